@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include "app/HttpClient.h"
+
+class QPushButton;
+class QToolButton;
+class QAction;
+class SortableListbox;
+class StatusBarWindow;
+
+// The main window: the command buttons along the top, the address table, About and Quit.
+class NeueKarteWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int DesignWidth = 930;
+    static constexpr int DesignHeight = 443;
+    static constexpr int MinimumHeight = 192;
+
+    explicit NeueKarteWindow(QWidget *parent = nullptr);
+    ~NeueKarteWindow() override;
+
+    QToolButton *ChooseFileBtn;
+    SortableListbox *AdresslistBox;
+    QToolButton *GeodatenBtn;
+    QToolButton *SaveFileBtn;
+    HttpClient *GeoSocket;
+    QPushButton *QuitBtn;
+    QToolButton *GoogleBtn;
+    QToolButton *SaveKMLFileBtn;
+    QToolButton *DeleteBtn;
+    HttpClient *GeoSocketMarkierte;
+    QToolButton *AboutBtn;
+
+    // State of the geocoding run.
+    QPointer<StatusBarWindow> WWIn;
+    qint32 RetryCount = 0;
+    QList<qint32> MarkierteRows{0};
+
+    void ChooseFileBtn_Action();
+    void AdresslistBox_Open();
+    void AdresslistBox_Change();
+    void GeodatenBtn_Action();
+    void SaveFileBtn_Action();
+    void GeoSocket_PageReceived(const QString &url, int status, const HttpClient::Headers &headers,
+                                const QByteArray &body);
+    void GeoSocket_Error(int code);
+    void QuitBtn_Action();
+    void GoogleBtn_Open();
+    void GoogleBtn_Action(int menuRow);
+    void SaveKMLFileBtn_Action();
+    void DeleteBtn_Action();
+    void GeoSocketMarkierte_PageReceived(const QString &url, int status,
+                                         const HttpClient::Headers &headers,
+                                         const QByteArray &body);
+    void GeoSocketMarkierte_Error(int code);
+    void AboutBtn_Action();
+
+    static QString String_ReplaceUmlauteURLCode(const QString &text);
+
+    // Read access to the protected run state, for tests and the benchmark.
+    qint32 geodatenIndex() const { return GeodatenIndex; }
+    qint32 adressCount() const { return AdressCount; }
+    QString thisURL() const { return ThisURL; }
+
+protected:
+    qint32 GeodatenIndex = 0;
+    QString ThisURL;
+    qint32 AdressCount = 0;
+
+    void p_GeodatenGetNext();
+    void p_GeodatenGetNextMarkierte();
+
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Enables or disables the buttons that need rows, after "Choose File...".
+    void enableRowButtons();
+    void placeAnchoredControls();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    QWidget *m_content;
+};

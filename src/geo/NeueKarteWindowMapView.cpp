@@ -1,0 +1,3 @@
+#include "app/NeueKarteWindow.h"
+
+void NeueKarteWindow::GoogleBtn_Action(int) {}

@@ -1,0 +1,5 @@
+#include "ui/GlobalModule.h"
+
+namespace GlobalModule {
+qint32 WarnWindowResult = 0;
+} // namespace GlobalModule
