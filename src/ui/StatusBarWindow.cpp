@@ -59,8 +59,7 @@ void StatusBarWindow::Initialize(const QString &windowTitle, qint32 maximum) {
         StatusBar->setRange(0, std::max(maximum, 1));
         StatusBar->setValue(0);
         m_paintedWidth = 0;
-        show();
-        raise();
+        show(); // a window shown comes to the front
         activateWindow();
         waitUntilExposed();
         repaint();
