@@ -186,56 +186,61 @@ std::vector<int> sortedOrder(const std::vector<AddressRecord> &rows, qint32 firs
 }
 
 double numberFromText(QStringView text) {
+    const qsizetype size = text.size();
     qsizetype pos = 0;
-    while (pos < text.size() && text[pos].isSpace())
+    while (pos < size && text[pos].isSpace())
         ++pos;
-    std::string number;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == u'+' || text[pos] == u'-')) {
-        negative = text[pos] == u'-';
+    const bool negative = pos < size && text[pos] == u'-';
+    if (pos < size && (negative || text[pos] == u'+'))
         ++pos;
-    }
+    const qsizetype begin = pos;
     // Decimal exponent of the first significant digit, to tell an overflow from an underflow.
     qint64 magnitude = 0;
     bool significant = false;
-    qsizetype digits = 0;
-    for (; pos < text.size() && isAsciiDigit(text[pos]); ++pos, ++digits) {
+    for (; pos < size && isAsciiDigit(text[pos]); ++pos) {
         significant = significant || text[pos] != u'0';
         magnitude += significant ? 1 : 0;
-        number.push_back(char(text[pos].unicode()));
     }
-    if (pos < text.size() && text[pos] == u'.') {
-        number.push_back('.');
-        for (++pos; pos < text.size() && isAsciiDigit(text[pos]); ++pos, ++digits) {
-            if (!significant && text[pos] == u'0')
-                --magnitude;
+    qsizetype digits = pos - begin;
+    if (pos < size && text[pos] == u'.') {
+        const qsizetype point = pos;
+        for (++pos; pos < size && isAsciiDigit(text[pos]); ++pos) {
+            magnitude -= !significant && text[pos] == u'0' ? 1 : 0;
             significant = significant || text[pos] != u'0';
-            number.push_back(char(text[pos].unicode()));
         }
+        digits += pos - point - 1;
     }
     if (digits == 0)
         return 0;
-    if (pos + 1 < text.size() && (text[pos] == u'e' || text[pos] == u'E')) {
+    if (pos + 1 < size && (text[pos] == u'e' || text[pos] == u'E')) {
         qsizetype e = pos + 1;
         const bool negativeExponent = text[e] == u'-';
-        if (text[e] == u'+' || text[e] == u'-')
+        if (negativeExponent || text[e] == u'+')
             ++e;
-        if (e < text.size() && isAsciiDigit(text[e])) {
+        if (e < size && isAsciiDigit(text[e])) {
             constexpr qint64 ExponentCap = qint64(1) << 40;
             qint64 exponent = 0;
-            number.push_back('e');
-            if (negativeExponent)
-                number.push_back('-');
-            for (; e < text.size() && isAsciiDigit(text[e]); ++e) {
+            for (; e < size && isAsciiDigit(text[e]); ++e)
                 exponent = std::min(ExponentCap, exponent * 10 + (text[e].unicode() - u'0'));
-                number.push_back(char(text[e].unicode()));
-            }
             magnitude += negativeExponent ? -exponent : exponent;
+            pos = e;
         }
     }
+
+    // The number is ASCII from here on: digits, ".", "e" and an exponent sign.
+    constexpr qsizetype ShortNumber = 64;
+    char shortCopy[ShortNumber];
+    std::string longCopy;
+    char *copy = shortCopy;
+    const qsizetype length = pos - begin;
+    if (length > ShortNumber) {
+        longCopy.resize(size_t(length));
+        copy = longCopy.data();
+    }
+    for (qsizetype k = 0; k < length; ++k)
+        copy[k] = char(text[begin + k].unicode());
     double value = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error == std::errc::result_out_of_range)
+    if (std::from_chars(copy, copy + length, value).ec == std::errc::result_out_of_range)
         value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     // Adding +0 turns "-0" into 0.
     return (negative ? -value : value) + 0.0;

@@ -7,7 +7,9 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStyle>
@@ -19,6 +21,59 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// A progress bar that paints from two renderings of itself, one full and one empty, made by the
+// style once per size, palette and state: the filled part is the full one cut at the width the
+// style would fill. A sort moves the bar back and forth thousands of times, and the style's own
+// drawing costs some ten times as much as two copies.
+class CachedProgressBar : public QProgressBar {
+public:
+    using QProgressBar::QProgressBar;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QStyleOptionProgressBar option;
+        initStyleOption(&option);
+        const qreal ratio = devicePixelRatioF();
+        const QString key = u"%1 %2 %3 %4"_s.arg(option.palette.cacheKey())
+                                .arg(int(option.state))
+                                .arg(ratio)
+                                .arg(int(option.direction));
+        if (m_full.size() != size() * ratio || key != m_key) {
+            m_key = key;
+            m_full = rendering(option, option.maximum, ratio);
+            m_empty = rendering(option, option.minimum, ratio);
+            m_contents = style()->subElementRect(QStyle::SE_ProgressBarContents, &option, this);
+        }
+        const qint64 steps = std::max<qint64>(1, qint64(option.maximum) - option.minimum);
+        const qint64 done = qint64(std::max(option.progress, option.minimum)) - option.minimum;
+        const int filled = int(done * m_contents.width() / steps);
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, m_empty);
+        painter.setClipRect(QRect(0, 0, m_contents.left() + filled, height()));
+        painter.drawPixmap(0, 0, m_full);
+    }
+
+private:
+    QPixmap rendering(QStyleOptionProgressBar option, int progress, qreal ratio) const {
+        QPixmap pixmap(size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        option.progress = progress;
+        QPainter painter(&pixmap);
+        style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, this);
+        return pixmap;
+    }
+
+    QString m_key;
+    QPixmap m_full;
+    QPixmap m_empty;
+    QRect m_contents;
+};
+
+} // namespace
+
 StatusBarWindow::StatusBarWindow()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowMinimizeButtonHint) {
@@ -27,7 +82,7 @@ StatusBarWindow::StatusBarWindow()
     setWindowTitle(u"Status"_s);
     setFixedSize(WindowWidth, WindowHeight);
 
-    StatusBar = new QProgressBar(this);
+    StatusBar = new CachedProgressBar(this);
     StatusBar->setGeometry(Margin, BarTop, ControlWidth, BarHeight);
     StatusBar->setTextVisible(false);
     // A maximum of 0 would make the bar a busy indicator; the bar of an empty range stays empty.
