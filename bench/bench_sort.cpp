@@ -40,7 +40,8 @@ std::vector<AddressRecord> makeRows() {
         street += syllables[random.bounded(int(syllables.size()))];
         street += kinds[random.bounded(int(kinds.size()))];
         street[0] = street[0].toUpper();
-        street += u' ' + QString::number(random.bounded(1, 200));
+        street += u' ';
+        street += QString::number(random.bounded(1, 200));
         const QString latitude = random.bounded(100) < 15
                                      ? markers[random.bounded(int(markers.size()))]
                                      : QString::number(random.bounded(180.0) - 90.0, 'f', 7);
@@ -48,7 +49,7 @@ std::vector<AddressRecord> makeRows() {
         const QString number = QString::number(r + 1);
         const QString zip = QString::number(random.bounded(1000, 99999)).rightJustified(5, u'0');
         const QString &city = cities[random.bounded(int(cities.size()))];
-        rows.push_back(AddressRecord{number, u"Name " + number, QString(), street, zip, city,
+        rows.push_back(AddressRecord{number, u"Name "_s + number, QString(), street, zip, city,
                                      u"Germany"_s, latitude, longitude});
     }
     return rows;

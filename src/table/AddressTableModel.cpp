@@ -71,11 +71,24 @@ void AddressTableModel::removeRows(QList<int> rows) {
 }
 
 void AddressTableModel::permuteRows(const std::vector<int> &order) {
-    std::vector<AddressRecord> sorted;
-    sorted.reserve(m_rows.size());
-    for (int from : order)
-        sorted.push_back(std::move(m_rows[size_t(from)]));
-    m_rows = std::move(sorted);
+    // Follows each cycle of the permutation in place: every row moves once, and no second table
+    // of a million rows is allocated, faulted in and freed.
+    std::vector<char> placed(m_rows.size());
+    for (size_t start = 0; start < m_rows.size(); ++start) {
+        if (placed[start])
+            continue;
+        AddressRecord held = std::move(m_rows[start]);
+        for (size_t to = start;;) {
+            placed[to] = 1;
+            const size_t from = size_t(order[to]);
+            if (from == start) {
+                m_rows[to] = std::move(held);
+                break;
+            }
+            m_rows[to] = std::move(m_rows[from]);
+            to = from;
+        }
+    }
     if (!m_rows.empty() && m_columnCount > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCountAll() - 1, m_columnCount - 1),
                            {Qt::DisplayRole});
