@@ -129,6 +129,15 @@ void TestSortableListbox::headingClicks_data() {
     QTest::newRow("numbers descending")
         << Latitude << QStringList{u"-1.5"_s, u"51.1656910"_s, u"data"_s, u"7"_s}
         << QList<int>{Latitude, Latitude} << u"51.1656910|7|data|-1.5"_s << QStringList{};
+    QTest::newRow("dates by year, month and day")
+        << Description
+        << QStringList{u"24.12.2023"_s, u"1.2.2024"_s, u"7.3.2021"_s, QString(), u"31.12.2023"_s}
+        << QList<int>{Description} << u"|07.03.2021|24.12.2023|31.12.2023|01.02.2024"_s
+        << QStringList{u"4"_s, u"3"_s, u"1"_s, u"5"_s, u"2"_s};
+    QTest::newRow("dates descending")
+        << Description << QStringList{u"24.12.2023"_s, u"1.2.2024"_s, u"7.3.2021"_s, QString()}
+        << QList<int>{Description, Description} << u"01.02.2024|24.12.2023|07.03.2021|"_s
+        << QStringList{};
     QTest::newRow("no rows") << City << QStringList{} << QList<int>{City} << QString()
                              << QStringList{};
     QTest::newRow("one row") << City << QStringList{u"x"_s} << QList<int>{City} << u"x"_s
@@ -141,6 +150,8 @@ void TestSortableListbox::headingClicks() {
     QFETCH(QList<int>, clicks);
     QFETCH(QString, expected);
     QFETCH(QStringList, numbersAfter);
+    // No column of the address table sorts as dates; the description column stands in.
+    m_list->ColumnSortTypes[Description] = SortableListbox::DateSort;
     fill(column, cells);
     for (int click : clicks)
         QVERIFY(m_list->Event_SortColumn(click));
