@@ -56,4 +56,9 @@ QString refusalNotice(const GeocodingReply &reply, QStringView key) {
     return notice;
 }
 
+QString invalidServiceNotice(QStringView serviceText) {
+    return ErrorNotice.toString() + u"\nGeocodingService \""_s + serviceText.toString() +
+           u"\" is not a host, host:port or http(s):// base."_s;
+}
+
 } // namespace GeocodingRun

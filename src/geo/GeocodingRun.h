@@ -48,4 +48,7 @@ ReplyEffect onReply(const GeocodingReply &reply, qint32 retryCount, bool escapeD
 // its own the status and the service's message. The key is blanked out should the message quote it.
 QString refusalNotice(const GeocodingReply &reply, QStringView key);
 
+// The notice that ends a run whose service setting names no usable base: nothing was sent.
+QString invalidServiceNotice(QStringView serviceText);
+
 } // namespace GeocodingRun
