@@ -95,6 +95,7 @@ private Q_SLOTS:
     void communicationFailure_data();
     void communicationFailure();
     void secondRunAfterErrorStartsAtFirstRow();
+    void unusableServiceSetting();
     void escapeBeforeFirstRequest();
     void escapeWhileRequestOutstanding();
     void escapeHeldWhenReplyArrives();
@@ -424,6 +425,19 @@ void TestGeocodingRun::secondRunAfterErrorStartsAtFirstRow() {
                                            targetOf(u"Street+2"_s, 2).toUtf8()}));
     QCOMPARE(log.entries.last(), u"Fetching geodata finished."_s);
     QCOMPARE(cell(1, AddressRecord::Longitude), u"2"_s);
+}
+
+void TestGeocodingRun::unusableServiceSetting() {
+    setService(u"ftp://127.0.0.1"_s);
+    fillTable(1);
+    ScreenLog log;
+
+    run({u"All"_s, u"OK"_s});
+
+    QCOMPARE(log.entries.last(),
+             u"A communication error occurred.\nGeocodingService "
+             u"\"ftp://127.0.0.1\" is not a host, host:port or http(s):// base."_s);
+    QCOMPARE(cell(0, AddressRecord::Latitude), QString());
 }
 
 void TestGeocodingRun::escapeBeforeFirstRequest() {
