@@ -17,7 +17,9 @@ MainMenue::MainMenue(QWidget *parent) : QMenuBar(parent) {
     QAction *quit = fileMenu->addAction(u"Quit"_s);
     quit->setObjectName(u"FileQuit"_s);
     quit->setMenuRole(QAction::QuitRole);
-    quit->setShortcut(QKeySequence::Quit);
+    // Some platforms (the offscreen one among them) name no quit key; Ctrl+Q is the usual one.
+    const QKeySequence platformQuit(QKeySequence::Quit);
+    quit->setShortcut(platformQuit.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : platformQuit);
     // The window owning the menu bar may not have the focus widget's ancestors; the shortcut
     // must work from anywhere in it.
     quit->setShortcutContext(Qt::ApplicationShortcut);

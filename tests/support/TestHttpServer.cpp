@@ -78,6 +78,12 @@ TestHttpServer::Response TestHttpServer::Response::endless() {
     return r;
 }
 
+TestHttpServer::Response TestHttpServer::Response::cutOff(QByteArray body) {
+    Response r = page(std::move(body));
+    r.kind = Kind::CutOff;
+    return r;
+}
+
 TestHttpServer::Response TestHttpServer::Response::withHeader(QByteArray name,
                                                               QByteArray value) const {
     Response r = *this;
@@ -209,6 +215,13 @@ void TestHttpServer::answer(QTcpSocket *socket, const Response &response) {
         m_bodyBytesSent += response.body.size();
         finishAnswer(socket);
         return;
+    case Response::Kind::CutOff: {
+        const QByteArray half = response.body.left(response.body.size() / 2);
+        socket->write(head(response, false) + half);
+        m_bodyBytesSent += half.size();
+        socket->disconnectFromHost();
+        return;
+    }
     case Response::Kind::Drop:
         socket->disconnectFromHost();
         return;

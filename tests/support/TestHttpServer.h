@@ -17,8 +17,9 @@ class QTcpSocket;
 // with the next response of its script, or with the fallback once the script is used up.
 // Connections are kept alive between requests, as a browser or QNetworkAccessManager expects.
 //
-// Note for tests of dropped connections: QNetworkAccessManager sends a request again (up to
-// twice) when a connection closes before any answer, so script drops as the fallback, not once.
+// Note for tests of dropped connections: QNetworkAccessManager sends a request again when its
+// connection closes before any answer (two requests arrive for one GET), so script drops as the
+// fallback, not once.
 class TestHttpServer : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +44,7 @@ public:
             Silent,  // never answer, keep the connection open
             Trickle, // the head, then the body one byte every `intervalMs`
             Endless, // the head, then a chunked body that never ends
+            CutOff,  // the head and the first half of the body, then the connection closes
         };
         Kind kind = Kind::Full;
         int status = 200;
@@ -56,6 +58,7 @@ public:
         static Response silent();
         static Response trickle(QByteArray body, int intervalMs);
         static Response endless();
+        static Response cutOff(QByteArray body);
 
         Response withHeader(QByteArray name, QByteArray value) const;
         Response delayed(int ms) const;
