@@ -169,10 +169,8 @@ void NeueKarteWindow::p_GeodatenEscapePressed() {
 void NeueKarteWindow::p_GeodatenEnd(const QString &notice) {
     m_geocodingRun = GeocodingRunKind::None;
     disconnect(m_escapeConnection);
-    if (WWIn) {
+    if (WWIn)
         WWIn->close();
-        WWIn->deleteLater();
-    }
     WarnWindow::Ask(1, notice, u"OK"_s);
 }
 
