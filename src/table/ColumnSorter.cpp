@@ -9,6 +9,7 @@
 #include <numeric>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace ColumnSorter {
@@ -95,15 +96,17 @@ void quickSort(std::vector<Item> &items, qint32 offset, qint32 first, qint32 las
                 j -= D;
             }
         }
+        // The side where the scan of i began, and the side where the scan of j began.
         const bool hasNear = D * i0 < D * j;
         const bool hasFar = D * i < D * j0;
-        std::pair<qint32, qint32> nearSide{std::min(i0, j), std::max(i0, j)};
-        std::pair<qint32, qint32> farSide{std::min(i, j0), std::max(i, j0)};
+        const std::pair<qint32, qint32> nearSide{std::min(i0, j), std::max(i0, j)};
+        const std::pair<qint32, qint32> farSide{std::min(i, j0), std::max(i, j0)};
         if (hasNear && hasFar) {
-            if (nearSide.second - nearSide.first > farSide.second - farSide.first)
-                std::swap(nearSide, farSide);
-            quickSort<D>(items, offset, nearSide.first, nearSide.second, less, progress);
-            std::tie(first, last) = farSide;
+            const bool nearIsSmaller =
+                nearSide.second - nearSide.first <= farSide.second - farSide.first;
+            const auto &smaller = nearIsSmaller ? nearSide : farSide;
+            quickSort<D>(items, offset, smaller.first, smaller.second, less, progress);
+            std::tie(first, last) = nearIsSmaller ? farSide : nearSide;
         } else if (hasNear) {
             std::tie(first, last) = nearSide;
         } else if (hasFar) {
@@ -178,7 +181,6 @@ std::vector<int> sortedOrder(const std::vector<AddressRecord> &rows, qint32 firs
     for (qint32 k = 0; k < count; ++k)
         items[size_t(k)] = {folded.data() + starts[size_t(k)],
                             qint32(starts[size_t(k) + 1] - starts[size_t(k)]), first + k};
-    std::vector<size_t>().swap(starts);
     sortItems(items, first, direction, TextLess{}, progress);
     for (qint32 k = 0; k < count; ++k)
         order[size_t(first + k)] = items[size_t(k)].row;

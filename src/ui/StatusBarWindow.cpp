@@ -174,8 +174,8 @@ int StatusBarWindow::filledWidth(qint32 value) const {
 }
 
 // A window is drawn only once the window system has mapped it, which it reports through the
-// event loop. The callers run long loops without one, so this lets window-system events (no user
-// input) through until the window is up, or for ExposeWaitMs at most.
+// event loop. The callers then run long loops without one, so this runs the event loop, user
+// input left out, until the window is up, or for ExposeWaitMs at most.
 void StatusBarWindow::waitUntilExposed() {
     QElapsedTimer waited;
     waited.start();
@@ -190,6 +190,7 @@ void StatusBarWindow::measureBar() {
     option.minimum = 0;
     option.maximum = 1;
     option.textVisible = false;
-    m_barWidth =
-        style()->subElementRect(QStyle::SE_ProgressBarContents, &option, StatusBar).width();
+    m_barWidth = StatusBar->style()
+                     ->subElementRect(QStyle::SE_ProgressBarContents, &option, StatusBar)
+                     .width();
 }
