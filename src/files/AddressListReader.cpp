@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -19,6 +20,14 @@ constexpr int MaxNumberDigits = 20;
 
 bool isLineEnd(char c) {
     return c == '\n' || c == '\r';
+}
+
+// True when one of the four UTF-16 characters in `word` is below 14, so may be a TAB, LF or CR:
+// lets the scan pass over four ordinary characters at a time.
+bool mayHoldSeparator(quint64 word) {
+    constexpr quint64 Ones = 0x0001000100010001;
+    constexpr quint64 HighBits = 0x8000800080008000;
+    return ((word - Ones * 14) & ~word & HighBits) != 0;
 }
 
 // Each piece handed to the decoder ends at a line end, so it never has to keep half a character
@@ -73,15 +82,15 @@ void AddressListReader::feedBlock(QByteArrayView bytes) {
             ++from;
         ++from;
         m_carry.append(bytes.first(from));
-        decodeLines(m_carry, false);
+        decodeLines(m_carry);
         m_carry.resize(0);
     }
-    decodeLines(bytes.sliced(from, lastEnd + 1 - from), false);
+    decodeLines(bytes.sliced(from, lastEnd + 1 - from));
     m_carry.append(bytes.sliced(lastEnd + 1));
 }
 
 std::vector<AddressRecord> AddressListReader::finish() {
-    decodeLines(m_carry, true);
+    decodeLines(m_carry);
     m_carry.clear();
     return std::move(m_rows);
 }
@@ -137,7 +146,7 @@ void AddressListReader::reserveRows(QByteArrayView firstBytes) {
     m_rows.reserve(size_t(estimate + estimate / 4 + 1));
 }
 
-void AddressListReader::decodeLines(QByteArrayView bytes, bool lastPiece) {
+void AddressListReader::decodeLines(QByteArrayView bytes) {
     if (!m_started) {
         m_started = true;
         if (m_utf8 && bytes.startsWith(Utf8ByteOrderMark))
@@ -148,20 +157,13 @@ void AddressListReader::decodeLines(QByteArrayView bytes, bool lastPiece) {
         m_text.resize(space);
     QChar *const begin = m_text.data();
     const qsizetype length = m_decoder.appendToBuffer(begin, bytes) - begin;
-    const char16_t *const text = reinterpret_cast<const char16_t *>(begin);
 
-    // CR, LF and CR LF all end a line: CR LF is taken as two line ends with an empty line between,
-    // and an empty line never makes a row.
-    qsizetype lineStart = 0;
-    for (qsizetype i = 0; i < length; ++i) {
-        const char16_t c = text[i];
-        if (c > u'\r' || (c != u'\n' && c != u'\r'))
-            continue;
-        takeLine(QStringView(text + lineStart, i - lineStart));
-        lineStart = i + 1;
+    const char16_t *line = reinterpret_cast<const char16_t *>(begin);
+    const char16_t *const end = line + length;
+    while (line != end) {
+        const char16_t *const lineEnd = takeLine(line, end);
+        line = lineEnd == end ? end : lineEnd + 1;
     }
-    if (lastPiece && lineStart < length)
-        takeLine(QStringView(text + lineStart, length - lineStart));
 }
 
 void AddressListReader::takeHeader(QStringView line) {
@@ -178,32 +180,44 @@ void AddressListReader::takeHeader(QStringView line) {
     m_fields.assign(size_t(m_lastUsedField + 1), QStringView());
 }
 
-void AddressListReader::takeLine(QStringView line) {
-    if (!m_headerTaken) {
-        takeHeader(line);
-        return;
-    }
-    if (m_lastUsedField == 0)
-        return;
-
-    // Fields 1 to m_lastUsedField; those the line lacks are empty, those after are ignored.
-    const char16_t *const text = line.utf16();
-    const qsizetype length = line.size();
+const char16_t *AddressListReader::takeLine(const char16_t *line, const char16_t *end) {
+    // One pass over the line notes its fields and finds its end. CR, LF and CR LF all end a line:
+    // CR LF is taken as two line ends with an empty line between, and an empty line makes no row.
+    const char16_t *at = line;
+    const char16_t *fieldStart = line;
     qsizetype field = 1;
-    qsizetype fieldStart = 0;
-    for (qsizetype i = 0; i < length; ++i) {
-        if (text[i] != u'\t')
-            continue;
-        m_fields[size_t(field)] = QStringView(text + fieldStart, i - fieldStart);
-        fieldStart = i + 1;
-        if (++field > m_lastUsedField)
+    for (;;) {
+        quint64 fourChars;
+        while (end - at >= 4 &&
+               (std::memcpy(&fourChars, at, sizeof fourChars), !mayHoldSeparator(fourChars)))
+            at += 4;
+        if (at == end)
             break;
+        const char16_t c = *at;
+        if (c == u'\t') {
+            if (field <= m_lastUsedField)
+                m_fields[size_t(field)] = QStringView(fieldStart, at);
+            ++field;
+            fieldStart = at + 1;
+        } else if (c == u'\n' || c == u'\r') {
+            break;
+        }
+        ++at;
     }
-    if (field <= m_lastUsedField)
-        m_fields[size_t(field++)] = QStringView(text + fieldStart, length - fieldStart);
-    for (; field <= m_lastUsedField; ++field)
-        m_fields[size_t(field)] = QStringView();
+    if (!m_headerTaken) {
+        takeHeader(QStringView(line, at));
+    } else if (m_lastUsedField > 0) {
+        // Fields the line lacks are empty; those after the last used one are ignored.
+        if (field <= m_lastUsedField)
+            m_fields[size_t(field++)] = QStringView(fieldStart, at);
+        for (; field <= m_lastUsedField; ++field)
+            m_fields[size_t(field)] = QStringView();
+        addRow();
+    }
+    return at;
+}
 
+void AddressListReader::addRow() {
     std::array<QStringView, NamedColumns> cells;
     for (size_t c = 0; c < cells.size(); ++c)
         cells[c] = m_fieldOfColumn[c] == 0 ? QStringView() : m_fields[size_t(m_fieldOfColumn[c])];

@@ -54,9 +54,12 @@ private:
     static constexpr int NamedColumns = AddressRecord::ColumnCount - 1; // all but "#"
 
     void feedBlock(QByteArrayView bytes);
-    void decodeLines(QByteArrayView bytes, bool lastPiece);
-    void takeLine(QStringView line);
+    // Decodes and takes whole lines; only the last piece of the text may end without a line end.
+    void decodeLines(QByteArrayView bytes);
+    // Takes the line that begins at `line`; returns where it ends (its line end, or `end`).
+    const char16_t *takeLine(const char16_t *line, const char16_t *end);
     void takeHeader(QStringView line);
+    void addRow(); // from m_fields, if the row test passes
     void reserveRows(QByteArrayView firstBytes);
 
     QStringDecoder m_decoder;
