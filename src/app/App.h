@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QPointer>
 
-class MainMenue;
-class NeueKarteWindow;
+#include "app/MainMenue.h"
+#include "app/NeueKarteWindow.h"
 
 // The application object: start-up, the About and Quit commands.
 class App : public QApplication {
@@ -25,6 +25,6 @@ public:
     NeueKarteWindow *mainWindow() const { return m_window; }
 
 private:
-    MainMenue *m_menu;
+    QPointer<MainMenue> m_menu;
     QPointer<NeueKarteWindow> m_window;
 };

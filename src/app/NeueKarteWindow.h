@@ -75,6 +75,7 @@ protected:
     void p_GeodatenGetNext();
     void p_GeodatenGetNextMarkierte();
 
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -83,4 +84,5 @@ private:
     void placeAnchoredControls();
     bool eventFilter(QObject *watched, QEvent *event) override;
     QWidget *m_content;
+    bool m_placed = false;
 };

@@ -10,4 +10,6 @@ void NeueKarteWindow::GeoSocketMarkierte_PageReceived(const QString &, int,
                                                       const HttpClient::Headers &,
                                                       const QByteArray &) {}
 void NeueKarteWindow::GeoSocketMarkierte_Error(int) {}
-QString NeueKarteWindow::String_ReplaceUmlauteURLCode(const QString &text) { return text; }
+QString NeueKarteWindow::String_ReplaceUmlauteURLCode(const QString &text) {
+    return text;
+}

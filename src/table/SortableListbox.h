@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QTableView>
 
@@ -32,7 +33,7 @@ public:
     int rowCount() const;
     bool selected(int row) const;
     int selectionCount() const;
-    int selectedIndex() const; // first selected row, -1 when none
+    int selectedIndex() const;       // first selected row, -1 when none
     QList<int> selectedRows() const; // ascending
     int headingIndex() const { return m_headingIndex; }
     int sortedColumn() const { return m_sortedColumn; }
@@ -44,6 +45,7 @@ Q_SIGNALS:
     void selectionChangedByUser(); // after every change of the selection
 
 private:
+    QList<QPair<int, int>> selectedRowRanges() const; // merged, ascending
     void aSort(qint32 first, qint32 last, qint32 direction, qint32 column);
     void nSort(qint32 first, qint32 last, qint32 direction, qint32 column);
     QString p_ConvertDate(const QString &text);

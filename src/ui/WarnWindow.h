@@ -46,6 +46,4 @@ private:
     void Do3Btn_Action();
     void closeWith(qint32 result);
     void placeControls();
-
-    friend class TestWarnWindow;
 };

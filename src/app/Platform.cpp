@@ -1,0 +1,85 @@
+#include "app/Platform.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QStandardPaths>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Platform {
+
+QString DisplayName() {
+    return u"plotfinch"_s;
+}
+
+QString ShortVersion() {
+    return QStringLiteral(PLOTFINCH_VERSION);
+}
+
+QString LongVersion() {
+    return QStringLiteral(PLOTFINCH_VERSION);
+}
+
+QString ResourceFolder() {
+    const QDir executableDir(QCoreApplication::applicationDirPath());
+    const QString buildTree = executableDir.filePath(u"resources"_s);
+    if (QFileInfo(buildTree).isDir())
+        return buildTree;
+    return QDir::cleanPath(executableDir.filePath(u"../share/plotfinch"_s));
+}
+
+QString PreferencesFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+void OpenInBrowser(const QUrl &url) {
+    QDesktopServices::openUrl(url);
+}
+
+} // namespace Platform
+
+EscapeKey::EscapeKey() {
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+EscapeKey *EscapeKey::Instance() {
+    static EscapeKey *instance = [] {
+        auto *watcher = new EscapeKey;
+        watcher->setParent(QCoreApplication::instance());
+        return watcher;
+    }();
+    return instance;
+}
+
+bool EscapeKey::IsDown() {
+    return Instance()->m_down;
+}
+
+bool EscapeKey::eventFilter(QObject *watched, QEvent *event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        // A key event passes this application-wide filter once for every widget it is offered
+        // to; only the first one counts as the press.
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && !m_down) {
+            m_down = true;
+            Q_EMIT pressed();
+        }
+        break;
+    case QEvent::KeyRelease:
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
+            !static_cast<QKeyEvent *>(event)->isAutoRepeat())
+            m_down = false;
+        break;
+    case QEvent::ApplicationDeactivate:
+        // A release while another application has the keyboard never reaches us.
+        m_down = false;
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,105 @@
+#include "app/Platform.h"
+#include "prefs/Prefs_Modul.h"
+#include "support/DialogAnswerer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestPrefs : public QObject {
+    Q_OBJECT
+private:
+    static QString prefsFile() {
+        return QDir(Platform::PreferencesFolder()).filePath(u"plotfinchPrefs.txt"_s);
+    }
+    static void writePrefsFile(const QByteArray &content) {
+        QFile file(prefsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+    static QByteArray readPrefsFile() {
+        QFile file(prefsFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QDir().mkpath(Platform::PreferencesFolder());
+    }
+    void init() {
+        Prefs_Modul::Prefs_Reset();
+        QFile::remove(prefsFile());
+    }
+
+    void firstStartCreatesAnOwnerOnlyEmptyFile() {
+        QVERIFY(Prefs_Modul::Prefs_Initialize());
+        QVERIFY(QFile::exists(prefsFile()));
+        QCOMPARE(readPrefsFile(), QByteArray());
+        // Neither group nor others may read a file that can hold an API key.
+        QCOMPARE(QFile::permissions(prefsFile()) & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
+    }
+
+    void readsEntries_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << "GeocodingService\t127.0.0.1:8080\n"_ba << u"GeocodingService"_s
+                               << u"127.0.0.1:8080"_s;
+        QTest::newRow("tab inside the value") << "key\ta\tb\n"_ba << u"key"_s << u"a\tb"_s;
+        QTest::newRow("later line wins") << "k\tfirst\nk\tsecond\n"_ba << u"k"_s << u"second"_s;
+        QTest::newRow("absent key") << "k\tv\n"_ba << u"other"_s << QString();
+        QTest::newRow("CR LF and no last line end") << "a\t1\r\nb\t2"_ba << u"b"_s << u"2"_s;
+        QTest::newRow("UTF-8") << "city\tM\xc3\xbcnchen\n"_ba << u"city"_s << u"München"_s;
+    }
+    void readsEntries() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        writePrefsFile(content);
+        QVERIFY(Prefs_Modul::Prefs_Initialize());
+        QCOMPARE(Prefs_Modul::Prefs_GetValue(key), value);
+    }
+
+    void putWritesOnlyOnRequest() {
+        QVERIFY(Prefs_Modul::Prefs_Initialize());
+        Prefs_Modul::Prefs_PutValue(u"key"_s, u"value"_s);
+        QCOMPARE(Prefs_Modul::Prefs_GetValue(u"key"_s), u"value"_s);
+        QCOMPARE(readPrefsFile(), QByteArray());
+
+        // A restart without writing loses the value.
+        Prefs_Modul::Prefs_Reset();
+        QVERIFY(Prefs_Modul::Prefs_Initialize());
+        QCOMPARE(Prefs_Modul::Prefs_GetValue(u"key"_s), QString());
+
+        Prefs_Modul::Prefs_PutValue(u"key"_s, u"a\tb"_s);
+        Prefs_Modul::Prefs_WriteToFile();
+        QCOMPARE(readPrefsFile(), "key\ta\tb\n"_ba);
+        Prefs_Modul::Prefs_Reset();
+        QVERIFY(Prefs_Modul::Prefs_Initialize());
+        QCOMPARE(Prefs_Modul::Prefs_GetValue(u"key"_s), u"a\tb"_s);
+    }
+
+    void beforeInitialize() {
+        Prefs_Modul::Prefs_PutValue(u"key"_s, u"ignored"_s);
+        DialogAnswerer answers({u"OK"_s});
+        QCOMPARE(Prefs_Modul::Prefs_GetValue(u"key"_s), QString());
+        QCOMPARE(answers.texts(), QStringList{u"Exception in Prefs_GetValue"_s});
+        QVERIFY(Prefs_Modul::Prefs_Initialize());
+        QCOMPARE(Prefs_Modul::Prefs_GetValue(u"key"_s), QString());
+    }
+
+    void unreadableFileLeavesStoreEmptySilently() {
+        // A folder where the file should be cannot be opened as a file by anyone, root included.
+        QVERIFY(QDir().mkpath(prefsFile()));
+        QVERIFY(Prefs_Modul::Prefs_Initialize());
+        QCOMPARE(Prefs_Modul::Prefs_GetValue(u"k"_s), QString());
+        QVERIFY(QDir(prefsFile()).removeRecursively());
+    }
+};
+
+QTEST_MAIN(TestPrefs)
+#include "tst_prefs.moc"

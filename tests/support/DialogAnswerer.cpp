@@ -1,0 +1,71 @@
+#include "support/DialogAnswerer.h"
+
+#include "ui/WarnWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+
+namespace {
+constexpr int PollIntervalMs = 5;
+
+QString withoutMnemonic(QString caption) {
+    return caption.remove(u'&');
+}
+
+QString messageOf(QWidget *dialog) {
+    if (auto *warn = qobject_cast<WarnWindow *>(dialog))
+        return warn->DoText->text();
+    if (auto *box = qobject_cast<QMessageBox *>(dialog))
+        return box->text();
+    if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
+        const QStringList selected = files->selectedFiles();
+        return selected.isEmpty() ? QString() : QFileInfo(selected.first()).fileName();
+    }
+    return {};
+}
+} // namespace
+
+DialogAnswerer::DialogAnswerer(QStringList answers) : m_answers(std::move(answers)) {
+    connect(&m_timer, &QTimer::timeout, this, &DialogAnswerer::poll);
+    m_timer.start(PollIntervalMs);
+}
+
+void DialogAnswerer::poll() {
+    QWidget *dialog = QApplication::activeModalWidget();
+    const bool answerable = qobject_cast<WarnWindow *>(dialog) ||
+                            qobject_cast<QMessageBox *>(dialog) ||
+                            qobject_cast<QFileDialog *>(dialog);
+    if (!answerable || !dialog->isVisible() || m_answers.isEmpty() ||
+        m_answered.contains(QPointer<QWidget>(dialog)))
+        return;
+    const QString answer = m_answers.takeFirst();
+    m_answered.append(dialog);
+    m_texts.append(messageOf(dialog));
+
+    if (answer == Escape) {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        return;
+    }
+    if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
+        if (answer == Cancel) {
+            files->reject();
+        } else {
+            files->selectFile(answer);
+            QMetaObject::invokeMethod(files, "accept");
+        }
+        return;
+    }
+    for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && withoutMnemonic(button->text()) == withoutMnemonic(answer)) {
+            button->click();
+            return;
+        }
+    }
+    qWarning("DialogAnswerer: no visible button \"%s\" in the dialog \"%s\"", qPrintable(answer),
+             qPrintable(m_texts.last()));
+}
