@@ -1,22 +1,29 @@
 // Import and export of a large address list: a 1,000,000-row, nine-column file of about 100 MB,
-// read in UTF-8 and in windows-1252 and written as placemark table and as KML. `cat` and `iconv`
-// on the same file run beside them for scale.
+// read in UTF-8 and in windows-1252 and written as placemark table and as KML, and "Choose
+// File..." on it in the main window. `cat` and `iconv` on the same file run beside them for scale.
 
+#include "app/NeueKarteWindow.h"
 #include "files/AddressListReader.h"
 #include "files/KmlWriter.h"
 #include "files/PlacemarkTableWriter.h"
 #include "files/SaveFile.h"
+#include "prefs/Prefs_Modul.h"
+#include "support/DialogAnswerer.h"
+#include "table/AddressTableModel.h"
+#include "table/SortableListbox.h"
 
-#include <QElapsedTimer>
+#include <QApplication>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -79,20 +86,10 @@ const ListFiles &listFiles() {
     return files;
 }
 
-// Heap bytes in use: what the loaded table holds, without pages the allocator keeps spare.
+// Heap bytes in use: what the loaded table holds, without the pages the allocator keeps spare.
 double heapMegabytes() {
     const struct mallinfo2 info = mallinfo2();
     return double(info.uordblks + info.hblkhd) / 1e6;
-}
-
-double residentMegabytes() {
-    QFile statm(u"/proc/self/statm"_s);
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1
-               ? double(fields[1].toLongLong()) * double(::sysconf(_SC_PAGESIZE)) / 1e6
-               : 0;
 }
 
 void importList(benchmark::State &state, TextEncoding encoding) {
@@ -100,23 +97,19 @@ void importList(benchmark::State &state, TextEncoding encoding) {
     const bool utf8 = encoding == TextEncoding::Utf8;
     const QString path = utf8 ? files.utf8Path : files.latinPath;
     const double heapBefore = heapMegabytes();
-    const double residentBefore = residentMegabytes();
     double tableHeap = 0;
-    double tableResident = 0;
     for (auto _ : state) {
         std::vector<AddressRecord> rows = AddressListReader::readFile(path, encoding);
         state.PauseTiming();
         if (rows.size() != size_t(RowCount))
             state.SkipWithError("wrong row count");
         tableHeap = heapMegabytes() - heapBefore;
-        tableResident = residentMegabytes() - residentBefore;
         rows = {};
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * (utf8 ? files.utf8Bytes : files.latinBytes));
     state.SetItemsProcessed(state.iterations() * RowCount);
     state.counters["table_heap_MB"] = tableHeap;
-    state.counters["table_resident_MB"] = tableResident;
 }
 
 const std::vector<AddressRecord> &loadedRows() {
@@ -170,6 +163,29 @@ void runCommand(benchmark::State &state, const QString &command, bool latin) {
     state.SetBytesProcessed(state.iterations() * (latin ? files.latinBytes : files.utf8Bytes));
 }
 
+// From the click on "Choose File..." to the rows painted in the list, the two dialogs answered at
+// once.
+void chooseFileShowsRows(benchmark::State &state) {
+    const QString path = listFiles().utf8Path;
+    QStandardPaths::setTestModeEnabled(true);
+    Prefs_Modul::Prefs_Initialize();
+    NeueKarteWindow window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        state.SkipWithError("the window does not show");
+    for (auto _ : state) {
+        DialogAnswerer answerer({path, u"UTF-8"_s});
+        window.ChooseFileBtn->click();
+        window.AdresslistBox->viewport()->repaint();
+        state.PauseTiming();
+        if (window.AdresslistBox->rowCount() != RowCount)
+            state.SkipWithError("the rows were not loaded");
+        window.AdresslistBox->table()->replaceRows({});
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * RowCount);
+}
+
 void BM_ImportUtf8(benchmark::State &state) {
     importList(state, TextEncoding::Utf8);
 }
@@ -188,6 +204,9 @@ void BM_ExportTabWriterOnly(benchmark::State &state) {
 void BM_ExportKmlWriterOnly(benchmark::State &state) {
     exportToNothing(state, KmlWriter::write);
 }
+void BM_ChooseFileShowsRows(benchmark::State &state) {
+    chooseFileShowsRows(state);
+}
 void BM_Cat(benchmark::State &state) {
     runCommand(state, u"cat"_s, false);
 }
@@ -203,7 +222,18 @@ BENCHMARK(BM_ExportTab)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportKml)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportTabWriterOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportKmlWriterOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ChooseFileShowsRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Cat)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_IconvFromWindows1252)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,3 +1,4 @@
+#include "FailingFolders.h"
 #include "files/SaveFile.h"
 
 #include <QDir>
@@ -5,52 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/mount.h>
-#include <unistd.h>
-
-#include <optional>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 const QByteArray OldContent = "the previous good file\n"_ba;
-
-// A small tmpfs mounted over a folder for the test's lifetime; needs root, as in CI.
-class TinyTmpfs {
-public:
-    TinyTmpfs(const QString &folder, qint64 bytes) : m_folder(QFile::encodeName(folder)) {
-        const QByteArray options = "size=" + QByteArray::number(bytes);
-        m_mounted = ::geteuid() == 0 &&
-                    ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, options.constData()) == 0;
-    }
-    ~TinyTmpfs() {
-        if (m_mounted)
-            ::umount2(m_folder.constData(), MNT_DETACH);
-    }
-    TinyTmpfs(const TinyTmpfs &) = delete;
-    TinyTmpfs &operator=(const TinyTmpfs &) = delete;
-
-    bool mounted() const { return m_mounted; }
-    bool makeReadOnly() {
-        return ::mount("tmpfs", m_folder.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) ==
-               0;
-    }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-};
-
-bool writePlainly(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray contentOf(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -90,27 +50,14 @@ void TestSaveFile::unwritableFolderLeavesFileUntouched() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString folder = dir.filePath(u"folder"_s);
-    QVERIFY(QDir().mkdir(folder));
-    // Root may write anywhere, so there the folder becomes a read-only filesystem instead.
-    std::optional<TinyTmpfs> filesystem;
-    if (::geteuid() == 0) {
-        filesystem.emplace(folder, 1 << 20);
-        if (!filesystem->mounted())
-            QSKIP("running as root, but a tmpfs cannot be mounted here");
-    }
+    const UnwritableFolder unwritable(folder, u"placemarks(kml).kml"_s, OldContent);
+    if (!unwritable.ready())
+        QSKIP("no folder can be made unwritable here (root, but mounting is not allowed)");
     const QString path = folder + u"/placemarks(kml).kml"_s;
-    QVERIFY(writePlainly(path, OldContent));
-    if (filesystem)
-        QVERIFY(filesystem->makeReadOnly());
-    else
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
 
     SaveFile file(path);
     file.write(QByteArray(100000, 'n'));
-    const bool committed = file.commit();
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-    QVERIFY(!committed);
+    QVERIFY(!file.commit());
     QVERIFY(!file.errorString().isEmpty());
     QCOMPARE(contentOf(path), OldContent);
 }
@@ -128,16 +75,12 @@ void TestSaveFile::fullFilesystemLeavesFileUntouched_data() {
 void TestSaveFile::fullFilesystemLeavesFileUntouched() {
     QFETCH(qsizetype, pieceSize);
     QFETCH(qsizetype, totalSize);
-    if (::geteuid() != 0)
-        QSKIP("filling a filesystem needs a tmpfs, and mounting one needs root");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    constexpr qint64 FilesystemBytes = 64 * 1024;
-    TinyTmpfs filesystem(dir.path(), FilesystemBytes);
-    if (!filesystem.mounted())
-        QSKIP("a tmpfs cannot be mounted here");
+    const FullFolder full(dir.path(), u"placemarks(tab).tab"_s, OldContent);
+    if (!full.ready())
+        QSKIP("filling a filesystem needs a tmpfs, and mounting one needs root");
     const QString path = dir.filePath(u"placemarks(tab).tab"_s);
-    QVERIFY(writePlainly(path, OldContent));
 
     SaveFile file(path);
     for (qsizetype written = 0; written < totalSize; written += pieceSize)
