@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "app/HttpClient.h"
+#include "geo/GeocodingSettings.h"
 
 class QPushButton;
 class QToolButton;
@@ -85,4 +86,17 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     QWidget *m_content;
     bool m_placed = false;
+
+    // The geocoding run: which kind is in progress, and the settings read at its start.
+    enum class GeocodingRunKind { None, AllRows, SelectedRows };
+    GeocodingRunKind m_geocodingRun = GeocodingRunKind::None;
+    GeocodingSettings m_geocodingSettings;
+    QMetaObject::Connection m_escapeConnection;
+
+    static GeocodingSettings p_ReadGeocodingSettings();
+    void p_GeodatenStart(GeocodingRunKind kind, qint32 maximum);
+    void p_GeodatenRequest(bool rowLeft, qint32 row, HttpClient *socket);
+    void p_GeodatenReply(const QByteArray &body, qint32 row, void (NeueKarteWindow::*runStep)());
+    void p_GeodatenEscapePressed();
+    void p_GeodatenEnd(const QString &notice);
 };

@@ -7,11 +7,24 @@ class QLabel;
 class QProgressBar;
 
 // The progress window of a long operation (a geocoding run, a sort): a title, a bar and a status
-// line. Modal to the user, it never blocks its caller: each accepted change is painted at once.
-// A change that would carry the bar past its maximum is dropped, never clamped.
+// line. Modal to the user, it never blocks its caller: a change that moves the bar is painted at
+// once, so the bar also moves while its caller runs a long loop. A change that would carry the bar
+// past its maximum is dropped, never clamped. Closing it destroys it.
 class StatusBarWindow : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int WindowWidth = 485;
+    static constexpr int WindowHeight = 40;
+    static constexpr int Margin = 9;
+    static constexpr int ControlWidth = 462;
+    static constexpr int BarTop = 9;
+    static constexpr int BarHeight = 12;
+    static constexpr int TextTop = 19;
+    static constexpr int TextHeight = 20;
+    static constexpr int TextPointSize = 11;
+    static constexpr int ExposeWaitMs = 500;
+    static constexpr int ExposePollMs = 10;
+
     StatusBarWindow();
 
     void Initialize(const QString &windowTitle, qint32 maximum);
@@ -19,9 +32,25 @@ public:
     void UpdateInc(qint32 increment);
     void UpdateStatustext(const QString &statusLine);
 
-    qint32 value() const;
-    qint32 maximum() const;
+    qint32 value() const { return m_value; }
+    qint32 maximum() const { return m_maximum; }
 
     QProgressBar *StatusBar;
     QLabel *StatusText;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void setValue(qint32 value);
+    int filledWidth(qint32 value) const;
+    void measureBar();
+    void waitUntilExposed();
+
+    // The bar's value and maximum. The bar widget itself is moved only when its filled part
+    // changes by a pixel, which spares a sort half a million needless updates.
+    qint32 m_value = 0;
+    qint32 m_maximum = 0;
+    int m_barWidth = 0;     // the width of the bar's filled part when full
+    int m_paintedWidth = 0; // the width of the filled part as last drawn
 };

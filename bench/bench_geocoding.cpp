@@ -1,0 +1,120 @@
+// A geocoding run of "All" against a local service that answers at once, beside the bare
+// request loop that any run over the same service must at least cost.
+#include "app/NeueKarteWindow.h"
+#include "prefs/Prefs_Modul.h"
+#include "support/DialogAnswerer.h"
+#include "support/TestHttpServer.h"
+#include "table/AddressTableModel.h"
+#include "table/SortableListbox.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStandardPaths>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QByteArray Reply =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GeocodeResponse>\n <status>OK</status>\n"
+    " <result><geometry><location><lat>51.1656910</lat><lng>10.4515260</lng></location>"
+    "</geometry></result>\n</GeocodeResponse>\n";
+
+// One service for both loops, answering every request at once with the same location.
+TestHttpServer &server() {
+    static TestHttpServer *instance = [] {
+        auto *service = new TestHttpServer(qApp);
+        service->setFallback(TestHttpServer::Response::page(Reply));
+        return service;
+    }();
+    return *instance;
+}
+
+std::vector<AddressRecord> addresses(int rows) {
+    std::vector<AddressRecord> records;
+    records.reserve(size_t(rows));
+    for (int i = 1; i <= rows; ++i) {
+        const QString n = QString::number(i);
+        records.push_back(AddressRecord{n,
+                                        u"Name "_s + n,
+                                        {},
+                                        u"Hauptstraße "_s + n,
+                                        u"12345"_s,
+                                        u"München"_s,
+                                        u"Deutschland"_s});
+    }
+    return records;
+}
+
+void BM_GeocodingRunAll(benchmark::State &state) {
+    const int rows = int(state.range(0));
+    Prefs_Modul::Prefs_PutValue(u"GeocodingService"_s, u"http://"_s + server().hostAndPort());
+    NeueKarteWindow window;
+    window.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.AdresslistBox->table()->replaceRows(addresses(rows));
+        state.ResumeTiming();
+        DialogAnswerer answerer({u"All"_s, u"OK"_s});
+        window.GeodatenBtn_Action();
+        while (answerer.remaining() > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (window.geodatenIndex() != rows)
+        state.SkipWithError("the run did not reach the last row");
+    state.counters["rows_per_s"] =
+        benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GeocodingRunAll)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The next GET started from the previous one's finished signal, nothing else.
+void BM_BareRequestLoop(benchmark::State &state) {
+    const int requests = int(state.range(0));
+    const QUrl url(u"http://"_s + server().hostAndPort() +
+                   u"/maps/api/geocode/xml?address=Hauptstra%C3%9Fe+1,12345+M%C3%BCnchen,"
+                   u"Deutschland&sensor=false"_s);
+    QNetworkAccessManager manager;
+    for (auto _ : state) {
+        int done = 0;
+        QEventLoop loop;
+        std::function<void()> next = [&] {
+            QNetworkReply *reply = manager.get(QNetworkRequest(url));
+            QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply] {
+                benchmark::DoNotOptimize(reply->readAll());
+                reply->deleteLater();
+                if (++done == requests)
+                    loop.quit();
+                else
+                    next();
+            });
+        };
+        next();
+        loop.exec();
+    }
+    state.counters["requests_per_s"] = benchmark::Counter(
+        double(requests) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BareRequestLoop)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    if (!Prefs_Modul::Prefs_Initialize())
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

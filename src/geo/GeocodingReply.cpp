@@ -1,0 +1,56 @@
+#include "geo/GeocodingReply.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The statuses with which the service refuses to answer at all, whatever the address.
+constexpr QStringView RefusalStatuses[] = {u"REQUEST_DENIED", u"OVER_DAILY_LIMIT",
+                                           u"OVER_QUERY_LIMIT"};
+
+// The service's message is XML text; it is shown to the user, so its entities are resolved.
+QString xmlText(QStringView text) {
+    QString out = text.trimmed().toString();
+    out.replace(u"&lt;"_s, u"<"_s)
+        .replace(u"&gt;"_s, u">"_s)
+        .replace(u"&quot;"_s, u"\""_s)
+        .replace(u"&apos;"_s, u"'"_s)
+        .replace(u"&amp;"_s, u"&"_s);
+    return out;
+}
+
+} // namespace
+
+QStringView GeocodingReply::cut(QStringView text, QStringView open, QStringView close) {
+    const qsizetype start = text.indexOf(open);
+    if (start < 0)
+        return {};
+    QStringView part = text.sliced(start + open.size());
+    if (const qsizetype next = part.indexOf(open); next >= 0)
+        part.truncate(next);
+    if (const qsizetype end = part.indexOf(close); end >= 0)
+        part.truncate(end);
+    return part;
+}
+
+GeocodingReply GeocodingReply::parse(QByteArrayView body) {
+    const QString text = QString::fromUtf8(body);
+    GeocodingReply reply;
+    if (text.contains(u"<location>")) {
+        const QStringView location = cut(text, u"<location>", u"</location>");
+        reply.kind = Kind::Location;
+        reply.latitude = cut(location, u"<lat>", u"</lat>").toString();
+        reply.longitude = cut(location, u"<lng>", u"</lng>").toString();
+        return reply;
+    }
+    const QStringView status = cut(text, u"<status>", u"</status>").trimmed();
+    for (const QStringView refusal : RefusalStatuses) {
+        if (status == refusal) {
+            reply.kind = Kind::Refusal;
+            reply.status = status.toString();
+            reply.errorMessage = xmlText(cut(text, u"<error_message>", u"</error_message>"));
+            break;
+        }
+    }
+    return reply;
+}

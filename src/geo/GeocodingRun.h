@@ -1,0 +1,54 @@
+#pragma once
+
+#include "geo/GeocodingReply.h"
+
+#include <QString>
+#include <QStringView>
+
+// The decisions of a geocoding run, free of windows and sockets: what a run step does, and what
+// one reply does to its row and to the run. The main window holds the state and carries them out.
+namespace GeocodingRun {
+
+// A row whose replies keep giving a zero coordinate is asked this often, then left with "data".
+inline constexpr qint32 RetryLimit = 3;
+
+inline constexpr QStringView Question = u"Do you which to fetch geo ccorsinates now?";
+inline constexpr QStringView ProgressTitle = u"fetching geodata(hit ESC to cancel)...";
+inline constexpr QStringView FinishedNotice = u"Fetching geodata finished.";
+inline constexpr QStringView CancelledNotice = u"Fetching geodata: Cancelled by user.";
+inline constexpr QStringView ErrorNotice = u"A communication error occurred.";
+inline constexpr QStringView ErrorMarker = u"error";
+inline constexpr QStringView NoDataMarker = u"data";
+
+enum class Step {
+    Cancel,  // Escape is down: end the run, send nothing
+    Request, // ask for the current row
+    Finish,  // no row left
+};
+
+Step nextStep(bool escapeDown, bool rowLeft);
+
+struct ReplyEffect {
+    enum class Run {
+        SameRow,   // ask for the same row again
+        NextRow,   // the row is done: move on and advance the bar
+        Cancelled, // Escape was down as the reply arrived: nothing written, run ends
+        Refused,   // the service refused: nothing written, run ends as a failure
+    };
+    Run run = Run::NextRow;
+    bool writeCells = false;
+    QString latitude;
+    QString longitude;
+    qint32 retryCount = 0; // the run's count after this reply
+};
+
+ReplyEffect onReply(const GeocodingReply &reply, qint32 retryCount, bool escapeDown);
+
+// The notice that ends a run refused by the service: the communication error, then on a line of
+// its own the status and the service's message. The key is blanked out should the message quote it.
+QString refusalNotice(const GeocodingReply &reply, QStringView key);
+
+// The notice that ends a run whose service setting names no usable base: nothing was sent.
+QString invalidServiceNotice(QStringView serviceText);
+
+} // namespace GeocodingRun

@@ -1,0 +1,189 @@
+#include "geo/GeocodingReply.h"
+#include "geo/GeocodingRun.h"
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using Kind = GeocodingReply::Kind;
+using Run = GeocodingRun::ReplyEffect::Run;
+
+Q_DECLARE_METATYPE(GeocodingReply::Kind)
+Q_DECLARE_METATYPE(GeocodingRun::ReplyEffect::Run)
+
+namespace {
+
+QByteArray result(const QByteArray &lat, const QByteArray &lng) {
+    return "<result><geometry><location><lat>" + lat + "</lat><lng>" + lng +
+           "</lng></location></geometry></result>";
+}
+
+QByteArray response(const QByteArray &status, const QByteArray &inner) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GeocodeResponse>\n <status>" + status +
+           "</status>\n" + inner + "</GeocodeResponse>\n";
+}
+
+} // namespace
+
+class TestGeocodingReply : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void parse_data();
+    void parse();
+    void onReply_data();
+    void onReply();
+    void refusalNotice_data();
+    void refusalNotice();
+};
+
+void TestGeocodingReply::parse_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<GeocodingReply::Kind>("kind");
+    QTest::addColumn<QString>("latitude");
+    QTest::addColumn<QString>("longitude");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("errorMessage");
+
+    QTest::newRow("worked example")
+        << response("OK", result("51.1656910", "10.4515260")) << Kind::Location << u"51.1656910"_s
+        << u"10.4515260"_s << QString() << QString();
+    QTest::newRow("several results, first wins")
+        << response("OK", result("48.1", "11.5") + result("52.5", "13.4")) << Kind::Location
+        << u"48.1"_s << u"11.5"_s << QString() << QString();
+    QTest::newRow("coordinates outside the location are not read")
+        << QByteArray("<lat>1</lat><location><lng>2</lng></location><lat>3</lat>") << Kind::Location
+        << QString() << u"2"_s << QString() << QString();
+    QTest::newRow("location without lat and lng")
+        << response("OK", "<location></location><lat>1</lat>") << Kind::Location << QString()
+        << QString() << QString() << QString();
+    QTest::newRow("unclosed tags run to the next opening or the end")
+        << QByteArray("<location><lat>7<lng>8<location><lat>9</lat></location>") << Kind::Location
+        << u"7<lng>8"_s << u"8"_s << QString() << QString();
+    QTest::newRow("whitespace kept")
+        << response("OK", result(" 51.1\n", "\t10.4 ")) << Kind::Location << u" 51.1\n"_s
+        << u"\t10.4 "_s << QString() << QString();
+    QTest::newRow("zero point zero as found")
+        << response("OK", result("0.0", "10.4")) << Kind::Location << u"0.0"_s << u"10.4"_s
+        << QString() << QString();
+    QTest::newRow("UTF-8 text") << QByteArray("<location><lat>\xC2\xB0"
+                                              "1</lat></location>")
+                                << Kind::Location << u"°1"_s << QString() << QString() << QString();
+    QTest::newRow("empty body") << QByteArray() << Kind::NoLocation << QString() << QString()
+                                << QString() << QString();
+    QTest::newRow("zero results") << response("ZERO_RESULTS", {}) << Kind::NoLocation << QString()
+                                  << QString() << QString() << QString();
+    QTest::newRow("invalid request is not a refusal")
+        << response("INVALID_REQUEST", "<error_message>Bad.</error_message>") << Kind::NoLocation
+        << QString() << QString() << QString() << QString();
+    QTest::newRow("some other page")
+        << QByteArray("<html><body>502 Bad Gateway</body></html>") << Kind::NoLocation << QString()
+        << QString() << QString() << QString();
+    QTest::newRow("request denied with message")
+        << response("REQUEST_DENIED", " <error_message>The provided API key is invalid &amp; "
+                                      "&lt;old&gt;.</error_message>\n")
+        << Kind::Refusal << QString() << QString() << u"REQUEST_DENIED"_s
+        << u"The provided API key is invalid & <old>."_s;
+    QTest::newRow("daily limit, status with line breaks")
+        << QByteArray("<GeocodeResponse><status>\n  OVER_DAILY_LIMIT\n</status></GeocodeResponse>")
+        << Kind::Refusal << QString() << QString() << u"OVER_DAILY_LIMIT"_s << QString();
+    QTest::newRow("rate limit") << response("OVER_QUERY_LIMIT", {}) << Kind::Refusal << QString()
+                                << QString() << u"OVER_QUERY_LIMIT"_s << QString();
+    QTest::newRow("a location outweighs the status")
+        << response("REQUEST_DENIED", result("1", "2")) << Kind::Location << u"1"_s << u"2"_s
+        << QString() << QString();
+    QTest::newRow("status only as a word of the text")
+        << QByteArray("<status>REQUEST_DENIED_SOON</status>") << Kind::NoLocation << QString()
+        << QString() << QString() << QString();
+}
+
+void TestGeocodingReply::parse() {
+    QFETCH(QByteArray, body);
+    const GeocodingReply reply = GeocodingReply::parse(body);
+    QTEST(reply.kind, "kind");
+    QTEST(reply.latitude, "latitude");
+    QTEST(reply.longitude, "longitude");
+    QTEST(reply.status, "status");
+    QTEST(reply.errorMessage, "errorMessage");
+}
+
+void TestGeocodingReply::onReply_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("retryBefore");
+    QTest::addColumn<bool>("escapeDown");
+    QTest::addColumn<GeocodingRun::ReplyEffect::Run>("run");
+    QTest::addColumn<bool>("writeCells");
+    QTest::addColumn<QString>("latitude");
+    QTest::addColumn<QString>("longitude");
+    QTest::addColumn<int>("retryAfter");
+
+    const QByteArray found = result("51.1656910", "10.4515260");
+    QTest::newRow("coordinates") << found << 0 << false << Run::NextRow << true << u"51.1656910"_s
+                                 << u"10.4515260"_s << 0;
+    QTest::newRow("coordinates on the third attempt")
+        << found << 2 << false << Run::NextRow << true << u"51.1656910"_s << u"10.4515260"_s << 0;
+    QTest::newRow("no location") << QByteArray("<status>ZERO_RESULTS</status>") << 1 << false
+                                 << Run::NextRow << true << u"error"_s << u"error"_s << 0;
+    QTest::newRow("empty coordinates are written")
+        << QByteArray("<location></location>") << 0 << false << Run::NextRow << true << QString()
+        << QString() << 0;
+    QTest::newRow("zero latitude, first attempt")
+        << result("0", "10.4") << 0 << false << Run::SameRow << true << u"data"_s << u"data"_s << 1;
+    QTest::newRow("zero longitude, second attempt")
+        << result("51.1", "0") << 1 << false << Run::SameRow << true << u"data"_s << u"data"_s << 2;
+    QTest::newRow("zero, third attempt moves on")
+        << result("0", "0") << 2 << false << Run::NextRow << true << u"data"_s << u"data"_s << 0;
+    QTest::newRow("zero point zero is a coordinate")
+        << result("0.0", "10.4") << 0 << false << Run::NextRow << true << u"0.0"_s << u"10.4"_s
+        << 0;
+    QTest::newRow("zero with a space is a coordinate")
+        << result(" 0", "10.4") << 0 << false << Run::NextRow << true << u" 0"_s << u"10.4"_s << 0;
+    QTest::newRow("escape down drops the reply")
+        << found << 1 << true << Run::Cancelled << false << QString() << QString() << 1;
+    QTest::newRow("escape outweighs a refusal")
+        << QByteArray("<status>REQUEST_DENIED</status>") << 0 << true << Run::Cancelled << false
+        << QString() << QString() << 0;
+    QTest::newRow("refusal writes nothing")
+        << QByteArray("<status>OVER_QUERY_LIMIT</status>") << 2 << false << Run::Refused << false
+        << QString() << QString() << 2;
+}
+
+void TestGeocodingReply::onReply() {
+    QFETCH(QByteArray, body);
+    QFETCH(int, retryBefore);
+    QFETCH(bool, escapeDown);
+    const GeocodingRun::ReplyEffect effect =
+        GeocodingRun::onReply(GeocodingReply::parse(body), retryBefore, escapeDown);
+    QTEST(effect.run, "run");
+    QTEST(effect.writeCells, "writeCells");
+    QTEST(effect.latitude, "latitude");
+    QTEST(effect.longitude, "longitude");
+    QTEST(int(effect.retryCount), "retryAfter");
+}
+
+void TestGeocodingReply::refusalNotice_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("with message")
+        << QByteArray("<status>REQUEST_DENIED</status><error_message>The provided API key is "
+                      "invalid.</error_message>")
+        << u"k1"_s
+        << u"A communication error occurred.\nREQUEST_DENIED: The provided API key is invalid."_s;
+    QTest::newRow("without message") << QByteArray("<status>OVER_QUERY_LIMIT</status>") << QString()
+                                     << u"A communication error occurred.\nOVER_QUERY_LIMIT"_s;
+    QTest::newRow("the key is never shown")
+        << QByteArray("<status>REQUEST_DENIED</status><error_message>Key SECRET-1 "
+                      "expired.</error_message>")
+        << u"SECRET-1"_s << u"A communication error occurred.\nREQUEST_DENIED: Key … expired."_s;
+}
+
+void TestGeocodingReply::refusalNotice() {
+    QFETCH(QByteArray, body);
+    QFETCH(QString, key);
+    const GeocodingReply reply = GeocodingReply::parse(body);
+    QCOMPARE(reply.kind, Kind::Refusal);
+    QTEST(GeocodingRun::refusalNotice(reply, key), "notice");
+}
+
+QTEST_APPLESS_MAIN(TestGeocodingReply)
+#include "tst_geocodingreply.moc"

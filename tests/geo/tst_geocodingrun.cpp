@@ -1,0 +1,508 @@
+#include "app/NeueKarteWindow.h"
+#include "app/Platform.h"
+#include "prefs/Prefs_Modul.h"
+#include "support/DialogAnswerer.h"
+#include "support/TestHttpServer.h"
+#include "table/AddressTableModel.h"
+#include "table/SortableListbox.h"
+#include "ui/StatusBarWindow.h"
+#include "ui/WarnWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+using Response = TestHttpServer::Response;
+
+Q_DECLARE_METATYPE(TestHttpServer::Response)
+
+namespace {
+
+constexpr int RunTimeoutMs = 10000;
+
+QByteArray location(const QByteArray &lat, const QByteArray &lng) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GeocodeResponse>\n <status>OK</status>\n"
+           " <result><geometry><location><lat>" +
+           lat + "</lat><lng>" + lng +
+           "</lng></location></geometry></result>\n</GeocodeResponse>\n";
+}
+
+QByteArray statusOnly(const QByteArray &status, const QByteArray &message = {}) {
+    QByteArray body = "<GeocodeResponse><status>" + status + "</status>";
+    if (!message.isEmpty())
+        body += "<error_message>" + message + "</error_message>";
+    return body + "</GeocodeResponse>";
+}
+
+// Records, in order, every message dialog as it appears and every progress window as it closes
+// (with its bar), so that a test sees what the user saw and in which order.
+class ScreenLog : public QObject {
+public:
+    ScreenLog() { qApp->installEventFilter(this); }
+    ~ScreenLog() override { qApp->removeEventFilter(this); }
+    QStringList entries;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show)
+            if (auto *dialog = qobject_cast<WarnWindow *>(watched))
+                entries.append(dialog->DoText->text());
+        if (event->type() == QEvent::Close)
+            if (auto *progress = qobject_cast<StatusBarWindow *>(watched))
+                entries.append(u"[%1 %2/%3]"_s.arg(progress->windowTitle())
+                                   .arg(progress->value())
+                                   .arg(progress->maximum()));
+        return false;
+    }
+};
+
+AddressRecord address(int number, const QString &street) {
+    const QString n = QString::number(number);
+    return AddressRecord{n, u"Name "_s + n, QString(), street, u"1000"_s + n, u"Town"_s, u"Land"_s};
+}
+
+QString targetOf(const QString &street, int number) {
+    return u"/maps/api/geocode/xml?address=%1,1000%2+Town,Land&sensor=false"_s.arg(street).arg(
+        number);
+}
+
+} // namespace
+
+class TestGeocodingRun : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void requestTarget_data();
+    void requestTarget();
+    void replies_data();
+    void replies();
+    void allRowsRun();
+    void selectedRowsRun();
+    void selectedRunWithoutSelection();
+    void nothingAsked_data();
+    void nothingAsked();
+    void refusalEndsRun();
+    void communicationFailure_data();
+    void communicationFailure();
+    void secondRunAfterErrorStartsAtFirstRow();
+    void unusableServiceSetting();
+    void escapeBeforeFirstRequest();
+    void escapeWhileRequestOutstanding();
+    void escapeHeldWhenReplyArrives();
+
+private:
+    void fillTable(int rows);
+    void setService(const QString &base);
+    // Presses "Fetch geocoordinates...", gives the answers, and waits until all were used.
+    QStringList run(const QStringList &answers);
+    QString cell(int row, int column) const {
+        return m_window->AdresslistBox->table()->cell(row, column);
+    }
+    QList<QByteArray> targets() const;
+
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<NeueKarteWindow> m_window;
+};
+
+void TestGeocodingRun::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(Prefs_Modul::Prefs_Initialize());
+}
+
+void TestGeocodingRun::init() {
+    m_server = std::make_unique<TestHttpServer>();
+    setService(u"http://"_s + m_server->hostAndPort());
+    Prefs_Modul::Prefs_PutValue(u"GeocodingKey"_s, QString());
+    Prefs_Modul::Prefs_PutValue(u"RequestTimeoutSeconds"_s, QString());
+    m_window = std::make_unique<NeueKarteWindow>();
+    m_window->show();
+}
+
+void TestGeocodingRun::cleanup() {
+    m_window.reset();
+    m_server.reset();
+}
+
+void TestGeocodingRun::fillTable(int rows) {
+    std::vector<AddressRecord> records;
+    for (int i = 0; i < rows; ++i)
+        records.push_back(address(i + 1, u"Street "_s + QString::number(i + 1)));
+    m_window->AdresslistBox->table()->replaceRows(std::move(records));
+}
+
+void TestGeocodingRun::setService(const QString &base) {
+    Prefs_Modul::Prefs_PutValue(u"GeocodingService"_s, base);
+}
+
+QStringList TestGeocodingRun::run(const QStringList &answers) {
+    DialogAnswerer answerer(answers);
+    m_window->GeodatenBtn_Action();
+    [&] { QTRY_COMPARE_WITH_TIMEOUT(answerer.remaining(), 0, RunTimeoutMs); }();
+    // Let the last dialog's handler return before the test looks.
+    QCoreApplication::processEvents();
+    return answerer.texts();
+}
+
+QList<QByteArray> TestGeocodingRun::targets() const {
+    QList<QByteArray> out;
+    for (const TestHttpServer::Request &request : m_server->requests())
+        out.append(request.target);
+    return out;
+}
+
+void TestGeocodingRun::requestTarget_data() {
+    QTest::addColumn<QString>("base");      // %1: the server's host and port
+    QTest::addColumn<QStringList>("cells"); // street, zip, city, country
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("target");
+
+    QTest::newRow("worked example")
+        << u"http://%1"_s
+        << QStringList{u"Hauptstraße 5"_s, u"12345"_s, u"München"_s, u"Deutschland"_s} << QString()
+        << QByteArray("/maps/api/geocode/xml?address=Hauptstra%C3%9Fe+5,12345+M%C3%BCnchen,"
+                      "Deutschland&sensor=false");
+    QTest::newRow("empty address, host and port only")
+        << u"%1"_s << QStringList{{}, {}, {}, {}} << QString()
+        << QByteArray("/maps/api/geocode/xml?address=,+,&sensor=false");
+    QTest::newRow("characters that would break the request")
+        << u"http://%1/"_s
+        << QStringList{u"Rue d'Été 4 & 6 #2"_s, u"75%"_s, u"Saint-Étienne+Loire"_s,
+                       u"Österreich, Wien"_s}
+        << QString()
+        << QByteArray("/maps/api/geocode/xml?address=Rue+d'%C3%89t%C3%A9+4+%26+6+%232,75%25+"
+                      "Saint-%C3%89tienne+Loire,%C3%96sterreich,+Wien&sensor=false");
+    QTest::newRow("API key appended")
+        << u"http://%1"_s << QStringList{u"Am Markt 3"_s, u"53111"_s, u"Bonn"_s, {}}
+        << u"AIzaSy-test_key"_s
+        << QByteArray("/maps/api/geocode/xml?address=Am+Markt+3,53111+Bonn,&sensor=false"
+                      "&key=AIzaSy-test_key");
+}
+
+void TestGeocodingRun::requestTarget() {
+    QFETCH(QString, base);
+    QFETCH(QStringList, cells);
+    QFETCH(QString, key);
+    QFETCH(QByteArray, target);
+    setService(base.arg(m_server->hostAndPort()));
+    Prefs_Modul::Prefs_PutValue(u"GeocodingKey"_s, key);
+    m_window->AdresslistBox->table()->replaceRows(
+        {AddressRecord{u"1"_s, {}, {}, cells[0], cells[1], cells[2], cells[3]}});
+    m_server->enqueue(Response::page(location("1.5", "2.5")));
+
+    const QStringList texts = run({u"All"_s, u"OK"_s});
+
+    QCOMPARE(targets(), QList<QByteArray>{target});
+    QCOMPARE(texts.last(), u"Fetching geodata finished."_s);
+    QCOMPARE(cell(0, AddressRecord::Latitude), u"1.5"_s);
+}
+
+void TestGeocodingRun::replies_data() {
+    QTest::addColumn<QList<Response>>("script"); // for two rows
+    QTest::addColumn<QList<int>>("rowsAsked");   // the row of each request, in order
+    QTest::addColumn<QStringList>("cells");      // latitude and longitude of rows 0 and 1
+
+    const Response second = Response::page(location("1", "2"));
+    QTest::newRow("coordinates")
+        << QList<Response>{Response::page(location("51.1656910", "10.4515260")), second}
+        << QList<int>{0, 1} << QStringList{u"51.1656910"_s, u"10.4515260"_s, u"1"_s, u"2"_s};
+    QTest::newRow("no location") << QList<Response>{Response::page(statusOnly("ZERO_RESULTS")),
+                                                    second}
+                                 << QList<int>{0, 1}
+                                 << QStringList{u"error"_s, u"error"_s, u"1"_s, u"2"_s};
+    QTest::newRow("empty body") << QList<Response>{Response::page({}), second} << QList<int>{0, 1}
+                                << QStringList{u"error"_s, u"error"_s, u"1"_s, u"2"_s};
+    QTest::newRow("server error page, status not examined")
+        << QList<Response>{Response::page("<html>Internal error</html>", 500),
+                           Response::page(location("3", "4"), 404)}
+        << QList<int>{0, 1} << QStringList{u"error"_s, u"error"_s, u"3"_s, u"4"_s};
+    QTest::newRow("several results, first wins")
+        << QList<Response>{Response::page(location("48.1", "11.5") + location("52.5", "13.4")),
+                           second}
+        << QList<int>{0, 1} << QStringList{u"48.1"_s, u"11.5"_s, u"1"_s, u"2"_s};
+    QTest::newRow("location without lat and lng")
+        << QList<Response>{Response::page("<location></location>"), second} << QList<int>{0, 1}
+        << QStringList{QString(), QString(), u"1"_s, u"2"_s};
+    QTest::newRow("zero three times, then the next row")
+        << QList<Response>{Response::page(location("0", "10.4")),
+                           Response::page(location("51.1", "0")),
+                           Response::page(location("0", "0")), second}
+        << QList<int>{0, 0, 0, 1} << QStringList{u"data"_s, u"data"_s, u"1"_s, u"2"_s};
+    QTest::newRow("zero twice, then found; the next row counts afresh")
+        << QList<Response>{Response::page(location("0", "1")), Response::page(location("0", "1")),
+                           Response::page(location("5", "6")), Response::page(location("0", "1")),
+                           Response::page(location("0", "1")), Response::page(location("0", "1"))}
+        << QList<int>{0, 0, 0, 1, 1, 1} << QStringList{u"5"_s, u"6"_s, u"data"_s, u"data"_s};
+    QTest::newRow("zero point zero as found")
+        << QList<Response>{Response::page(location("0.0", "10.4")), second} << QList<int>{0, 1}
+        << QStringList{u"0.0"_s, u"10.4"_s, u"1"_s, u"2"_s};
+    QTest::newRow("whitespace kept")
+        << QList<Response>{Response::page(location(" 51.1\n", "\t10.4 ")), second}
+        << QList<int>{0, 1} << QStringList{u" 51.1\n"_s, u"\t10.4 "_s, u"1"_s, u"2"_s};
+}
+
+void TestGeocodingRun::replies() {
+    QFETCH(QList<Response>, script);
+    QFETCH(QList<int>, rowsAsked);
+    QFETCH(QStringList, cells);
+    fillTable(2);
+    for (const Response &response : script)
+        m_server->enqueue(response);
+    ScreenLog log;
+
+    run({u"All"_s, u"OK"_s});
+
+    QList<QByteArray> expected;
+    for (int row : rowsAsked)
+        expected.append(targetOf(u"Street+%1"_s.arg(row + 1), row + 1).toUtf8());
+    QCOMPARE(targets(), expected);
+    QCOMPARE((QStringList{cell(0, AddressRecord::Latitude), cell(0, AddressRecord::Longitude),
+                          cell(1, AddressRecord::Latitude), cell(1, AddressRecord::Longitude)}),
+             cells);
+    QCOMPARE(log.entries.mid(1), (QStringList{u"[fetching geodata(hit ESC to cancel)... 2/2]"_s,
+                                              u"Fetching geodata finished."_s}));
+}
+
+void TestGeocodingRun::allRowsRun() {
+    fillTable(5);
+    // Rows that already hold results are asked again and overwritten.
+    m_window->AdresslistBox->table()->setCell(2, AddressRecord::Latitude, u"error"_s);
+    m_window->AdresslistBox->table()->setCell(3, AddressRecord::Longitude, u"data"_s);
+    m_server->setFallback(Response::page(location("50.5", "7.25")));
+    ScreenLog log;
+
+    run({u"All"_s, u"OK"_s});
+
+    QCOMPARE(log.entries, (QStringList{u"Do you which to fetch geo ccorsinates now?"_s,
+                                       u"[fetching geodata(hit ESC to cancel)... 5/5]"_s,
+                                       u"Fetching geodata finished."_s}));
+    QList<QByteArray> expected;
+    for (int row = 0; row < 5; ++row) {
+        expected.append(targetOf(u"Street+%1"_s.arg(row + 1), row + 1).toUtf8());
+        QCOMPARE(cell(row, AddressRecord::Latitude), u"50.5"_s);
+        QCOMPARE(cell(row, AddressRecord::Longitude), u"7.25"_s);
+    }
+    QCOMPARE(targets(), expected);
+    QCOMPARE(m_window->geodatenIndex(), 5);
+    QCOMPARE(m_window->adressCount(), 5);
+    QVERIFY(m_window->thisURL().endsWith(QString::fromUtf8(expected.last())));
+}
+
+void TestGeocodingRun::selectedRowsRun() {
+    fillTable(5);
+    QItemSelectionModel *selection = m_window->AdresslistBox->selectionModel();
+    for (int row : {3, 1})
+        selection->select(m_window->AdresslistBox->model()->index(row, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_server->setFallback(Response::page(location("50.5", "7.25")));
+    ScreenLog log;
+
+    run({u"Selected"_s, u"OK"_s});
+
+    QCOMPARE(targets(), (QList<QByteArray>{targetOf(u"Street+2"_s, 2).toUtf8(),
+                                           targetOf(u"Street+4"_s, 4).toUtf8()}));
+    for (int row = 0; row < 5; ++row)
+        QCOMPARE(cell(row, AddressRecord::Latitude), row == 1 || row == 3 ? u"50.5"_s : QString());
+    QCOMPARE(m_window->MarkierteRows, (QList<qint32>{0, 1, 3}));
+    QCOMPARE(log.entries.mid(1), (QStringList{u"[fetching geodata(hit ESC to cancel)... 2/2]"_s,
+                                              u"Fetching geodata finished."_s}));
+}
+
+void TestGeocodingRun::selectedRunWithoutSelection() {
+    fillTable(3);
+    ScreenLog log;
+
+    run({u"Selected"_s, u"OK"_s});
+
+    QCOMPARE(m_server->requestCount(), 0);
+    QCOMPARE(log.entries.mid(1), (QStringList{u"[fetching geodata(hit ESC to cancel)... 0/0]"_s,
+                                              u"Fetching geodata finished."_s}));
+}
+
+void TestGeocodingRun::nothingAsked_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("dialogs");
+
+    QTest::newRow("empty table") << 0 << QStringList() << 0;
+    QTest::newRow("cancel") << 2 << QStringList{u"Cancel"_s} << 1;
+    QTest::newRow("escape") << 2 << QStringList{DialogAnswerer::Escape} << 1;
+}
+
+void TestGeocodingRun::nothingAsked() {
+    QFETCH(int, rows);
+    QFETCH(QStringList, answers);
+    QFETCH(int, dialogs);
+    fillTable(rows);
+    ScreenLog log;
+
+    run(answers);
+    QTest::qWait(50);
+
+    QCOMPARE(log.entries.size(), dialogs); // the question at most, no progress window
+    QCOMPARE(m_server->requestCount(), 0);
+    QVERIFY(!m_window->WWIn);
+}
+
+void TestGeocodingRun::refusalEndsRun() {
+    fillTable(3);
+    m_window->AdresslistBox->table()->setCell(1, AddressRecord::Latitude, u"old"_s);
+    Prefs_Modul::Prefs_PutValue(u"GeocodingKey"_s, u"SECRET-KEY"_s);
+    m_server->enqueue(Response::page(location("1", "2")));
+    m_server->enqueue(Response::page(
+        statusOnly("REQUEST_DENIED", "The provided API key is invalid. (SECRET-KEY)"), 200));
+    ScreenLog log;
+
+    run({u"All"_s, u"OK"_s});
+
+    QCOMPARE(m_server->requestCount(), 2);
+    QCOMPARE(log.entries.mid(1),
+             (QStringList{u"[fetching geodata(hit ESC to cancel)... 1/3]"_s,
+                          u"A communication error occurred.\nREQUEST_DENIED: The provided API key "
+                          u"is invalid. (…)"_s}));
+    QCOMPARE(cell(0, AddressRecord::Latitude), u"1"_s);
+    QCOMPARE(cell(1, AddressRecord::Latitude), u"old"_s);
+    QCOMPARE(cell(1, AddressRecord::Longitude), QString());
+    QCOMPARE(cell(2, AddressRecord::Latitude), QString());
+}
+
+void TestGeocodingRun::communicationFailure_data() {
+    QTest::addColumn<Response>("failure"); // the answer to the second request
+    QTest::addColumn<QString>("timeout");
+
+    QTest::newRow("dropped connection") << Response::drop() << QString();
+    QTest::newRow("no answer within the time-out") << Response::silent() << u"1"_s;
+    QTest::newRow("a body without end") << Response::endless() << QString();
+}
+
+void TestGeocodingRun::communicationFailure() {
+    QFETCH(Response, failure);
+    QFETCH(QString, timeout);
+    fillTable(3);
+    Prefs_Modul::Prefs_PutValue(u"RequestTimeoutSeconds"_s, timeout);
+    m_server->enqueue(Response::page(location("1", "2")));
+    // A dropped request is sent again by Qt; it must meet the same failure.
+    m_server->setFallback(failure);
+    ScreenLog log;
+
+    run({u"All"_s, u"OK"_s});
+
+    QCOMPARE(log.entries.mid(1), (QStringList{u"[fetching geodata(hit ESC to cancel)... 1/3]"_s,
+                                              u"A communication error occurred."_s}));
+    QCOMPARE(cell(0, AddressRecord::Latitude), u"1"_s);
+    QCOMPARE(cell(1, AddressRecord::Latitude), QString());
+    QCOMPARE(m_window->geodatenIndex(), 1);
+}
+
+void TestGeocodingRun::secondRunAfterErrorStartsAtFirstRow() {
+    // Nothing listens on the port any more: the connection is refused.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    setService(u"127.0.0.1:"_s + QString::number(port));
+    fillTable(2);
+    ScreenLog log;
+
+    run({u"All"_s, u"OK"_s});
+    QCOMPARE(log.entries.last(), u"A communication error occurred."_s);
+    QCOMPARE(cell(0, AddressRecord::Latitude), QString());
+
+    setService(m_server->hostAndPort());
+    m_server->setFallback(Response::page(location("1", "2")));
+    run({u"All"_s, u"OK"_s});
+
+    QCOMPARE(targets(), (QList<QByteArray>{targetOf(u"Street+1"_s, 1).toUtf8(),
+                                           targetOf(u"Street+2"_s, 2).toUtf8()}));
+    QCOMPARE(log.entries.last(), u"Fetching geodata finished."_s);
+    QCOMPARE(cell(1, AddressRecord::Longitude), u"2"_s);
+}
+
+void TestGeocodingRun::unusableServiceSetting() {
+    setService(u"ftp://127.0.0.1"_s);
+    fillTable(1);
+    ScreenLog log;
+
+    run({u"All"_s, u"OK"_s});
+
+    QCOMPARE(log.entries.last(),
+             u"A communication error occurred.\nGeocodingService "
+             u"\"ftp://127.0.0.1\" is not a host, host:port or http(s):// base."_s);
+    QCOMPARE(cell(0, AddressRecord::Latitude), QString());
+}
+
+void TestGeocodingRun::escapeBeforeFirstRequest() {
+    fillTable(2);
+    ScreenLog log;
+    QTest::keyPress(m_window.get(), Qt::Key_Escape);
+    QVERIFY(EscapeKey::IsDown());
+
+    run({u"All"_s, u"OK"_s});
+    QTest::keyRelease(m_window.get(), Qt::Key_Escape);
+
+    QCOMPARE(m_server->requestCount(), 0);
+    QCOMPARE(log.entries.mid(1), (QStringList{u"[fetching geodata(hit ESC to cancel)... 0/2]"_s,
+                                              u"Fetching geodata: Cancelled by user."_s}));
+    QCOMPARE(cell(0, AddressRecord::Latitude), QString());
+}
+
+void TestGeocodingRun::escapeWhileRequestOutstanding() {
+    fillTable(3);
+    constexpr int ReplyDelayMs = 1500;
+    m_server->enqueue(Response::page(location("1", "2")));
+    m_server->enqueue(Response::page(location("3", "4")).delayed(ReplyDelayMs));
+    connect(m_server.get(), &TestHttpServer::requestReceived, this, [this](int index) {
+        if (index == 1)
+            QTest::keyClick(m_window->WWIn.data(), Qt::Key_Escape);
+    });
+    ScreenLog log;
+    QElapsedTimer clock;
+    clock.start();
+
+    run({u"All"_s, u"OK"_s});
+
+    QVERIFY(clock.elapsed() < ReplyDelayMs);
+    QCOMPARE(log.entries.mid(1), (QStringList{u"[fetching geodata(hit ESC to cancel)... 1/3]"_s,
+                                              u"Fetching geodata: Cancelled by user."_s}));
+    // The aborted request's reply, had it come, is not written.
+    QTest::qWait(ReplyDelayMs - int(clock.elapsed()) + 200);
+    QCOMPARE(cell(0, AddressRecord::Latitude), u"1"_s);
+    QCOMPARE(cell(1, AddressRecord::Latitude), QString());
+    QCOMPARE(m_server->requestCount(), 2);
+}
+
+void TestGeocodingRun::escapeHeldWhenReplyArrives() {
+    fillTable(2);
+    m_server->setFallback(Response::page(location("1", "2")));
+    // The key goes down while the request is out and is still down when the reply comes; it
+    // went down unseen (as while another application had the keyboard), so only its state tells.
+    connect(m_server.get(), &TestHttpServer::requestReceived, this, [this](int index) {
+        if (index == 1) {
+            const QSignalBlocker unseen(EscapeKey::Instance());
+            QTest::keyPress(m_window.get(), Qt::Key_Escape);
+        }
+    });
+    ScreenLog log;
+
+    run({u"All"_s, u"OK"_s});
+    QTest::keyRelease(m_window.get(), Qt::Key_Escape);
+
+    QCOMPARE(m_server->requestCount(), 2);
+    QCOMPARE(log.entries.mid(1), (QStringList{u"[fetching geodata(hit ESC to cancel)... 1/2]"_s,
+                                              u"Fetching geodata: Cancelled by user."_s}));
+    QCOMPARE(cell(0, AddressRecord::Latitude), u"1"_s);
+    QCOMPARE(cell(1, AddressRecord::Latitude), QString());
+    QCOMPARE(m_window->geodatenIndex(), 1);
+}
+
+QTEST_MAIN(TestGeocodingRun)
+#include "tst_geocodingrun.moc"

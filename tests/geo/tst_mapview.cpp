@@ -1,0 +1,155 @@
+#include "app/NeueKarteWindow.h"
+#include "prefs/Prefs_Modul.h"
+#include "support/DialogAnswerer.h"
+#include "table/AddressTableModel.h"
+#include "table/SortableListbox.h"
+
+#include <QDesktopServices>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+// Stands in for the browser.
+class BrowserStandIn : public QObject {
+    Q_OBJECT
+public:
+    QStringList opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url.toString(QUrl::FullyEncoded)); }
+};
+
+class TestMapView : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void showInBrowser_data();
+    void showInBrowser();
+    void nothingWithoutCurrentRow();
+
+private:
+    BrowserStandIn m_browser;
+    std::unique_ptr<NeueKarteWindow> m_window;
+};
+
+void TestMapView::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(Prefs_Modul::Prefs_Initialize());
+    QDesktopServices::setUrlHandler(u"http"_s, &m_browser, "open");
+    QDesktopServices::setUrlHandler(u"https"_s, &m_browser, "open");
+}
+
+void TestMapView::cleanupTestCase() {
+    QDesktopServices::unsetUrlHandler(u"http"_s);
+    QDesktopServices::unsetUrlHandler(u"https"_s);
+}
+
+void TestMapView::init() {
+    m_browser.opened.clear();
+    m_window = std::make_unique<NeueKarteWindow>();
+    m_window->show();
+}
+
+void TestMapView::cleanup() {
+    m_window.reset();
+}
+
+void TestMapView::showInBrowser_data() {
+    QTest::addColumn<QString>("mapService");
+    QTest::addColumn<QStringList>("cells"); // street, zip, city, country, latitude, longitude
+    QTest::addColumn<int>("menuRow");
+    QTest::addColumn<QString>("url");    // opened in the browser, or empty
+    QTest::addColumn<QString>("notice"); // shown instead, or empty
+
+    const QStringList worked{u"Hauptstraße 5"_s, u"12345"_s,      u"München"_s,
+                             u"Deutschland"_s,   u"51.1656910"_s, u"10.4515260"_s};
+    const QString page = u"/maps?f=q&source=s_q&hl=en&geocode="_s;
+    const QString suffix = u"&ie=UTF8&z=16&iwloc=A"_s;
+    const QString addressMissing = u"Address data is not complete."_s;
+    const QString geodataMissing = u"Geodata is not complete."_s;
+
+    QTest::newRow("by address, default service")
+        << QString() << worked << 0
+        << u"https://maps.google.com"_s + page +
+               u"&q=Hauptstra%C3%9Fe+5+12345+M%C3%BCnchen+Deutschland"_s + suffix
+        << QString();
+    QTest::newRow("by coordinates, host only")
+        << u"maps.example:8080"_s << worked << 1
+        << u"http://maps.example:8080"_s + page + u"&ll=51.1656910,10.4515260"_s + suffix
+        << QString();
+    QTest::newRow("by address without coordinates")
+        << u"http://maps.example"_s
+        << QStringList{u"Gasse 1 & 2"_s, {}, u"Zürich #4"_s, u"100%"_s, {}, {}} << 0
+        << u"http://maps.example"_s + page + u"&q=Gasse+1+%26+2++Z%C3%BCrich+%234+100%25"_s + suffix
+        << QString();
+    QTest::newRow("by address, only the zip")
+        << u"maps.example"_s << QStringList{{}, u"12345"_s, {}, {}, {}, {}} << 0
+        << u"http://maps.example"_s + page + u"&q=+12345++"_s + suffix << QString();
+    QTest::newRow("by address, only the country")
+        << u"maps.example"_s << QStringList{{}, {}, {}, u"Deutschland"_s, u"1"_s, u"2"_s} << 0
+        << QString() << addressMissing;
+    QTest::newRow("by coordinates without address, typed by hand")
+        << u"maps.example"_s << QStringList{{}, {}, {}, {}, u"+51.5"_s, u"-0.1275"_s} << 1
+        << u"http://maps.example"_s + page + u"&ll=+51.5,-0.1275"_s + suffix << QString();
+    QTest::newRow("by coordinates, error markers")
+        << u"maps.example"_s << QStringList{u"Weg 1"_s, {}, {}, {}, u"error"_s, u"error"_s} << 1
+        << QString() << geodataMissing;
+    QTest::newRow("by coordinates, no-data markers")
+        << u"maps.example"_s << QStringList{u"Weg 1"_s, {}, {}, {}, u"data"_s, u"data"_s} << 1
+        << QString() << geodataMissing;
+    QTest::newRow("by coordinates, markers in other case")
+        << u"maps.example"_s << QStringList{{}, {}, {}, {}, u"Error"_s, u"DATA"_s} << 1 << QString()
+        << geodataMissing;
+    QTest::newRow("by coordinates, latitude only")
+        << u"maps.example"_s << QStringList{{}, {}, {}, {}, u"51.1"_s, {}} << 1 << QString()
+        << geodataMissing;
+    QTest::newRow("by coordinates, longitude only")
+        << u"maps.example"_s << QStringList{{}, {}, {}, {}, {}, u"10.4"_s} << 1 << QString()
+        << geodataMissing;
+    QTest::newRow("another menu value")
+        << u"maps.example"_s << worked << 2 << QString() << QString();
+    QTest::newRow("unusable map service")
+        << u"ftp://maps.example"_s << worked << 0 << QString() << u"Exception in ShowInBrowser"_s;
+}
+
+void TestMapView::showInBrowser() {
+    QFETCH(QString, mapService);
+    QFETCH(QStringList, cells);
+    QFETCH(int, menuRow);
+    QFETCH(QString, url);
+    QFETCH(QString, notice);
+    Prefs_Modul::Prefs_PutValue(u"MapService"_s, mapService);
+    AddressTableModel *table = m_window->AdresslistBox->table();
+    table->replaceRows(
+        {AddressRecord{u"1"_s},
+         AddressRecord{
+             u"2"_s, {}, {}, cells[0], cells[1], cells[2], cells[3], cells[4], cells[5]}});
+    m_window->AdresslistBox->selectRow(1);
+    // The notices have the single button "Cancel"; a failure is shown in a plain alert.
+    const QString button = notice.startsWith(u"Exception") ? u"OK"_s : u"Cancel"_s;
+    DialogAnswerer answerer(notice.isEmpty() ? QStringList() : QStringList{button});
+
+    m_window->GoogleBtn_Action(menuRow);
+
+    QCOMPARE(m_browser.opened, url.isEmpty() ? QStringList() : QStringList{url});
+    QCOMPARE(answerer.texts(), notice.isEmpty() ? QStringList() : QStringList{notice});
+}
+
+void TestMapView::nothingWithoutCurrentRow() {
+    m_window->AdresslistBox->table()->replaceRows(
+        {AddressRecord{u"1"_s, {}, {}, u"Weg 1"_s, {}, {}, {}, u"1"_s, u"2"_s}});
+    DialogAnswerer answerer;
+    m_window->GoogleBtn_Action(0);
+    m_window->GoogleBtn_Action(1);
+    QVERIFY(m_browser.opened.isEmpty());
+    QVERIFY(answerer.texts().isEmpty());
+}
+
+QTEST_MAIN(TestMapView)
+#include "tst_mapview.moc"
