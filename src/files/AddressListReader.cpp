@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -143,7 +144,11 @@ void AddressListReader::reserveRows(QByteArrayView firstBytes) {
         return;
     const qint64 estimate = m_expectedBytes / firstBytes.size() * lines +
                             m_expectedBytes % firstBytes.size() * lines / firstBytes.size();
-    m_rows.reserve(size_t(estimate + estimate / 4 + 1));
+    try {
+        m_rows.reserve(size_t(estimate + estimate / 4 + 1));
+    } catch (const std::bad_alloc &) {
+        // Lines are not rows: a huge file of empty lines may still be read, growing as it goes.
+    }
 }
 
 void AddressListReader::decodeLines(QByteArrayView bytes) {
