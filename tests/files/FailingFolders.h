@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QString>
 
+#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -13,12 +14,20 @@
 // Folders in which saving a file fails, each already holding one file that a failed save must
 // leave untouched.
 
-// A small tmpfs mounted over a folder for its lifetime; needs root, as in CI.
+// The test process gets mounts of its own, before any thread starts: no other process sees them,
+// and they vanish with the process even when its time-out kills it. Needs root, as in CI.
+inline bool enterOwnMountNamespace() {
+    return ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 &&
+           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+inline const bool OwnMountNamespace = enterOwnMountNamespace();
+
+// A small tmpfs mounted over a folder for its lifetime.
 class TinyTmpfs {
 public:
     TinyTmpfs(const QString &folder, qint64 bytes) : m_folder(QFile::encodeName(folder)) {
         const QByteArray options = "size=" + QByteArray::number(bytes);
-        m_mounted = ::geteuid() == 0 &&
+        m_mounted = OwnMountNamespace &&
                     ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, options.constData()) == 0;
     }
     ~TinyTmpfs() {
