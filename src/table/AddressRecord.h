@@ -5,6 +5,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <utility>
 
 // One row of the address table: nine text cells, held back to back in a single string so that a
 // million rows cost one allocation each instead of nine.
@@ -26,6 +27,10 @@ public:
     AddressRecord() = default;
     // Cells from column 0 on; missing ones stay empty.
     AddressRecord(std::initializer_list<QStringView> cells);
+    // The nine cells already back to back in `text`, cell n ending at cellEnds[n]; for building
+    // many rows without copying each one again.
+    AddressRecord(QString text, const std::array<quint32, ColumnCount> &cellEnds)
+        : m_text(std::move(text)), m_end(cellEnds) {}
 
     QStringView cell(int column) const {
         const qsizetype begin = column == 0 ? 0 : m_end[column - 1];

@@ -56,7 +56,9 @@ void DialogAnswerer::poll() {
             files->reject();
         } else {
             files->selectFile(answer);
-            QMetaObject::invokeMethod(files, "accept");
+            // Queued: accepting may open a question of its own (replace the existing file?),
+            // which this timer can only answer once this call has returned.
+            QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
         }
         return;
     }

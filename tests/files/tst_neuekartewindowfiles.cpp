@@ -1,0 +1,287 @@
+#include "app/NeueKarteWindow.h"
+#include "FailingFolders.h"
+#include "prefs/Prefs_Modul.h"
+#include "support/DialogAnswerer.h"
+#include "table/AddressTableModel.h"
+#include "table/SortableListbox.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString EncodingQuestion =
+    u"Please select textencoding to use.\n[MacOSX≈UTF-8, Windows≈WinLatin1]"_s;
+const QByteArray OldContent = "the previous good file\n"_ba;
+
+QList<QStringList> cellsOf(const AddressTableModel *table) {
+    QList<QStringList> rows;
+    for (int row = 0; row < table->rowCountAll(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < AddressRecord::ColumnCount; ++column)
+            cells.append(table->cell(row, column));
+        rows.append(cells);
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestNeueKarteWindowFiles : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<NeueKarteWindow> window;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    AddressTableModel *table() const { return window->AdresslistBox->table(); }
+    QList<bool> rowButtons() const {
+        return {window->GeodatenBtn->isEnabled(), window->SaveFileBtn->isEnabled(),
+                window->SaveKMLFileBtn->isEnabled()};
+    }
+    void setRowButtons(bool enabled) {
+        for (QToolButton *button :
+             {window->GeodatenBtn, window->SaveFileBtn, window->SaveKMLFileBtn})
+            button->setEnabled(enabled);
+    }
+    QString writeList(const QString &name, const QByteArray &bytes) {
+        const QString path = dir->filePath(name);
+        return writePlainly(path, bytes) ? path : QString();
+    }
+    // Rows as a sort and a removal leave them: numbers out of order and with gaps. The buttons
+    // stay as they are.
+    void fillTable() {
+        table()->replaceRows({
+            AddressRecord{u"3"_s,
+                          u"A & B"_s,
+                          {},
+                          u"Main St 1"_s,
+                          u"01067"_s,
+                          u"Dresden"_s,
+                          u"DE"_s,
+                          u"51.05"_s,
+                          u"13.74"_s},
+            AddressRecord{
+                u"1"_s, u"<Köln>"_s, u"x"_s, {}, {}, u"Köln"_s, {}, u"error"_s, u"data"_s},
+        });
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(Prefs_Modul::Prefs_Initialize());
+    }
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        window = std::make_unique<NeueKarteWindow>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() {
+        window.reset();
+        dir.reset();
+    }
+
+    void chooseFileReadsInTheChosenCharacterSet_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("UTF-8") << u"UTF-8"_s << u"M\uFFFDller"_s;
+        QTest::newRow("WinLatin1") << u"WinLatin1"_s << u"Müller"_s;
+        QTest::newRow("MacRoman") << u"MacRoman"_s << u"M¸ller"_s;
+    }
+    void chooseFileReadsInTheChosenCharacterSet() {
+        QFETCH(QString, answer);
+        QFETCH(QString, name);
+        fillTable();
+        const QString path =
+            writeList(u"list.txt"_s, "zip\tNAME\tcity\r\n01067\tM\xFCller\tDresden\r\n\r\n\tB"_ba);
+
+        DialogAnswerer answerer({path, answer});
+        window->ChooseFileBtn->click();
+
+        QCOMPARE(answerer.remaining(), 0);
+        QCOMPARE(answerer.texts().value(1), EncodingQuestion);
+        QCOMPARE(cellsOf(table()), (QList<QStringList>{
+                                       {u"1"_s, name, {}, {}, u"01067"_s, u"Dresden"_s, {}, {}, {}},
+                                       {u"2"_s, u"B"_s, {}, {}, {}, {}, {}, {}, {}},
+                                   }));
+        QCOMPARE(rowButtons(), (QList<bool>{true, true, true}));
+    }
+
+    void chooseFileWithoutRowsDisablesButtons() {
+        fillTable();
+        setRowButtons(true);
+        const QString path = writeList(u"list.txt"_s, "country\nDE\n"_ba);
+        DialogAnswerer answerer({path, u"UTF-8"_s});
+        window->ChooseFileBtn->click();
+        QCOMPARE(table()->rowCountAll(), 0);
+        QCOMPARE(rowButtons(), (QList<bool>{false, false, false}));
+    }
+
+    void cancelledFileDialogSetsButtonsFromRows_data() {
+        QTest::addColumn<bool>("rows");
+        QTest::newRow("rows") << true;
+        QTest::newRow("no rows") << false;
+    }
+    void cancelledFileDialogSetsButtonsFromRows() {
+        QFETCH(bool, rows);
+        if (rows)
+            fillTable();
+        setRowButtons(!rows);
+        const QList<QStringList> before = cellsOf(table());
+
+        DialogAnswerer answerer({DialogAnswerer::Cancel});
+        window->ChooseFileBtn->click();
+
+        QCOMPARE(answerer.texts().size(), 1); // no question, no message
+        QCOMPARE(cellsOf(table()), before);
+        QCOMPARE(rowButtons(), (QList<bool>{rows, rows, rows}));
+    }
+
+    void escapeAtTheQuestionKeepsTableAndButtons() {
+        fillTable();
+        setRowButtons(false); // as after a removal; the question must not change them
+        const QList<QStringList> before = cellsOf(table());
+        const QString path = writeList(u"list.txt"_s, "name\nA\n"_ba);
+
+        DialogAnswerer answerer({path, DialogAnswerer::Escape});
+        window->ChooseFileBtn->click();
+
+        QCOMPARE(answerer.texts().size(), 2);
+        QCOMPARE(cellsOf(table()), before);
+        QCOMPARE(rowButtons(), (QList<bool>{false, false, false}));
+    }
+
+    void unreadableFileKeepsTableAndButtons() {
+        fillTable();
+        setRowButtons(true);
+        const QList<QStringList> before = cellsOf(table());
+
+        // Opens, but every read fails.
+        DialogAnswerer answerer({u"/proc/self/mem"_s, u"UTF-8"_s, u"OK"_s});
+        window->ChooseFileBtn->click();
+
+        QCOMPARE(answerer.texts().value(2), u"Exception in ChooseFile, ReadFile"_s);
+        QCOMPARE(cellsOf(table()), before);
+        QCOMPARE(rowButtons(), (QList<bool>{true, true, true}));
+    }
+
+    void savesTabFile() {
+        fillTable();
+        setRowButtons(true);
+        const QString path = dir->filePath(u"out.tab"_s);
+        DialogAnswerer answerer({path});
+        window->SaveFileBtn->click();
+
+        QCOMPARE(answerer.texts(), QStringList{u"placemarks(tab).tab"_s});
+        QCOMPARE(contentOf(path),
+                 "#\tname\tdescription\tstreet\tzip\tcity\tcountry\tlatitude\tlongitude\n"
+                 "3\tA & B\t\tMain St 1\t01067\tDresden\tDE\t51.05\t13.74\n"
+                 "1\t<K\xC3\xB6ln>\tx\t\t\tK\xC3\xB6ln\t\terror\tdata\n"_ba);
+    }
+
+    void savesKmlFile() {
+        fillTable();
+        setRowButtons(true);
+        const QString path = dir->filePath(u"out.kml"_s);
+        DialogAnswerer answerer({path});
+        window->SaveKMLFileBtn->click();
+
+        QCOMPARE(answerer.texts(), QStringList{u"placemarks(kml).kml"_s});
+        QCOMPARE(contentOf(path), "<?xml version='1.0' encoding='UTF-8'?>\n"
+                                  "<kml xmlns='http://www.opengis.net/kml/2.2'>\n"
+                                  "<Document>\n"
+                                  "<Placemark>\n"
+                                  "<name>A &amp; B</name>\n"
+                                  "<description>, Main St 1 01067, Dresden, DE</description>\n"
+                                  "<Point><coordinates>13.74,51.05</coordinates></Point>\n"
+                                  "</Placemark>\n"
+                                  "<Placemark>\n"
+                                  "<name>&lt;K\xC3\xB6ln&gt;</name>\n"
+                                  "<description>x,  , K\xC3\xB6ln, </description>\n"
+                                  "<Point><coordinates>data,error</coordinates></Point>\n"
+                                  "</Placemark>\n"
+                                  "</Document>\n"
+                                  "</kml>\n"_ba);
+    }
+
+    void cancelledSaveWritesNothing() {
+        fillTable();
+        setRowButtons(true);
+        DialogAnswerer answerer({DialogAnswerer::Cancel, DialogAnswerer::Cancel});
+        window->SaveFileBtn->click();
+        window->SaveKMLFileBtn->click();
+        QCOMPARE(answerer.texts().size(), 2); // the two file dialogs, no message
+        QVERIFY(QDir(dir->path()).isEmpty());
+    }
+
+    void failedSaveKeepsTheOldFile_data() {
+        QTest::addColumn<bool>("full"); // else unwritable
+        QTest::addColumn<bool>("kml");
+        QTest::newRow("tab file, unwritable folder") << false << false;
+        QTest::newRow("kml file, unwritable folder") << false << true;
+        QTest::newRow("tab file, full filesystem") << true << false;
+        QTest::newRow("kml file, full filesystem") << true << true;
+    }
+    void failedSaveKeepsTheOldFile() {
+        QFETCH(bool, full);
+        QFETCH(bool, kml);
+        // More rows than the full filesystem has room for.
+        std::vector<AddressRecord> rows;
+        for (int i = 1; i <= 2000; ++i)
+            rows.push_back(AddressRecord{QString::number(i),
+                                         u"Name %1"_s.arg(i),
+                                         {},
+                                         u"Street %1"_s.arg(i),
+                                         u"01067"_s,
+                                         u"City"_s});
+        table()->replaceRows(std::move(rows));
+        setRowButtons(true);
+
+        const QString folder = dir->filePath(u"folder"_s);
+        const QString name = u"placemarks"_s;
+        std::optional<UnwritableFolder> unwritable;
+        std::optional<FullFolder> fullFolder;
+        if (full)
+            fullFolder.emplace(folder, name, OldContent);
+        else
+            unwritable.emplace(folder, name, OldContent);
+        if (!(full ? fullFolder->ready() : unwritable->ready()))
+            QSKIP("no such folder can be made here (mounting a tmpfs needs root)");
+
+        // The file dialog asks before replacing the file.
+        DialogAnswerer answerer({folder + u'/' + name, u"Yes"_s, u"OK"_s});
+        (kml ? window->SaveKMLFileBtn : window->SaveFileBtn)->click();
+
+        QCOMPARE(answerer.remaining(), 0);
+        QCOMPARE(answerer.texts().value(2), u"Exception in WriteMapFile"_s);
+        QCOMPARE(contentOf(folder + u'/' + name), OldContent);
+    }
+
+    void listSurvivesSaveAndLoad() {
+        fillTable();
+        setRowButtons(true);
+        const QList<QStringList> saved = cellsOf(table());
+        const QString path = dir->filePath(u"out.tab"_s);
+        {
+            DialogAnswerer answerer({path});
+            window->SaveFileBtn->click();
+        }
+        DialogAnswerer answerer({path, u"UTF-8"_s});
+        window->ChooseFileBtn->click();
+
+        // The same cells in the same order, numbered again; the zip keeps its leading zero.
+        QList<QStringList> expected = saved;
+        for (int row = 0; row < expected.size(); ++row)
+            expected[row][0] = QString::number(row + 1);
+        QCOMPARE(cellsOf(table()), expected);
+        QCOMPARE(table()->cell(0, AddressRecord::Zip), u"01067"_s);
+    }
+};
+
+QTEST_MAIN(TestNeueKarteWindowFiles)
+#include "tst_neuekartewindowfiles.moc"
