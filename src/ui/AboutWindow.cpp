@@ -19,7 +19,8 @@ QLabel *makeLabel(QWidget *parent, const QRect &geometry, const QString &text, b
     auto *label = new QLabel(text, parent);
     label->setGeometry(geometry);
     QFont font = label->font();
-    font.setPointSize(11);
+    // Sized in pixels so that the text fits its 20-pixel label at any screen resolution.
+    font.setPixelSize(11);
     font.setBold(bold);
     label->setFont(font);
     label->setStyleSheet(u"color: black; background: transparent;"_s);

@@ -95,7 +95,7 @@ StatusBarWindow::StatusBarWindow()
     StatusText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     StatusText->setTextFormat(Qt::PlainText);
     QFont font = StatusText->font();
-    font.setPointSize(TextPointSize);
+    font.setPixelSize(TextPixelSize);
     StatusText->setFont(font);
     QPalette palette = StatusText->palette();
     palette.setColor(QPalette::WindowText, Qt::black);

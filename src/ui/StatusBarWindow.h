@@ -21,7 +21,7 @@ public:
     static constexpr int BarHeight = 12;
     static constexpr int TextTop = 19;
     static constexpr int TextHeight = 20;
-    static constexpr int TextPointSize = 11;
+    static constexpr int TextPixelSize = 11;
     static constexpr int ExposeWaitMs = 500;
     static constexpr int ExposePollMs = 10;
 

@@ -55,7 +55,8 @@ WarnWindow::WarnWindow(QWidget *parent)
     setFixedSize(Width, MinimumHeight);
 
     QFont textFont = DoText->font();
-    textFont.setPointSize(12);
+    // The layout counts on 12-pixel text: 45 characters to a line of the label, 18 pixels a line.
+    textFont.setPixelSize(12);
     textFont.setBold(true);
     DoText->setFont(textFont);
     DoText->setWordWrap(true);
@@ -65,7 +66,7 @@ WarnWindow::WarnWindow(QWidget *parent)
 
     for (QPushButton *button : {Do1Btn, Do2Btn, Do3Btn}) {
         QFont buttonFont = button->font();
-        buttonFont.setPointSize(11);
+        buttonFont.setPixelSize(11);
         button->setFont(buttonFont);
         // Only the chosen button reacts to Return; a focused one must not take over.
         button->setAutoDefault(false);
