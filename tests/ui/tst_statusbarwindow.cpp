@@ -75,7 +75,7 @@ void TestStatusBarWindow::startsHiddenWithItsLayout() {
     QCOMPARE(window->value(), 0);
     QCOMPARE(window->maximum(), 0);
     QCOMPARE(window->StatusText->geometry(), QRect(9, 19, 462, 20));
-    QCOMPARE(window->StatusText->font().pointSize(), 11);
+    QCOMPARE(window->StatusText->font().pixelSize(), 11);
     QCOMPARE(window->StatusText->textInteractionFlags(), Qt::NoTextInteraction);
     QVERIFY(window->StatusText->text().isEmpty());
 }
