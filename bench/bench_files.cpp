@@ -8,6 +8,7 @@
 #include "files/PlacemarkTableWriter.h"
 #include "files/SaveFile.h"
 #include "prefs/Prefs_Modul.h"
+#include "QtBenchmarkMain.h"
 #include "support/DialogAnswerer.h"
 #include "table/AddressTableModel.h"
 #include "table/SortableListbox.h"
@@ -227,13 +228,5 @@ BENCHMARK(BM_Cat)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_IconvFromWindows1252)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // request loop that any run over the same service must at least cost.
 #include "app/NeueKarteWindow.h"
 #include "prefs/Prefs_Modul.h"
+#include "QtBenchmarkMain.h"
 #include "support/DialogAnswerer.h"
 #include "support/TestHttpServer.h"
 #include "table/AddressTableModel.h"
@@ -105,16 +106,8 @@ BENCHMARK(BM_BareRequestLoop)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRea
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    if (!Prefs_Modul::Prefs_Initialize())
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv, [] {
+        QStandardPaths::setTestModeEnabled(true);
+        return Prefs_Modul::Prefs_Initialize();
+    });
 }

@@ -2,6 +2,7 @@
 // latitude column of numbers and markers, and by the record numbers, which are already in order,
 // each ascending and descending, with the progress window shown. Beside each sort: a plain
 // std::sort of the same column's keys with the same comparison, as the yardstick.
+#include "QtBenchmarkMain.h"
 #include "table/AddressTableModel.h"
 #include "table/ColumnSorter.h"
 #include "table/SortableListbox.h"
@@ -131,26 +132,22 @@ void sortByHeading(benchmark::State &state, int column, bool descending) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    importedRows();
-    const struct {
-        const char *name;
-        int column;
-        bool descending;
-    } cases[] = {{"text/ascending", Street, false},      {"text/descending", Street, true},
-                 {"numeric/ascending", Latitude, false}, {"numeric/descending", Latitude, true},
-                 {"sorted/ascending", Number, false},    {"sorted/descending", Number, true}};
-    for (const auto &c : cases)
-        benchmark::RegisterBenchmark(
-            (std::string("SortByHeading/") + c.name).c_str(),
-            [c](benchmark::State &state) { sortByHeading(state, c.column, c.descending); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv, [] {
+        importedRows();
+        const struct {
+            const char *name;
+            int column;
+            bool descending;
+        } cases[] = {{"text/ascending", Street, false},      {"text/descending", Street, true},
+                     {"numeric/ascending", Latitude, false}, {"numeric/descending", Latitude, true},
+                     {"sorted/ascending", Number, false},    {"sorted/descending", Number, true}};
+        for (const auto &c : cases)
+            benchmark::RegisterBenchmark(
+                (std::string("SortByHeading/") + c.name).c_str(),
+                [c](benchmark::State &state) { sortByHeading(state, c.column, c.descending); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3);
+        return true;
+    });
 }

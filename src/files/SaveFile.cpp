@@ -1,7 +1,7 @@
 #include "files/SaveFile.h"
 
-SaveFile::SaveFile(const QString &path) : m_file(path) {
-    if (!m_file.open(QIODevice::WriteOnly))
+SaveFile::SaveFile(const QString &path, QFileDevice::Permissions permissions) : m_file(path) {
+    if (!m_file.open(QIODevice::WriteOnly) || (permissions && !m_file.setPermissions(permissions)))
         fail();
 }
 

@@ -9,7 +9,8 @@
 // any failure, the file at the path is exactly what it was.
 class SaveFile {
 public:
-    explicit SaveFile(const QString &path);
+    // `permissions`, when given, are those of a file that is new at the path.
+    explicit SaveFile(const QString &path, QFileDevice::Permissions permissions = {});
 
     // Ignored after a failure.
     void write(QByteArrayView bytes);

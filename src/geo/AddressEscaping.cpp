@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace AddressEscaping {
 namespace {
 
@@ -15,24 +18,24 @@ void appendPercentEncoded(QString &out, const QByteArray &bytes) {
     }
 }
 
-// "%" first of all: after this step every "%" in the text starts an escape of our own.
-QString escapeReserved(QStringView text) {
+struct Replacement {
+    char16_t character;
+    QStringView text;
+};
+
+// Replaces each character found in `table`. The tables' replacements produce no character that a
+// later replacement matches, so one pass gives the same text as replacing one after the other.
+QString replaceEach(QStringView text, std::initializer_list<Replacement> table) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'%':
-            out.append(u"%25");
-            break;
-        case u'&':
-            out.append(u"%26");
-            break;
-        case u'#':
-            out.append(u"%23");
-            break;
-        default:
+        const auto match = std::find_if(table.begin(), table.end(), [c](const Replacement &r) {
+            return r.character == c.unicode();
+        });
+        if (match == table.end())
             out.append(c);
-        }
+        else
+            out.append(match->text);
     }
     return out;
 }
@@ -40,41 +43,14 @@ QString escapeReserved(QStringView text) {
 } // namespace
 
 QString replaceUmlauteURLCode(QStringView text) {
-    // The table's replacements are applied one after the other; since none of them produces a
-    // character that a later one matches, a single pass gives the same text.
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u' ':
-            out.append(u'+');
-            break;
-        case u'ß':
-            out.append(u"%C3%9F");
-            break;
-        case u'Ä':
-            out.append(u"%C3%84");
-            break;
-        case u'ä':
-            out.append(u"%C3%A4");
-            break;
-        case u'Ü':
-            out.append(u"%C3%9C");
-            break;
-        case u'ü':
-            out.append(u"%C3%BC");
-            break;
-        case u'Ö':
-            out.append(u"%C3%96");
-            break;
-        case u'ö':
-            out.append(u"%C3%B6");
-            break;
-        default:
-            out.append(c);
-        }
-    }
-    return out;
+    return replaceEach(text, {{u' ', u"+"},
+                              {u'ß', u"%C3%9F"},
+                              {u'Ä', u"%C3%84"},
+                              {u'ä', u"%C3%A4"},
+                              {u'Ü', u"%C3%9C"},
+                              {u'ü', u"%C3%BC"},
+                              {u'Ö', u"%C3%96"},
+                              {u'ö', u"%C3%B6"}});
 }
 
 QString percentEncodeNonAscii(QStringView text) {
@@ -96,7 +72,10 @@ QString percentEncodeNonAscii(QStringView text) {
 }
 
 QString escapeCell(QStringView text) {
-    return percentEncodeNonAscii(replaceUmlauteURLCode(escapeReserved(text)));
+    // "%" first of all: afterwards every "%" in the text starts an escape of our own.
+    const QString reservedEscaped =
+        replaceEach(text, {{u'%', u"%25"}, {u'&', u"%26"}, {u'#', u"%23"}});
+    return percentEncodeNonAscii(replaceUmlauteURLCode(reservedEscaped));
 }
 
 } // namespace AddressEscaping

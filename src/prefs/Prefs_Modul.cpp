@@ -1,13 +1,13 @@
 #include "prefs/Prefs_Modul.h"
 
 #include "app/Platform.h"
+#include "files/SaveFile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <optional>
@@ -81,21 +81,16 @@ bool Prefs_ReadFromFile() {
 
 void Prefs_WriteToFile() {
     try {
-        QSaveFile file(prefsFilePath());
-        if (!file.open(QIODevice::WriteOnly))
-            return;
         QByteArray content;
         for (auto it = Prefs_Values.value().cbegin(); it != Prefs_Values->cend(); ++it)
             content += it.key().toUtf8() + '\t' + it.value().toUtf8() + '\n';
-        // Flush and check before committing: on a full disk commit() alone may still report
-        // success and leave an empty file behind.
-        if (file.write(content) != content.size() || !file.flush() ||
-            file.error() != QFileDevice::NoError || !file.setPermissions(OwnerOnly)) {
-            file.cancelWriting();
-            throw std::runtime_error("write failed");
-        }
+        SaveFile file(prefsFilePath(), OwnerOnly);
+        // A file that cannot be created is left alone without a word; a failed write is reported.
+        if (!file.errorString().isEmpty())
+            return;
+        file.write(content);
         if (!file.commit())
-            throw std::runtime_error("commit failed");
+            throw std::runtime_error("write failed");
     } catch (...) {
         UpdateProtocoll(u"Exception in Prefs:WriteToFile"_s);
     }
