@@ -1,24 +1,99 @@
 #include "files/SaveFile.h"
 
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// True when no new file can be made beside the file at `path` (the folder is read-only or
+// immutable), judged by the permissions this process holds right now.
+bool folderTakesNoNewFile(const QString &path) {
+    const QString folder = QFileInfo(QFileInfo(path).canonicalFilePath()).absolutePath();
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0;
+}
+
+} // namespace
+
 SaveFile::SaveFile(const QString &path, QFileDevice::Permissions permissions) : m_file(path) {
-    if (!m_file.open(QIODevice::WriteOnly) || (permissions && !m_file.setPermissions(permissions)))
-        fail();
+    const QByteArray nativePath = QFile::encodeName(path);
+    struct stat target {};
+    const bool exists = ::stat(nativePath.constData(), &target) == 0;
+    if (!exists && errno != ENOENT) {
+        // A symlink loop, a folder that cannot be searched: replacing the link would lose it.
+        fail(qt_error_string(errno));
+        return;
+    }
+    if (exists && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
+        m_sigpipeBlock.emplace();
+        // Not blocking: a pipe nobody reads fails at once instead of freezing the caller.
+        if (const int error = openInPlace(nativePath, O_WRONLY | O_NONBLOCK))
+            fail(qt_error_string(error));
+        return;
+    }
+    if (m_file.open(QIODevice::WriteOnly)) {
+        if (permissions && !m_file.setPermissions(permissions))
+            fail();
+        return;
+    }
+    const QString replaceError = m_file.errorString();
+    if (exists && S_ISREG(target.st_mode) && folderTakesNoNewFile(path) &&
+        openInPlace(nativePath, O_WRONLY | O_TRUNC) == 0) {
+        if (permissions && !m_direct.setPermissions(permissions))
+            fail();
+        return;
+    }
+    fail(replaceError);
+}
+
+int SaveFile::openInPlace(const QByteArray &nativePath, int flags) {
+    const int fd = ::open(nativePath.constData(), flags | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno;
+    struct stat opened {};
+    int error = 0;
+    if (::fstat(fd, &opened) != 0 ||
+        ((flags & O_NONBLOCK) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0))
+        error = errno;
+    // What was a pipe or device when looked at must still be one: a file that took its place
+    // meanwhile would be overwritten without the replace step.
+    else if ((flags & O_NONBLOCK) && S_ISREG(opened.st_mode))
+        error = EEXIST;
+    else if (!m_direct.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+        error = EIO;
+    if (error) {
+        ::close(fd);
+        return error;
+    }
+    m_inPlace = true;
+    return 0;
+}
+
+QFileDevice &SaveFile::device() {
+    return m_inPlace ? static_cast<QFileDevice &>(m_direct) : m_file;
 }
 
 void SaveFile::write(QByteArrayView bytes) {
     if (!m_error.isEmpty() || bytes.isEmpty())
         return;
-    if (m_file.write(bytes.data(), bytes.size()) != bytes.size())
+    if (device().write(bytes.data(), bytes.size()) != bytes.size())
         fail();
 }
 
 bool SaveFile::commit() {
     // Everything must be on disk before commit(): it closes the file without looking at a failed
     // last write and would then put a short or empty file in place of the old one.
-    if (m_error.isEmpty() && (!m_file.flush() || m_file.error() != QFileDevice::NoError))
+    if (m_error.isEmpty() && (!device().flush() || device().error() != QFileDevice::NoError))
         fail();
     if (!m_error.isEmpty())
         return false;
+    if (m_inPlace) {
+        m_direct.close();
+        return true;
+    }
     if (!m_file.commit()) {
         m_error = m_file.errorString();
         return false;
@@ -26,8 +101,8 @@ bool SaveFile::commit() {
     return true;
 }
 
-void SaveFile::fail() {
-    m_error = m_file.errorString();
+void SaveFile::fail(const QString &error) {
+    m_error = error.isEmpty() ? device().errorString() : error;
     if (m_error.isEmpty())
         m_error = QStringLiteral("the file could not be written");
     if (m_file.isOpen())

@@ -1,15 +1,28 @@
 #pragma once
 
+#include "files/SigpipeBlock.h"
+
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QFile>
 #include <QSaveFile>
 #include <QString>
 
+#include <optional>
+
 // Writes a file so that a failure changes nothing: the bytes go to a new file beside the target,
 // which takes the target's place only once everything has been written. Until then, and after
-// any failure, the file at the path is exactly what it was.
+// any failure, the file at the path is exactly what it was. A symlink stays a symlink: the file
+// it points to is the one replaced.
+//
+// Two targets are written into as they stand instead, since nothing can take their place: a pipe
+// or device (replacing it would destroy it; one that cannot be opened for writing, such as a pipe
+// nobody reads, fails), and an existing file whose folder takes no new file (read-only or
+// immutable) while the file itself may be written. There a failure may leave a partly written
+// file; it is reported all the same.
 class SaveFile {
 public:
-    // `permissions`, when given, are those of a file that is new at the path.
+    // `permissions`, when given, are those of the file once written (never of a pipe or device).
     explicit SaveFile(const QString &path, QFileDevice::Permissions permissions = {});
 
     // Ignored after a failure.
@@ -19,8 +32,14 @@ public:
     QString errorString() const { return m_error; }
 
 private:
-    void fail();
+    // Opens the target itself for writing; 0, or the error number.
+    int openInPlace(const QByteArray &nativePath, int flags);
+    QFileDevice &device();
+    void fail(const QString &error = {});
 
+    std::optional<SigpipeBlock> m_sigpipeBlock; // declared first: it outlives m_direct's last write
     QSaveFile m_file;
+    QFile m_direct; // the target itself, when it is written in place
+    bool m_inPlace = false;
     QString m_error;
 };
