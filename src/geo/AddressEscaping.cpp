@@ -40,6 +40,25 @@ QString replaceEach(QStringView text, std::initializer_list<Replacement> table) 
     return out;
 }
 
+// Percent-encodes every character of `text` for which `passes` is false, as its UTF-8 bytes.
+template <typename Passes> QString percentEncodeUnless(QStringView text, Passes passes) {
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (passes(text[i])) {
+            out.append(text[i++]);
+            continue;
+        }
+        // A whole run at once, so that a surrogate pair is encoded as its one character.
+        const qsizetype begin = i;
+        while (i < text.size() && !passes(text[i]))
+            ++i;
+        appendPercentEncoded(out, text.sliced(begin, i - begin).toUtf8());
+    }
+    return out;
+}
+
 } // namespace
 
 QString replaceUmlauteURLCode(QStringView text) {
@@ -54,21 +73,14 @@ QString replaceUmlauteURLCode(QStringView text) {
 }
 
 QString percentEncodeNonAscii(QStringView text) {
-    QString out;
-    out.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        if (text[i].unicode() < 0x80) {
-            out.append(text[i++]);
-            continue;
-        }
-        // A whole run at once, so that a surrogate pair is encoded as its one character.
-        const qsizetype begin = i;
-        while (i < text.size() && text[i].unicode() >= 0x80)
-            ++i;
-        appendPercentEncoded(out, text.sliced(begin, i - begin).toUtf8());
-    }
-    return out;
+    return percentEncodeUnless(text, [](QChar c) { return c.unicode() < 0x80; });
+}
+
+QString escapeCoordinate(QStringView text) {
+    return percentEncodeUnless(text, [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u',' ||
+               c == u' ';
+    });
 }
 
 QString escapeCell(QStringView text) {

@@ -19,4 +19,9 @@ QString escapeCell(QStringView text);
 // Percent-encodes every non-ASCII character of `text` as its UTF-8 bytes.
 QString percentEncodeNonAscii(QStringView text);
 
+// A coordinate cell made safe for a query: digits, signs, decimal points, commas and blanks pass
+// unchanged, so numbers go out as they stand; every other character is escaped as UTF-8, so that
+// no cell can add a parameter or cut the rest of the query off.
+QString escapeCoordinate(QStringView text);
+
 } // namespace AddressEscaping

@@ -43,9 +43,9 @@ QString byCoordinates(const ServiceBase &mapService, QStringView latitude, QStri
     QString url = mapService.browserBase();
     url += PagePrefix;
     url += u"&ll="_s;
-    url += latitude;
+    url += AddressEscaping::escapeCoordinate(latitude);
     url += u',';
-    url += longitude;
+    url += AddressEscaping::escapeCoordinate(longitude);
     url += PageSuffix;
     return url;
 }

@@ -16,7 +16,7 @@ bool geodataComplete(QStringView latitude, QStringView longitude);
 // Address cells as they stand in the table; they are escaped here.
 QString byAddress(const ServiceBase &mapService, QStringView street, QStringView zip,
                   QStringView city, QStringView country);
-// The coordinates go in unchanged.
+// Numbers go in as they stand; any other character of the cells is escaped.
 QString byCoordinates(const ServiceBase &mapService, QStringView latitude, QStringView longitude);
 
 } // namespace MapViewUrl
