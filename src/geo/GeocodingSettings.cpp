@@ -1,5 +1,7 @@
 #include "geo/GeocodingSettings.h"
 
+#include <QUrl>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -73,7 +75,10 @@ ServiceBase ServiceBase::parse(QStringView text) {
         return base;
     base.authority = authority.toString();
     base.path = path.toString();
-    base.valid = true;
+    // The base as the URL parser takes it: a host it refuses (international names follow IDNA
+    // rules) would leave nothing to send or to open.
+    const QUrl url(base.browserBase(), QUrl::StrictMode);
+    base.valid = url.isValid() && !url.host().isEmpty();
     return base;
 }
 

@@ -78,7 +78,12 @@ void TestGeoUrls::serviceBase_data() {
         << u"https://proxy.example/geo"_s;
     QTest::newRow("bracketed v6 with port")
         << u"[::1]:9000"_s << true << u"[::1]:9000"_s << u"http://[::1]:9000"_s;
+    QTest::newRow("international host")
+        << u"münchen.example"_s << true << u"münchen.example"_s << u"http://münchen.example"_s;
     QTest::newRow("other scheme") << u"ftp://example.org"_s << false << QString() << QString();
+    QTest::newRow("host the URL parser refuses")
+        << u"géo~.example"_s << false << QString() << QString();
+    QTest::newRow("not an IPv6 address") << u"http://[zz]:80"_s << false << QString() << QString();
     QTest::newRow("scheme without host") << u"http://"_s << false << QString() << QString();
     QTest::newRow("port out of range") << u"example.org:65536"_s << false << QString() << QString();
     QTest::newRow("port not a number") << u"example.org:http"_s << false << QString() << QString();
