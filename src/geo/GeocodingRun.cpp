@@ -1,5 +1,7 @@
 #include "geo/GeocodingRun.h"
 
+#include "geo/KeyMask.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace GeocodingRun {
@@ -48,9 +50,7 @@ ReplyEffect onReply(const GeocodingReply &reply, qint32 retryCount, bool escapeD
 QString refusalNotice(const GeocodingReply &reply, QStringView key) {
     QString notice = ErrorNotice.toString() + u'\n' + reply.status;
     if (!reply.errorMessage.isEmpty()) {
-        QString message = reply.errorMessage;
-        if (!key.isEmpty())
-            message.replace(key.toString(), u"…"_s);
+        const QString message = KeyMask::blank(reply.errorMessage, key);
         notice += u": "_s + message;
     }
     return notice;

@@ -175,6 +175,11 @@ void TestGeocodingReply::refusalNotice_data() {
         << QByteArray("<status>REQUEST_DENIED</status><error_message>Key SECRET-1 "
                       "expired.</error_message>")
         << u"SECRET-1"_s << u"A communication error occurred.\nREQUEST_DENIED: Key … expired."_s;
+    QTest::newRow("nor any echo of it")
+        << QByteArray("<status>REQUEST_DENIED</status><error_message>Blocked: "
+                      "key=secret%2Dkey%2D0123 and SECRET-KEY-01 and ET-KEY-0</error_message>")
+        << u"secret-key-0123"_s
+        << u"A communication error occurred.\nREQUEST_DENIED: Blocked: key=… and … and …"_s;
 }
 
 void TestGeocodingReply::refusalNotice() {
