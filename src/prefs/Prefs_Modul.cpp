@@ -2,13 +2,13 @@
 
 #include "app/Platform.h"
 #include "files/SaveFile.h"
+#include "prefs/PrefsFile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QStringDecoder>
 
 #include <optional>
 #include <stdexcept>
@@ -23,11 +23,23 @@ QString Prefs_PrefsFolder;
 
 // The file will hold an API key: only its owner may read it.
 constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions OwnerBits = OwnerOnly | QFileDevice::ExeOwner;
 
 QString prefsFilePath() {
     if (Prefs_PrefsFolder.isEmpty() || !QFileInfo(Prefs_PrefsFolder).isDir())
         throw std::runtime_error("no preferences folder");
     return QDir(Prefs_PrefsFolder).filePath(QString::fromUtf16(PrefsFileName));
+}
+
+// A file made or copied by hand may be open to others although it can hold the key. One that is
+// not ours to change stays as it is.
+void restrictToOwner(const QString &path) {
+    constexpr QFileDevice::Permissions GroupAndOthers =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions permissions = QFile::permissions(path);
+    if (permissions & GroupAndOthers)
+        QFile::setPermissions(path, permissions & OwnerBits);
 }
 
 } // namespace
@@ -53,25 +65,15 @@ bool Prefs_ReadFromFile() {
             Prefs_WriteToFile();
             return true;
         }
+        restrictToOwner(path);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return false;
         Prefs_Values.value().clear();
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        while (!file.atEnd()) {
-            QByteArray line = file.readLine();
-            if (file.error() != QFileDevice::NoError)
-                throw std::runtime_error("read failed");
-            while (line.endsWith('\n') || line.endsWith('\r'))
-                line.chop(1);
-            const QString text = utf8(line);
-            const qsizetype tab = text.indexOf(u'\t');
-            // A line without a tab keeps its whole text as the value of the empty key.
-            if (tab < 0)
-                Prefs_Values->insert(QString(), text);
-            else
-                Prefs_Values->insert(text.left(tab), text.mid(tab + 1));
-        }
+        const QByteArray content = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw std::runtime_error("read failed");
+        *Prefs_Values = PrefsFile::parse(content);
         return true;
     } catch (...) {
         UpdateProtocoll(u"Exception in Prefs:ReadPrefs"_s);
@@ -81,9 +83,7 @@ bool Prefs_ReadFromFile() {
 
 void Prefs_WriteToFile() {
     try {
-        QByteArray content;
-        for (auto it = Prefs_Values.value().cbegin(); it != Prefs_Values->cend(); ++it)
-            content += it.key().toUtf8() + '\t' + it.value().toUtf8() + '\n';
+        const QByteArray content = PrefsFile::text(Prefs_Values.value());
         SaveFile file(prefsFilePath(), OwnerOnly);
         // A file that cannot be created is left alone without a word; a failed write is reported.
         if (!file.errorString().isEmpty())

@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 class TestPrefs : public QObject {
@@ -54,6 +56,19 @@ private Q_SLOTS:
         QTest::newRow("absent key") << "k\tv\n"_ba << u"other"_s << QString();
         QTest::newRow("CR LF and no last line end") << "a\t1\r\nb\t2"_ba << u"b"_s << u"2"_s;
         QTest::newRow("UTF-8") << "city\tM\xc3\xbcnchen\n"_ba << u"city"_s << u"München"_s;
+        // A broken sequence ends with its line: the next key stays the key.
+        QTest::newRow("broken sequence at a line end, next key")
+            << "city\tM\xc3\nGeocodingKey\tk\n"_ba << u"GeocodingKey"_s << u"k"_s;
+        QTest::newRow("broken sequence at a line end, its own value")
+            << "city\tM\xc3\r\nGeocodingKey\tk\n"_ba << u"city"_s << u"M\uFFFD"_s;
+        QTest::newRow("mark at the start of the file")
+            << "\xEF\xBB\xBFGeocodingKey\tk\n"_ba << u"GeocodingKey"_s << u"k"_s;
+        QTest::newRow("mark on line 2 belongs to the key")
+            << "a\t1\n\xEF\xBB\xBFGeocodingKey\tk\n"_ba << u"\uFEFFGeocodingKey"_s << u"k"_s;
+        QTest::newRow("mark after an empty line 1 belongs to the key")
+            << "\n\xEF\xBB\xBFGeocodingKey\tk\n"_ba << u"GeocodingKey"_s << QString();
+        QTest::newRow("second mark at the start belongs to the key")
+            << "\xEF\xBB\xBF\xEF\xBB\xBFk\tv\n"_ba << u"\uFEFFk"_s << u"v"_s;
     }
     void readsEntries() {
         QFETCH(QByteArray, content);
@@ -62,6 +77,31 @@ private Q_SLOTS:
         writePrefsFile(content);
         QVERIFY(Prefs_Modul::Prefs_Initialize());
         QCOMPARE(Prefs_Modul::Prefs_GetValue(key), value);
+    }
+
+    // The file can hold the key: one that others may read or write is made owner-only at start,
+    // and nothing else about it changes.
+    void startMakesFileOwnerOnly_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("modeAfterStart");
+        QTest::newRow("readable by everyone") << 0644 << 0600;
+        QTest::newRow("writable by the group") << 0620 << 0600;
+        QTest::newRow("open to all") << 0777 << 0700;
+        QTest::newRow("owner-only stays") << 0600 << 0600;
+        QTest::newRow("read-only for the owner stays") << 0400 << 0400;
+    }
+    void startMakesFileOwnerOnly() {
+        QFETCH(int, mode);
+        QFETCH(int, modeAfterStart);
+        writePrefsFile("GeocodingKey\tsecret\n"_ba);
+        const QByteArray path = QFile::encodeName(prefsFile());
+        QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+        QVERIFY(Prefs_Modul::Prefs_Initialize());
+        struct stat after {};
+        QCOMPARE(::stat(path.constData(), &after), 0);
+        QCOMPARE(int(after.st_mode & 0777), modeAfterStart);
+        QCOMPARE(Prefs_Modul::Prefs_GetValue(u"GeocodingKey"_s), u"secret"_s);
+        ::chmod(path.constData(), 0600);
     }
 
     void putWritesOnlyOnRequest() {
