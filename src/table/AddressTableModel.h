@@ -31,6 +31,7 @@ public:
     void replaceRows(std::vector<AddressRecord> rows);
     // Removes the given rows (any order, no duplicates); the others close up in their order.
     void removeRows(QList<int> rows);
+    using QAbstractTableModel::removeRows; // the model interface's, which removes nothing
     // Puts the rows in the order given by `order` (new position -> old position), in place.
     // Row positions keep their identity, so a selection held by position stays where it is.
     void permuteRows(const std::vector<int> &order);

@@ -1,0 +1,24 @@
+// The geocoding service's reply, any body the network may bring.
+
+#include "FuzzRequire.h"
+#include "geo/GeocodingReply.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    const GeocodingReply reply = GeocodingReply::parse(QByteArrayView(data, qsizetype(size)));
+    switch (reply.kind) {
+    case GeocodingReply::Kind::Location:
+        FUZZ_REQUIRE(reply.status.isEmpty() && reply.errorMessage.isEmpty());
+        break;
+    case GeocodingReply::Kind::NoLocation:
+        FUZZ_REQUIRE(reply.latitude.isEmpty() && reply.longitude.isEmpty() &&
+                     reply.status.isEmpty());
+        break;
+    case GeocodingReply::Kind::Refusal:
+        FUZZ_REQUIRE(!reply.status.isEmpty() && reply.latitude.isEmpty());
+        break;
+    }
+    return 0;
+}
