@@ -227,27 +227,20 @@ void TestGeoUrls::mapUrlByCoordinates_data() {
     QTest::addColumn<QString>("longitude");
     QTest::addColumn<QString>("expected"); // empty: the geodata is not complete
 
+    const QString page = u"http://maps.example/maps?f=q&source=s_q&hl=en&geocode=&ll="_s;
+    const QString suffix = u"&ie=UTF8&z=16&iwloc=A"_s;
     QTest::newRow("worked example")
-        << u"51.1656910"_s << u"10.4515260"_s
-        << u"http://maps.example/maps?f=q&source=s_q&hl=en&geocode=&ll=51.1656910,10.4515260"
-           u"&ie=UTF8&z=16&iwloc=A"_s;
+        << u"51.1656910"_s << u"10.4515260"_s << page + u"51.1656910,10.4515260"_s + suffix;
     QTest::newRow("signs, commas and blanks unchanged")
-        << u"-51.5"_s << u" +10,5"_s
-        << u"http://maps.example/maps?f=q&source=s_q&hl=en&geocode=&ll=-51.5, +10,5"
-           u"&ie=UTF8&z=16&iwloc=A"_s;
+        << u"-51.5"_s << u" +10,5"_s << page + u"-51.5, +10,5"_s + suffix;
     QTest::newRow("typed by hand, letters escaped")
-        << u"N 51°"_s << u"10.5e"_s
-        << u"http://maps.example/maps?f=q&source=s_q&hl=en&geocode=&ll=%4E 51%C2%B0,10.5%65"
-           u"&ie=UTF8&z=16&iwloc=A"_s;
+        << u"N 51°"_s << u"10.5e"_s << page + u"%4E 51%C2%B0,10.5%65"_s + suffix;
     // A cell can neither add a parameter, nor end the query, nor push the suffix into a fragment.
-    QTest::newRow("ampersand")
-        << u"51.1&q=elsewhere"_s << u"10.4"_s
-        << u"http://maps.example/maps?f=q&source=s_q&hl=en&geocode=&ll=51.1%26%71%3D%65%6C%73%65"
-           u"%77%68%65%72%65,10.4&ie=UTF8&z=16&iwloc=A"_s;
+    QTest::newRow("ampersand") << u"51.1&q=elsewhere"_s << u"10.4"_s
+                               << page + u"51.1%26%71%3D%65%6C%73%65%77%68%65%72%65,10.4"_s +
+                                      suffix;
     QTest::newRow("hash and question mark")
-        << u"51.1#"_s << u"?10.4%"_s
-        << u"http://maps.example/maps?f=q&source=s_q&hl=en&geocode=&ll=51.1%23,%3F10.4%25"
-           u"&ie=UTF8&z=16&iwloc=A"_s;
+        << u"51.1#"_s << u"?10.4%"_s << page + u"51.1%23,%3F10.4%25"_s + suffix;
     QTest::newRow("error markers") << u"error"_s << u"error"_s << QString();
     QTest::newRow("no-data markers") << u"data"_s << u"data"_s << QString();
     QTest::newRow("marker in other case") << u"51.1"_s << u"Error"_s << QString();
