@@ -23,14 +23,13 @@ SaveFile::SaveFile(const QString &path, QFileDevice::Permissions permissions) : 
     struct stat target {};
     const bool exists = ::stat(nativePath.constData(), &target) == 0;
     if (!exists && errno != ENOENT) {
-        // A symlink loop, a folder that cannot be searched: replacing the link would lose it.
+        // Only a path that names nothing yet gets a new file: a symlink loop would be replaced.
         fail(qt_error_string(errno));
         return;
     }
     if (exists && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
         m_sigpipeBlock.emplace();
-        // Not blocking: a pipe nobody reads fails at once instead of freezing the caller.
-        if (const int error = openInPlace(nativePath, O_WRONLY | O_NONBLOCK))
+        if (const int error = openInPlace(nativePath, InPlace::PipeOrDevice))
             fail(qt_error_string(error));
         return;
     }
@@ -41,7 +40,7 @@ SaveFile::SaveFile(const QString &path, QFileDevice::Permissions permissions) : 
     }
     const QString replaceError = m_file.errorString();
     if (exists && S_ISREG(target.st_mode) && folderTakesNoNewFile(path) &&
-        openInPlace(nativePath, O_WRONLY | O_TRUNC) == 0) {
+        openInPlace(nativePath, InPlace::File) == 0) {
         if (permissions && !m_direct.setPermissions(permissions))
             fail();
         return;
@@ -49,19 +48,24 @@ SaveFile::SaveFile(const QString &path, QFileDevice::Permissions permissions) : 
     fail(replaceError);
 }
 
-int SaveFile::openInPlace(const QByteArray &nativePath, int flags) {
+int SaveFile::openInPlace(const QByteArray &nativePath, InPlace target) {
+    // A pipe is opened without waiting, so that one nobody reads fails at once instead of
+    // freezing the caller; the writes then wait for the reader as usual.
+    const int flags = target == InPlace::PipeOrDevice ? O_WRONLY | O_NONBLOCK : O_WRONLY | O_TRUNC;
     const int fd = ::open(nativePath.constData(), flags | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return errno;
     struct stat opened {};
     int error = 0;
-    if (::fstat(fd, &opened) != 0 ||
-        ((flags & O_NONBLOCK) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0))
+    if (::fstat(fd, &opened) != 0)
         error = errno;
     // What was a pipe or device when looked at must still be one: a file that took its place
     // meanwhile would be overwritten without the replace step.
-    else if ((flags & O_NONBLOCK) && S_ISREG(opened.st_mode))
+    else if (target == InPlace::PipeOrDevice && S_ISREG(opened.st_mode))
         error = EEXIST;
+    else if (target == InPlace::PipeOrDevice &&
+             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        error = errno;
     else if (!m_direct.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
         error = EIO;
     if (error) {

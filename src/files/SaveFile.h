@@ -32,8 +32,9 @@ public:
     QString errorString() const { return m_error; }
 
 private:
-    // Opens the target itself for writing; 0, or the error number.
-    int openInPlace(const QByteArray &nativePath, int flags);
+    enum class InPlace { PipeOrDevice, File };
+    // Opens the target itself for writing (a file emptied first); 0, or the error number.
+    int openInPlace(const QByteArray &nativePath, InPlace target);
     QFileDevice &device();
     void fail(const QString &error = {});
 
