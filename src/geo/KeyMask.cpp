@@ -3,20 +3,15 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace KeyMask {
 namespace {
 
-// One byte of the text as it is compared: its value in lower case, and the bytes of the text it
-// stands for (three for a percent-escape).
-struct Unit {
-    unsigned char value;
-    qsizetype begin;
-    qsizetype end;
-};
+constexpr int NoByte = -1;
 
-unsigned char lowerAscii(unsigned char byte) {
+int lowerAscii(int byte) {
     return byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte;
 }
 
@@ -27,46 +22,61 @@ int hexValue(char c) {
         return c - 'a' + 10;
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
-    return -1;
+    return NoByte;
 }
 
-std::vector<Unit> units(const QByteArray &bytes, bool decodeEscapes) {
-    std::vector<Unit> out;
-    out.reserve(bytes.size());
-    for (qsizetype i = 0; i < bytes.size();) {
-        if (decodeEscapes && bytes[i] == '%' && i + 2 < bytes.size() &&
-            hexValue(bytes[i + 1]) >= 0 && hexValue(bytes[i + 2]) >= 0) {
-            const auto value =
-                static_cast<unsigned char>(hexValue(bytes[i + 1]) * 16 + hexValue(bytes[i + 2]));
-            out.push_back({lowerAscii(value), i, i + 3});
-            i += 3;
-            continue;
-        }
-        out.push_back({lowerAscii(static_cast<unsigned char>(bytes[i])), i, i + 1});
-        ++i;
-    }
-    return out;
+// The byte that a percent-escape at `i` stands for, or NoByte.
+int escapedByte(const QByteArray &bytes, qsizetype i) {
+    if (bytes[i] != '%' || i + 2 >= bytes.size())
+        return NoByte;
+    const int high = hexValue(bytes[i + 1]);
+    const int low = hexValue(bytes[i + 2]);
+    return high == NoByte || low == NoByte ? NoByte : high * 16 + low;
 }
 
-// Marks in `masked` the bytes of every run of `units` that matches at least `shortest`
-// consecutive bytes of `key`.
-void markRuns(const std::vector<Unit> &units, const QByteArray &key, qsizetype shortest,
-              std::vector<bool> &masked) {
-    const auto keySize = static_cast<size_t>(key.size());
-    // match[j]: how many units from the current one on agree with the key from byte j on.
-    std::vector<qsizetype> match(keySize + 1, 0);
-    std::vector<qsizetype> next(keySize + 1, 0);
-    for (size_t i = units.size(); i-- > 0;) {
-        qsizetype longest = 0;
+// How many bytes of the key, from some byte on, a stretch of the text from some byte on spells,
+// and where that stretch ends.
+struct Match {
+    qsizetype keyBytes = 0;
+    qsizetype end = 0;
+};
+
+// Marks in `masked` every stretch of `bytes` that spells at least `shortest` consecutive bytes
+// of `key`, each byte as it stands or as a percent-escape, in any mix and letter case. The
+// stretches are found from the end of the text backwards: the match at byte i and key byte j
+// extends the one at the byte after the character or escape at i and key byte j + 1.
+std::vector<bool> maskedBytes(const QByteArray &bytes, const QByteArray &key, qsizetype shortest) {
+    constexpr qsizetype EscapeLength = 3;
+    const auto keySize = size_t(key.size());
+    // The matches at byte i + d sit in rows[(i + d) % 4]; one row more than an escape is long.
+    std::array<std::vector<Match>, EscapeLength + 1> rows;
+    rows.fill(std::vector<Match>(keySize + 1));
+    std::vector<bool> masked(size_t(bytes.size()), false);
+    for (qsizetype i = bytes.size(); i-- > 0;) {
+        std::vector<Match> &here = rows[size_t(i) % rows.size()];
+        const std::vector<Match> &afterByte = rows[size_t(i + 1) % rows.size()];
+        const std::vector<Match> &afterEscape = rows[size_t(i + EscapeLength) % rows.size()];
+        const int plain = lowerAscii(static_cast<unsigned char>(bytes[i]));
+        const int escaped = lowerAscii(escapedByte(bytes, i));
+        Match longest;
         for (size_t j = 0; j < keySize; ++j) {
-            match[j] = units[i].value == static_cast<unsigned char>(key[j]) ? next[j + 1] + 1 : 0;
-            longest = std::max(longest, match[j]);
+            const int wanted = static_cast<unsigned char>(key[qsizetype(j)]);
+            Match match;
+            if (plain == wanted)
+                match = {afterByte[j + 1].keyBytes + 1,
+                         afterByte[j + 1].keyBytes ? afterByte[j + 1].end : i + 1};
+            if (escaped == wanted && afterEscape[j + 1].keyBytes + 1 > match.keyBytes)
+                match = {afterEscape[j + 1].keyBytes + 1,
+                         afterEscape[j + 1].keyBytes ? afterEscape[j + 1].end : i + EscapeLength};
+            here[j] = match;
+            if (match.keyBytes > longest.keyBytes ||
+                (match.keyBytes == longest.keyBytes && match.end > longest.end))
+                longest = match;
         }
-        if (longest >= shortest)
-            std::fill(masked.begin() + units[i].begin,
-                      masked.begin() + units[i + size_t(longest) - 1].end, true);
-        std::swap(match, next);
+        if (longest.keyBytes >= shortest)
+            std::fill(masked.begin() + i, masked.begin() + longest.end, true);
     }
+    return masked;
 }
 
 } // namespace
@@ -76,25 +86,23 @@ QString blank(QStringView text, QStringView key) {
     if (lowerKey.isEmpty())
         return text.toString();
     for (char &byte : lowerKey)
-        byte = static_cast<char>(lowerAscii(static_cast<unsigned char>(byte)));
+        byte = char(lowerAscii(static_cast<unsigned char>(byte)));
     const QByteArray bytes = text.toUtf8();
-    const qsizetype shortest = std::min(ShortestRun, lowerKey.size());
-    std::vector<bool> masked(static_cast<size_t>(bytes.size()), false);
-    for (const bool decodeEscapes : {false, true})
-        markRuns(units(bytes, decodeEscapes), lowerKey, shortest, masked);
+    const std::vector<bool> masked =
+        maskedBytes(bytes, lowerKey, std::min(ShortestRun, lowerKey.size()));
     if (std::find(masked.begin(), masked.end(), true) == masked.end())
         return text.toString();
 
-    QByteArray out;
-    out.reserve(bytes.size());
+    QByteArray shown;
+    shown.reserve(bytes.size());
     const QByteArray blankBytes = Blank.toUtf8();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (!masked[size_t(i)])
-            out += bytes[i];
+            shown += bytes[i];
         else if (i == 0 || !masked[size_t(i - 1)])
-            out += blankBytes;
+            shown += blankBytes;
     }
-    return QString::fromUtf8(out);
+    return QString::fromUtf8(shown);
 }
 
 } // namespace KeyMask

@@ -62,6 +62,8 @@ void TestKeyMask::blanksEveryEcho_data() {
     QTest::newRow("short key: the whole key") << u"a1b2"_s << u"x A1B2 a1b y"_s << u"x … a1b y"_s;
     QTest::newRow("key holding a percent sign")
         << u"50%off-secret"_s << u"key 50%off-secret!"_s << u"key …!"_s;
+    QTest::newRow("encoded key right after an escape-like text")
+        << u"a%b"_s << u"%ba%25b"_s << u"%b…"_s;
     QTest::newRow("no key set") << QString() << u"Schlüssel ungültig"_s << u"Schlüssel ungültig"_s;
     QTest::newRow("no echo, other text unchanged")
         << Key << u"Schlüssel ungültig: 100% %zz"_s << u"Schlüssel ungültig: 100% %zz"_s;
