@@ -5,10 +5,13 @@
 #include "table/AddressTableModel.h"
 #include "table/SortableListbox.h"
 
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -142,9 +145,18 @@ private Q_SLOTS:
         QCOMPARE(rowButtons(), (QList<bool>{rows, rows, rows}));
     }
 
-    void escapeAtTheQuestionKeepsTableAndButtons() {
-        fillTable();
-        setRowButtons(false); // as after a removal; the question must not change them
+    // The buttons start out wrong for the table, as after removing every row; Escape at the
+    // question keeps the table and sets them right.
+    void escapeAtTheQuestionKeepsTableSetsButtons_data() {
+        QTest::addColumn<bool>("rows");
+        QTest::newRow("rows") << true;
+        QTest::newRow("no rows") << false;
+    }
+    void escapeAtTheQuestionKeepsTableSetsButtons() {
+        QFETCH(bool, rows);
+        if (rows)
+            fillTable();
+        setRowButtons(!rows);
         const QList<QStringList> before = cellsOf(table());
         const QString path = writeList(u"list.txt"_s, "name\nA\n"_ba);
 
@@ -153,12 +165,12 @@ private Q_SLOTS:
 
         QCOMPARE(answerer.texts().size(), 2);
         QCOMPARE(cellsOf(table()), before);
-        QCOMPARE(rowButtons(), (QList<bool>{false, false, false}));
+        QCOMPARE(rowButtons(), (QList<bool>{rows, rows, rows}));
     }
 
-    void unreadableFileKeepsTableAndButtons() {
+    void unreadableFileKeepsTableSetsButtons() {
         fillTable();
-        setRowButtons(true);
+        setRowButtons(false);
         const QList<QStringList> before = cellsOf(table());
 
         // Opens, but every read fails.
@@ -168,6 +180,61 @@ private Q_SLOTS:
         QCOMPARE(answerer.texts().value(2), u"Exception in ChooseFile, ReadFile"_s);
         QCOMPARE(cellsOf(table()), before);
         QCOMPARE(rowButtons(), (QList<bool>{true, true, true}));
+    }
+
+    void droppedFileLoads_data() {
+        QTest::addColumn<QString>("carried"); // what the drag carries
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("one file") << u"file"_s << true;
+        QTest::newRow("two files") << u"two files"_s << false;
+        QTest::newRow("a folder") << u"folder"_s << false;
+        QTest::newRow("a web address") << u"web"_s << false;
+        QTest::newRow("text") << u"text"_s << false;
+    }
+    void droppedFileLoads() {
+        QFETCH(QString, carried);
+        QFETCH(bool, loads);
+        fillTable();
+        const QList<QStringList> before = cellsOf(table());
+        const QString path = writeList(u"list.txt"_s, "name\tcity\nAlice\tBerlin\n"_ba);
+        const QUrl file = QUrl::fromLocalFile(path);
+        QMimeData mime;
+        if (carried == u"file"_s)
+            mime.setUrls({file});
+        else if (carried == u"two files"_s)
+            mime.setUrls({file, QUrl::fromLocalFile(writeList(u"second.txt"_s, "name\nB\n"_ba))});
+        else if (carried == u"folder"_s)
+            mime.setUrls({QUrl::fromLocalFile(dir->path())});
+        else if (carried == u"web"_s)
+            mime.setUrls({QUrl(u"http://example.org/list.txt"_s)});
+        else
+            mime.setText(path);
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        DialogAnswerer answerer({u"UTF-8"_s});
+
+        QDragEnterEvent enter(QPoint(400, 200), offered, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(window.get(), &enter);
+        QDragMoveEvent move(QPoint(420, 210), offered, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(window.get(), &move);
+        QCOMPARE(enter.isAccepted(), loads);
+        QCOMPARE(move.isAccepted(), loads);
+        QDropEvent drop(QPointF(420, 210), offered, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(window.get(), &drop);
+        QCOMPARE(drop.isAccepted(), loads);
+        if (loads) {
+            // The file is copied from, never moved.
+            QCOMPARE(drop.dropAction(), Qt::CopyAction);
+            QTRY_COMPARE(answerer.remaining(), 0);
+            QCOMPARE(answerer.texts(), QStringList{EncodingQuestion});
+            QCOMPARE(
+                cellsOf(table()),
+                (QList<QStringList>{{u"1"_s, u"Alice"_s, {}, {}, {}, u"Berlin"_s, {}, {}, {}}}));
+            QCOMPARE(rowButtons(), (QList<bool>{true, true, true}));
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(answerer.remaining(), 1);
+            QCOMPARE(cellsOf(table()), before);
+        }
     }
 
     void savesTabFile() {
