@@ -125,45 +125,31 @@ private Q_SLOTS:
         QCOMPARE(rowButtons(), (QList<bool>{false, false, false}));
     }
 
-    void cancelledFileDialogSetsButtonsFromRows_data() {
+    // The buttons start out wrong for the table, as after removing every row; leaving the
+    // command without loading keeps the table and sets them right.
+    void leavingWithoutLoadingSetsButtonsFromRows_data() {
         QTest::addColumn<bool>("rows");
-        QTest::newRow("rows") << true;
-        QTest::newRow("no rows") << false;
+        QTest::addColumn<bool>("escape"); // at the question, else the file dialog is cancelled
+        QTest::newRow("file dialog cancelled, rows") << true << false;
+        QTest::newRow("file dialog cancelled, no rows") << false << false;
+        QTest::newRow("Escape at the question, rows") << true << true;
+        QTest::newRow("Escape at the question, no rows") << false << true;
     }
-    void cancelledFileDialogSetsButtonsFromRows() {
+    void leavingWithoutLoadingSetsButtonsFromRows() {
         QFETCH(bool, rows);
+        QFETCH(bool, escape);
         if (rows)
             fillTable();
         setRowButtons(!rows);
         const QList<QStringList> before = cellsOf(table());
+        const QStringList answers =
+            escape ? QStringList{writeList(u"list.txt"_s, "name\nA\n"_ba), DialogAnswerer::Escape}
+                   : QStringList{DialogAnswerer::Cancel};
 
-        DialogAnswerer answerer({DialogAnswerer::Cancel});
+        DialogAnswerer answerer(answers);
         window->ChooseFileBtn->click();
 
-        QCOMPARE(answerer.texts().size(), 1); // no question, no message
-        QCOMPARE(cellsOf(table()), before);
-        QCOMPARE(rowButtons(), (QList<bool>{rows, rows, rows}));
-    }
-
-    // The buttons start out wrong for the table, as after removing every row; Escape at the
-    // question keeps the table and sets them right.
-    void escapeAtTheQuestionKeepsTableSetsButtons_data() {
-        QTest::addColumn<bool>("rows");
-        QTest::newRow("rows") << true;
-        QTest::newRow("no rows") << false;
-    }
-    void escapeAtTheQuestionKeepsTableSetsButtons() {
-        QFETCH(bool, rows);
-        if (rows)
-            fillTable();
-        setRowButtons(!rows);
-        const QList<QStringList> before = cellsOf(table());
-        const QString path = writeList(u"list.txt"_s, "name\nA\n"_ba);
-
-        DialogAnswerer answerer({path, DialogAnswerer::Escape});
-        window->ChooseFileBtn->click();
-
-        QCOMPARE(answerer.texts().size(), 2);
+        QCOMPARE(answerer.texts().size(), answers.size()); // no message
         QCOMPARE(cellsOf(table()), before);
         QCOMPARE(rowButtons(), (QList<bool>{rows, rows, rows}));
     }
