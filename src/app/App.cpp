@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/CommandMenu.h"
 #include "app/MainMenue.h"
 #include "app/NeueKarteWindow.h"
 #include "app/Platform.h"
@@ -48,6 +49,7 @@ void App::InitializeApplication() {
     Guarded(u"Exception in InitApp"_s, [this] {
         m_window = new NeueKarteWindow;
         m_window->setMenuBar(m_menu);
+        m_menu->addMenu(m_window->CommandsMenu);
         m_window->show();
         // The splash closes by itself; the About window asked for later stays until pressed.
         AboutWindow::ShowShared()->CloseTimer->start();

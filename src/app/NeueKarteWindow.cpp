@@ -42,7 +42,6 @@ QToolButton *makeIconButton(QWidget *parent, const QRect &geometry, const QStrin
     if (!icon.isNull())
         button->setIcon(icon);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
@@ -55,6 +54,8 @@ NeueKarteWindow::NeueKarteWindow(QWidget *parent)
     m_content->setMinimumSize(DesignWidth, MinimumHeight);
     m_content->installEventFilter(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    // An address list dropped on the window loads as "Choose File..." would load it.
+    setAcceptDrops(true);
 
     ChooseFileBtn =
         makeIconButton(m_content, {18, 9, 130, 22}, u"Choose File..."_s, Pictures::Ordner());
@@ -99,6 +100,7 @@ NeueKarteWindow::NeueKarteWindow(QWidget *parent)
     // The open handlers of the controls.
     AdresslistBox_Open();
     GoogleBtn_Open();
+    p_SetUpKeyboard();
 
     resize(DesignWidth, DesignHeight);
 }

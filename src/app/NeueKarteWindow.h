@@ -11,6 +11,7 @@
 class QPushButton;
 class QToolButton;
 class QAction;
+class CommandMenu;
 class SortableListbox;
 class StatusBarWindow;
 
@@ -36,6 +37,8 @@ public:
     QToolButton *DeleteBtn;
     HttpClient *GeoSocketMarkierte;
     QToolButton *AboutBtn;
+    // The command buttons' entries with their shortcuts; App puts it beside "File".
+    CommandMenu *CommandsMenu;
 
     // State of the geocoding run.
     QPointer<StatusBarWindow> WWIn;
@@ -60,6 +63,8 @@ public:
                                          const QByteArray &body);
     void GeoSocketMarkierte_Error(int code);
     void AboutBtn_Action();
+    // A double-click or Return on a row: that row in the browser, as "Show in browser" would.
+    void AdresslistBox_OpenRow(int row);
 
     static QString String_ReplaceUmlauteURLCode(const QString &text);
 
@@ -78,10 +83,19 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // Enables or disables the buttons that need rows, after "Choose File...".
     void enableRowButtons();
+    // Whether a command may start now: no run, no sort and no modal window is up.
+    bool p_Idle() const;
+    // Shortcuts, the "Commands" menu, the Tab order and the keys that press buttons and open rows.
+    void p_SetUpKeyboard();
+    // "Choose File..." from the character-set question on, for a chosen or a dropped file.
+    void p_LoadAddressList(const QString &path);
     void placeAnchoredControls();
     bool eventFilter(QObject *watched, QEvent *event) override;
     QWidget *m_content;

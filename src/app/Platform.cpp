@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QStandardPaths>
+#include <QWidget>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -36,8 +37,8 @@ QString PreferencesFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
-void OpenInBrowser(const QUrl &url) {
-    QDesktopServices::openUrl(url);
+bool OpenInBrowser(const QUrl &url) {
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace Platform
@@ -74,8 +75,12 @@ bool EscapeKey::eventFilter(QObject *watched, QEvent *event) {
             !static_cast<QKeyEvent *>(event)->isAutoRepeat())
             m_down = false;
         break;
-    case QEvent::ApplicationDeactivate:
-        // A release while another application has the keyboard never reaches us.
+    case QEvent::Show:
+        if (const auto *widget = qobject_cast<QWidget *>(watched);
+            widget && widget->isWindow() && widget->isModal())
+            m_down = false;
+        break;
+    case QEvent::ApplicationStateChange:
         m_down = false;
         break;
     default:

@@ -18,13 +18,18 @@ QString ResourceFolder();
 // The user's per-user configuration folder.
 QString PreferencesFolder();
 
-// Opens a URL in the default web browser; returns at once.
-void OpenInBrowser(const QUrl &url);
+// Opens a URL in the default web browser; returns at once. False when the desktop could not
+// hand it on (no browser, no handler for the URL).
+bool OpenInBrowser(const QUrl &url);
 
 } // namespace Platform
 
 // Keeps the state of the Escape key for the whole application (an event filter on every
-// window), so that a long operation can ask whether the key is down right now.
+// window), so that a long operation can ask whether the key is down right now. A release that
+// never reaches the application (the press closed a dialog, another application took the
+// keyboard) must not leave the key down for good, so the state starts afresh whenever a modal
+// window (a question, a progress window) is shown and whenever the application gains or loses
+// the focus. A key held down meanwhile is seen again from its next auto-repeated press.
 class EscapeKey : public QObject {
     Q_OBJECT
 public:

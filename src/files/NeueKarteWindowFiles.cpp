@@ -12,7 +12,14 @@
 #include "ui/Guarded.h"
 #include "ui/WarnWindow.h"
 
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+#include <optional>
 
 #include <stdexcept>
 
@@ -33,15 +40,29 @@ void saveTable(NeueKarteWindow *window, const QString &suggestedName, Writer wri
         throw std::runtime_error(file.errorString().toStdString());
 }
 
+// The one local file a drag carries, if it carries exactly that.
+std::optional<QString> droppedFile(const QDropEvent *event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return std::nullopt;
+    const QString path = urls.first().toLocalFile();
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    return path;
+}
+
 } // namespace
 
 void NeueKarteWindow::ChooseFileBtn_Action() {
-    Guarded(u"Exception in ChooseFile, ReadFile"_s, [this] {
-        const QString path = QFileDialog::getOpenFileName(this);
-        if (path.isEmpty()) {
-            enableRowButtons();
-            return;
-        }
+    const QString path = QFileDialog::getOpenFileName(this);
+    if (path.isEmpty())
+        enableRowButtons();
+    else
+        p_LoadAddressList(path);
+}
+
+void NeueKarteWindow::p_LoadAddressList(const QString &path) {
+    Guarded(u"Exception in ChooseFile, ReadFile"_s, [&] {
         // The table keeps its rows until the whole file has been read: a question closed with
         // Escape or a file that cannot be read loses nothing.
         WarnWindow::Ask(1,
@@ -50,10 +71,40 @@ void NeueKarteWindow::ChooseFileBtn_Action() {
                         u"UTF-8"_s, u"WinLatin1"_s, u"MacRoman"_s);
         const std::optional<TextEncoding> encoding =
             AddressListReader::encodingForAnswer(GlobalModule::WarnWindowResult);
-        if (!encoding)
-            return;
-        AdresslistBox->table()->replaceRows(AddressListReader::readFile(path, *encoding));
-        enableRowButtons();
+        if (encoding)
+            AdresslistBox->table()->replaceRows(AddressListReader::readFile(path, *encoding));
+    });
+    // Whichever way the load ended, the table holds what it holds now.
+    enableRowButtons();
+}
+
+void NeueKarteWindow::dragEnterEvent(QDragEnterEvent *event) {
+    dragMoveEvent(event);
+}
+
+void NeueKarteWindow::dragMoveEvent(QDragMoveEvent *event) {
+    // The drag cursor refuses what a drop would not load.
+    if (p_Idle() && droppedFile(event) && (event->possibleActions() & Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void NeueKarteWindow::dropEvent(QDropEvent *event) {
+    const std::optional<QString> path = droppedFile(event);
+    if (!p_Idle() || !path) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // The question is asked from the event loop: the program the file came from waits for the
+    // drop to end, and a modal question inside it would keep that program waiting.
+    QTimer::singleShot(0, this, [this, file = *path] {
+        if (p_Idle())
+            p_LoadAddressList(file);
     });
 }
 

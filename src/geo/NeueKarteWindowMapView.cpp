@@ -7,6 +7,7 @@
 #include "ui/Guarded.h"
 #include "ui/WarnWindow.h"
 
+#include <QToolButton>
 #include <QUrl>
 
 #include <stdexcept>
@@ -17,8 +18,11 @@ namespace {
 
 enum MenuRow { ByAddress = 0, ByGeocoordinates = 1 };
 
+// A desktop that cannot hand the page on (no browser, no handler) fails the operation, so the
+// user learns why nothing opened.
 void openInBrowser(const QString &url) {
-    Platform::OpenInBrowser(QUrl(url));
+    if (!Platform::OpenInBrowser(QUrl(url)))
+        throw std::runtime_error("OpenInBrowser");
 }
 
 } // namespace
@@ -61,4 +65,11 @@ void NeueKarteWindow::GoogleBtn_Action(int menuRow) {
             return;
         }
     });
+}
+
+void NeueKarteWindow::AdresslistBox_OpenRow(int row) {
+    // By address: every loaded row has one, while coordinates exist only after a fetch, and it is
+    // the popup's first row. Only the one selected row opens, as with the button itself.
+    if (p_Idle() && GoogleBtn->isEnabled() && row >= 0 && row == AdresslistBox->selectedIndex())
+        GoogleBtn_Action(ByAddress);
 }

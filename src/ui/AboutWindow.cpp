@@ -68,3 +68,8 @@ void AboutWindow::mousePressEvent(QMouseEvent *event) {
     Guarded(u"Exception in AboutWindow:MouseDown"_s, [this] { close(); });
     event->ignore();
 }
+
+void AboutWindow::keyPressEvent(QKeyEvent *event) {
+    // A mouse press closes it, no key does: a dialog's own Escape and Return are left out.
+    QWidget::keyPressEvent(event);
+}

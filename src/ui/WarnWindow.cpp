@@ -153,6 +153,10 @@ void WarnWindow::closeWith(qint32 result) {
 }
 
 void WarnWindow::keyPressEvent(QKeyEvent *event) {
+    // A key held down since before the question (Escape held to cancel a run, Return that
+    // pressed a button) repeats into it; only a fresh press answers.
+    if (event->isAutoRepeat())
+        return;
     if (event->key() == Qt::Key_Escape) {
         closeWith(-1);
         return;

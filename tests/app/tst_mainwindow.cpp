@@ -1,17 +1,25 @@
+#include "app/CommandMenu.h"
 #include "app/NeueKarteWindow.h"
 #include "app/Pictures.h"
 #include "prefs/Prefs_Modul.h"
 #include "support/DialogAnswerer.h"
 #include "table/AddressTableModel.h"
 #include "table/SortableListbox.h"
+#include "ui/AboutWindow.h"
+#include "ui/StatusBarWindow.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,6 +37,24 @@ void selectRows(SortableListbox *list, const QList<int> &rows) {
         list->selectionModel()->select(list->model()->index(row, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
+
+// Records and closes every popup menu that opens, by its first row.
+class PopupWatcher : public QObject {
+public:
+    PopupWatcher() {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                shown.append(menu->actions().value(0)->text());
+                menu->close();
+            }
+        });
+        m_timer.start(5);
+    }
+    QStringList shown;
+
+private:
+    QTimer m_timer;
+};
 
 QStringList column0(const AddressTableModel *table) {
     QStringList texts;
@@ -79,10 +105,8 @@ private Q_SLOTS:
             QCOMPARE(e.control->isEnabled(), e.enabled);
             if (auto *button = qobject_cast<QAbstractButton *>(e.control)) {
                 QCOMPARE(button->text(), e.caption);
-                if (qobject_cast<QToolButton *>(button)) {
+                if (qobject_cast<QToolButton *>(button))
                     QVERIFY2(!button->icon().isNull(), qPrintable(e.caption));
-                    QCOMPARE(button->focusPolicy(), Qt::NoFocus);
-                }
             }
         }
         const QList<QAction *> rows = window->GoogleBtn->menu()->actions();
@@ -201,7 +225,243 @@ private Q_SLOTS:
         QVERIFY(about.mask().isNull());
     }
 
+    void tabReachesEveryButtonInOrder_data() {
+        QTest::addColumn<bool>("everyCommand");
+        QTest::addColumn<QStringList>("order"); // from "Choose File..." on
+        QTest::newRow("every command enabled") << true
+                                               << QStringList{u"Fetch geocoordinates..."_s,
+                                                              u"Remove row(s)..."_s,
+                                                              u"Show in browser"_s,
+                                                              u"Save tab-file..."_s,
+                                                              u"Save kml-file..."_s,
+                                                              u"table"_s,
+                                                              u"About"_s,
+                                                              u"Quit"_s,
+                                                              u"Choose File..."_s};
+        QTest::newRow("as opened, past the disabled buttons")
+            << false << QStringList{u"table"_s, u"About"_s, u"Quit"_s, u"Choose File..."_s};
+    }
+    void tabReachesEveryButtonInOrder() {
+        QFETCH(bool, everyCommand);
+        QFETCH(QStringList, order);
+        if (everyCommand)
+            enableEveryCommand();
+        activate();
+        // The window opens with the focus on the first command.
+        QCOMPARE(QApplication::focusWidget(), window->ChooseFileBtn);
+        QStringList reached;
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached.append(nameOf(QApplication::focusWidget()));
+        }
+        QCOMPARE(reached, order);
+    }
+
+    void keysPressTheFocusedButton_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("question");
+        const QPair<const char *, Qt::Key> keys[] = {
+            {"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}};
+        for (const auto &[name, key] : keys) {
+            QTest::addRow("Quit, %s", name)
+                << u"Quit"_s << int(key) << u"No"_s << u"Really like to quit?"_s;
+            QTest::addRow("Remove row(s)..., %s", name)
+                << u"Remove row(s)..."_s << int(key) << u"Abbrechen"_s
+                << u"Really remove selected rows?"_s;
+        }
+    }
+    void keysPressTheFocusedButton() {
+        QFETCH(QString, caption);
+        QFETCH(int, key);
+        QFETCH(QString, answer);
+        QFETCH(QString, question);
+        enableEveryCommand();
+        activate();
+        QAbstractButton *button = buttonCaptioned(caption);
+        button->setFocus(Qt::TabFocusReason);
+        DialogAnswerer answerer({answer});
+        QTest::keyClick(button, Qt::Key(key));
+        QCOMPARE(answerer.texts(), QStringList{question});
+        QVERIFY(window->isVisible());
+    }
+
+    void returnOpensThePopupOfShowInBrowser() {
+        enableEveryCommand();
+        activate();
+        window->GoogleBtn->setFocus(Qt::TabFocusReason);
+        PopupWatcher popups;
+        QTest::keyClick(window->GoogleBtn, Qt::Key_Return);
+        QCOMPARE(popups.shown, QStringList{u"by address..."_s});
+    }
+
+    void shortcutsRunTheirCommands_data() {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<bool>("everyCommand");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("shown"); // the dialog's text or the popup's first row
+        QTest::addColumn<bool>("runs");
+
+        const QString fetch = u"Do you which to fetch geo ccorsinates now?"_s;
+        const QString remove = u"Really remove selected rows?"_s;
+        const QKeySequence ctrlO(Qt::CTRL | Qt::Key_O);
+        QTest::newRow("Ctrl+O, as opened")
+            << ctrlO << false << DialogAnswerer::Cancel << QString() << true;
+        QTest::newRow("Ctrl+G") << QKeySequence(Qt::CTRL | Qt::Key_G) << true << u"Cancel"_s
+                                << fetch << true;
+        QTest::newRow("Ctrl+G, disabled")
+            << QKeySequence(Qt::CTRL | Qt::Key_G) << false << u"Cancel"_s << fetch << false;
+        QTest::newRow("Delete") << QKeySequence(Qt::Key_Delete) << true << u"Abbrechen"_s << remove
+                                << true;
+        QTest::newRow("Delete, disabled")
+            << QKeySequence(Qt::Key_Delete) << false << u"Abbrechen"_s << remove << false;
+        QTest::newRow("Ctrl+B opens the popup") << QKeySequence(Qt::CTRL | Qt::Key_B) << true
+                                                << QString() << u"by address..."_s << true;
+        QTest::newRow("Ctrl+B, disabled") << QKeySequence(Qt::CTRL | Qt::Key_B) << false
+                                          << QString() << u"by address..."_s << false;
+        QTest::newRow("Ctrl+S") << QKeySequence(Qt::CTRL | Qt::Key_S) << true
+                                << DialogAnswerer::Cancel << u"placemarks(tab).tab"_s << true;
+        QTest::newRow("Ctrl+S, disabled")
+            << QKeySequence(Qt::CTRL | Qt::Key_S) << false << DialogAnswerer::Cancel
+            << u"placemarks(tab).tab"_s << false;
+        QTest::newRow("Ctrl+Shift+S") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << true
+                                      << DialogAnswerer::Cancel << u"placemarks(kml).kml"_s << true;
+        QTest::newRow("Ctrl+Shift+S, disabled")
+            << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << false << DialogAnswerer::Cancel
+            << u"placemarks(kml).kml"_s << false;
+    }
+    void shortcutsRunTheirCommands() {
+        QFETCH(QKeySequence, keys);
+        QFETCH(bool, everyCommand);
+        QFETCH(QString, answer);
+        QFETCH(QString, shown);
+        QFETCH(bool, runs);
+        if (everyCommand)
+            enableEveryCommand();
+        activate();
+        DialogAnswerer answerer(answer.isEmpty() ? QStringList() : QStringList{answer});
+        PopupWatcher popups;
+
+        QTest::keySequence(window.get(), keys);
+        QTest::qWait(50);
+
+        const QStringList seen = answerer.texts() + popups.shown;
+        QCOMPARE(seen.size(), runs ? 1 : 0);
+        if (runs && !shown.isEmpty())
+            QCOMPARE(seen.first(), shown);
+        QCOMPARE(window->AdresslistBox->rowCount(), everyCommand ? 3 : 0);
+    }
+
+    void commandsMenuFollowsTheButtons() {
+        struct Entry {
+            QAbstractButton *button;
+            QKeySequence keys;
+        };
+        const Entry entries[] = {
+            {window->ChooseFileBtn, QKeySequence(Qt::CTRL | Qt::Key_O)},
+            {window->GeodatenBtn, QKeySequence(Qt::CTRL | Qt::Key_G)},
+            {window->DeleteBtn, QKeySequence(Qt::Key_Delete)},
+            {window->GoogleBtn, QKeySequence(Qt::CTRL | Qt::Key_B)},
+            {window->SaveFileBtn, QKeySequence(Qt::CTRL | Qt::Key_S)},
+            {window->SaveKMLFileBtn, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        };
+        const QList<QAction *> actions = window->CommandsMenu->actions();
+        QCOMPARE(window->CommandsMenu->title(), u"Commands"_s);
+        QCOMPARE(actions.size(), std::size(entries));
+        const auto enabledStates = [&] {
+            QList<QPair<bool, bool>> states; // the button's and the entry's
+            for (qsizetype i = 0; i < actions.size(); ++i)
+                states.append({entries[i].button->isEnabled(), actions[i]->isEnabled()});
+            return states;
+        };
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            const QString caption = entries[i].button->text();
+            QCOMPARE(actions[i]->text(), caption);
+            QCOMPARE(actions[i]->shortcut(), entries[i].keys);
+            QCOMPARE(entries[i].button->toolTip(),
+                     caption + u" ("_s + entries[i].keys.toString(QKeySequence::NativeText) +
+                         u")"_s);
+        }
+        QCOMPARE(window->DeleteBtn->toolTip(), u"Remove row(s)... (Del)"_s);
+        for (const auto &[button, entry] : enabledStates())
+            QCOMPARE(entry, button);
+        enableEveryCommand();
+        for (const auto &[button, entry] : enabledStates())
+            QVERIFY(entry && button);
+        selectRows(window->AdresslistBox, {0, 2});
+        for (const auto &[button, entry] : enabledStates())
+            QCOMPARE(entry, button);
+        QVERIFY(!window->GoogleBtn->isEnabled());
+    }
+
+    void commandsWaitWhileBusy_data() {
+        QTest::addColumn<QString>("busy");
+        QTest::newRow("a modal window") << u"modal"_s;
+        QTest::newRow("a geocoding run") << u"run"_s;
+        QTest::newRow("a sort") << u"sort"_s;
+    }
+    void commandsWaitWhileBusy() {
+        QFETCH(QString, busy);
+        enableEveryCommand();
+        activate();
+        if (busy == u"modal"_s)
+            QVERIFY(AboutWindow::ShowShared()->isModal());
+        // A progress window never shown: only the run or the sort holding it tells.
+        else if (busy == u"run"_s)
+            window->WWIn = new StatusBarWindow;
+        else
+            window->AdresslistBox->TaskStatusWin = new StatusBarWindow;
+        QTemporaryFile list;
+        QVERIFY(list.open());
+        QMimeData oneFile;
+        oneFile.setUrls({QUrl::fromLocalFile(list.fileName())});
+        DialogAnswerer answerer({DialogAnswerer::Cancel, u"Cancel"_s, u"OK"_s});
+        PopupWatcher popups;
+
+        for (QAction *entry : window->CommandsMenu->actions())
+            entry->trigger();
+        QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+        window->AdresslistBox_OpenRow(1);
+        QDragEnterEvent enter(QPoint(400, 200), Qt::CopyAction, &oneFile, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(window.get(), &enter);
+        QDropEvent drop(QPointF(400, 200), Qt::CopyAction, &oneFile, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(window.get(), &drop);
+        QTest::qWait(50);
+
+        QCOMPARE(answerer.texts() + popups.shown, QStringList());
+        QVERIFY(!enter.isAccepted() && !drop.isAccepted());
+        delete window->WWIn;
+        delete window->AdresslistBox->TaskStatusWin;
+        if (AboutWindow::Shared())
+            AboutWindow::Shared()->close();
+        QTRY_VERIFY(!AboutWindow::Shared());
+    }
+
 private:
+    void enableEveryCommand() {
+        window->AdresslistBox->table()->replaceRows(numberedRows(3));
+        selectRows(window->AdresslistBox, {1});
+        for (QToolButton *button :
+             {window->GeodatenBtn, window->SaveFileBtn, window->SaveKMLFileBtn})
+            button->setEnabled(true);
+    }
+    void activate() {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    QString nameOf(const QWidget *widget) const {
+        if (widget == window->AdresslistBox)
+            return u"table"_s;
+        const auto *button = qobject_cast<const QAbstractButton *>(widget);
+        return button ? button->text() : QString();
+    }
+    QAbstractButton *buttonCaptioned(const QString &caption) const {
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+            if (button->text() == caption)
+                return button;
+        return nullptr;
+    }
     static QStringList column0AllTen() {
         QStringList all;
         for (int i = 1; i <= 10; ++i)

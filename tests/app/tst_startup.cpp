@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/CommandMenu.h"
 #include "app/MainMenue.h"
 #include "app/NeueKarteWindow.h"
 #include "app/Platform.h"
@@ -54,9 +55,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!AboutWindow::Shared(), 5000);
     }
 
-    void menuBarHoldsFileWithAboutAndQuit() {
+    void menuBarHoldsFileWithAboutAndQuitThenCommands() {
         const QList<QAction *> menus = app->menuBar()->actions();
-        QCOMPARE(menus.size(), 1);
+        QCOMPARE(menus.size(), 2);
         QCOMPARE(menus.first()->text(), u"File"_s);
         const QList<QAction *> items = menus.first()->menu()->actions();
         QCOMPARE(items.size(), 2);
@@ -66,6 +67,9 @@ private Q_SLOTS:
         QCOMPARE(items[1]->text(), u"Quit"_s);
         QCOMPARE(items[1]->objectName(), u"FileQuit"_s);
         QCOMPARE(items[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        // The main window's own commands, beside "File".
+        QCOMPARE(menus[1]->menu(), app->mainWindow()->CommandsMenu);
+        QCOMPARE(menus[1]->text(), u"Commands"_s);
     }
 
     void aboutMenuShowsAboutWindowUntilPressed() {
@@ -75,6 +79,10 @@ private Q_SLOTS:
         QCOMPARE(about->VersionText->text(), u"v"_s + Platform::LongVersion());
         QVERIFY(!about->CloseTimer->isActive());
 
+        // Only a mouse press closes it.
+        QTest::keyClick(about, Qt::Key_Escape);
+        QTest::keyClick(about, Qt::Key_Return);
+        QVERIFY(AboutWindow::Shared() && about->isVisible());
         QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(100, 100));
         QTRY_VERIFY(!AboutWindow::Shared());
         // The next showing builds a fresh window.

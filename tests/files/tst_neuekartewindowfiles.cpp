@@ -5,10 +5,13 @@
 #include "table/AddressTableModel.h"
 #include "table/SortableListbox.h"
 
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -122,43 +125,38 @@ private Q_SLOTS:
         QCOMPARE(rowButtons(), (QList<bool>{false, false, false}));
     }
 
-    void cancelledFileDialogSetsButtonsFromRows_data() {
+    // The buttons start out wrong for the table, as after removing every row; leaving the
+    // command without loading keeps the table and sets them right.
+    void leavingWithoutLoadingSetsButtonsFromRows_data() {
         QTest::addColumn<bool>("rows");
-        QTest::newRow("rows") << true;
-        QTest::newRow("no rows") << false;
+        QTest::addColumn<bool>("escape"); // at the question, else the file dialog is cancelled
+        QTest::newRow("file dialog cancelled, rows") << true << false;
+        QTest::newRow("file dialog cancelled, no rows") << false << false;
+        QTest::newRow("Escape at the question, rows") << true << true;
+        QTest::newRow("Escape at the question, no rows") << false << true;
     }
-    void cancelledFileDialogSetsButtonsFromRows() {
+    void leavingWithoutLoadingSetsButtonsFromRows() {
         QFETCH(bool, rows);
+        QFETCH(bool, escape);
         if (rows)
             fillTable();
         setRowButtons(!rows);
         const QList<QStringList> before = cellsOf(table());
+        const QStringList answers =
+            escape ? QStringList{writeList(u"list.txt"_s, "name\nA\n"_ba), DialogAnswerer::Escape}
+                   : QStringList{DialogAnswerer::Cancel};
 
-        DialogAnswerer answerer({DialogAnswerer::Cancel});
+        DialogAnswerer answerer(answers);
         window->ChooseFileBtn->click();
 
-        QCOMPARE(answerer.texts().size(), 1); // no question, no message
+        QCOMPARE(answerer.texts().size(), answers.size()); // no message
         QCOMPARE(cellsOf(table()), before);
         QCOMPARE(rowButtons(), (QList<bool>{rows, rows, rows}));
     }
 
-    void escapeAtTheQuestionKeepsTableAndButtons() {
+    void unreadableFileKeepsTableSetsButtons() {
         fillTable();
-        setRowButtons(false); // as after a removal; the question must not change them
-        const QList<QStringList> before = cellsOf(table());
-        const QString path = writeList(u"list.txt"_s, "name\nA\n"_ba);
-
-        DialogAnswerer answerer({path, DialogAnswerer::Escape});
-        window->ChooseFileBtn->click();
-
-        QCOMPARE(answerer.texts().size(), 2);
-        QCOMPARE(cellsOf(table()), before);
-        QCOMPARE(rowButtons(), (QList<bool>{false, false, false}));
-    }
-
-    void unreadableFileKeepsTableAndButtons() {
-        fillTable();
-        setRowButtons(true);
+        setRowButtons(false);
         const QList<QStringList> before = cellsOf(table());
 
         // Opens, but every read fails.
@@ -168,6 +166,61 @@ private Q_SLOTS:
         QCOMPARE(answerer.texts().value(2), u"Exception in ChooseFile, ReadFile"_s);
         QCOMPARE(cellsOf(table()), before);
         QCOMPARE(rowButtons(), (QList<bool>{true, true, true}));
+    }
+
+    void droppedFileLoads_data() {
+        QTest::addColumn<QString>("carried"); // what the drag carries
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("one file") << u"file"_s << true;
+        QTest::newRow("two files") << u"two files"_s << false;
+        QTest::newRow("a folder") << u"folder"_s << false;
+        QTest::newRow("a web address") << u"web"_s << false;
+        QTest::newRow("text") << u"text"_s << false;
+    }
+    void droppedFileLoads() {
+        QFETCH(QString, carried);
+        QFETCH(bool, loads);
+        fillTable();
+        const QList<QStringList> before = cellsOf(table());
+        const QString path = writeList(u"list.txt"_s, "name\tcity\nAlice\tBerlin\n"_ba);
+        const QUrl file = QUrl::fromLocalFile(path);
+        QMimeData mime;
+        if (carried == u"file"_s)
+            mime.setUrls({file});
+        else if (carried == u"two files"_s)
+            mime.setUrls({file, QUrl::fromLocalFile(writeList(u"second.txt"_s, "name\nB\n"_ba))});
+        else if (carried == u"folder"_s)
+            mime.setUrls({QUrl::fromLocalFile(dir->path())});
+        else if (carried == u"web"_s)
+            mime.setUrls({QUrl(u"http://example.org/list.txt"_s)});
+        else
+            mime.setText(path);
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        DialogAnswerer answerer({u"UTF-8"_s});
+
+        QDragEnterEvent enter(QPoint(400, 200), offered, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(window.get(), &enter);
+        QDragMoveEvent move(QPoint(420, 210), offered, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(window.get(), &move);
+        QCOMPARE(enter.isAccepted(), loads);
+        QCOMPARE(move.isAccepted(), loads);
+        QDropEvent drop(QPointF(420, 210), offered, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(window.get(), &drop);
+        QCOMPARE(drop.isAccepted(), loads);
+        if (loads) {
+            // The file is copied from, never moved.
+            QCOMPARE(drop.dropAction(), Qt::CopyAction);
+            QTRY_COMPARE(answerer.remaining(), 0);
+            QCOMPARE(answerer.texts(), QStringList{EncodingQuestion});
+            QCOMPARE(
+                cellsOf(table()),
+                (QList<QStringList>{{u"1"_s, u"Alice"_s, {}, {}, {}, u"Berlin"_s, {}, {}, {}}}));
+            QCOMPARE(rowButtons(), (QList<bool>{true, true, true}));
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(answerer.remaining(), 1);
+            QCOMPARE(cellsOf(table()), before);
+        }
     }
 
     void savesTabFile() {

@@ -5,11 +5,13 @@
 #include "support/TestHttpServer.h"
 #include "table/AddressTableModel.h"
 #include "table/SortableListbox.h"
+#include "ui/GlobalModule.h"
 #include "ui/StatusBarWindow.h"
 #include "ui/WarnWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QStandardPaths>
@@ -96,7 +98,9 @@ private Q_SLOTS:
     void communicationFailure();
     void secondRunAfterErrorStartsAtFirstRow();
     void unusableServiceSetting();
-    void escapeBeforeFirstRequest();
+    void escapeHeldFromBeforeTheRun();
+    void lostEscapeReleaseDoesNotCancel_data();
+    void lostEscapeReleaseDoesNotCancel();
     void escapeWhileRequestOutstanding();
     void escapeHeldWhenReplyArrives();
 
@@ -117,6 +121,8 @@ private:
 void TestGeocodingRun::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(Prefs_Modul::Prefs_Initialize());
+    // The application watches the key from its start.
+    EscapeKey::Instance();
 }
 
 void TestGeocodingRun::init() {
@@ -440,19 +446,65 @@ void TestGeocodingRun::unusableServiceSetting() {
     QCOMPARE(cell(0, AddressRecord::Latitude), QString());
 }
 
-void TestGeocodingRun::escapeBeforeFirstRequest() {
+void TestGeocodingRun::escapeHeldFromBeforeTheRun() {
     fillTable(2);
-    ScreenLog log;
+    constexpr int ReplyDelayMs = 1500;
+    m_server->setFallback(Response::page(location("1", "2")).delayed(ReplyDelayMs));
+    // The key goes down before the question and stays down: its first press is long past when
+    // the run starts, and its auto-repeated presses keep coming while the run goes.
     QTest::keyPress(m_window.get(), Qt::Key_Escape);
-    QVERIFY(EscapeKey::IsDown());
+    connect(m_server.get(), &TestHttpServer::requestReceived, this, [this] {
+        QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(m_window->WWIn.data(), &repeated);
+    });
+    ScreenLog log;
 
     run({u"All"_s, u"OK"_s});
     QTest::keyRelease(m_window.get(), Qt::Key_Escape);
 
-    QCOMPARE(m_server->requestCount(), 0);
+    QCOMPARE(m_server->requestCount(), 1);
     QCOMPARE(log.entries.mid(1), (QStringList{u"[fetching geodata(hit ESC to cancel)... 0/2]"_s,
                                               u"Fetching geodata: Cancelled by user."_s}));
     QCOMPARE(cell(0, AddressRecord::Latitude), QString());
+}
+
+void TestGeocodingRun::lostEscapeReleaseDoesNotCancel_data() {
+    QTest::addColumn<QString>("between"); // what came between the press and the run
+    QTest::newRow("a dialog") << u"dialog"_s;
+    QTest::newRow("a dialog the press closed") << u"closing press"_s;
+    QTest::newRow("another application took the focus") << u"inactive"_s;
+    QTest::newRow("the application got the focus back") << u"active"_s;
+}
+
+void TestGeocodingRun::lostEscapeReleaseDoesNotCancel() {
+    QFETCH(QString, between);
+    fillTable(2);
+    m_server->setFallback(Response::page(location("1", "2")));
+    // Each time a press of Escape whose release never comes.
+    if (between == u"closing press"_s) {
+        QTimer::singleShot(
+            0, this, [] { QTest::keyPress(QApplication::activeModalWidget(), Qt::Key_Escape); });
+        WarnWindow::Ask(1, u"Really like to quit?"_s, u"Yes"_s, u"No"_s);
+        QCOMPARE(GlobalModule::WarnWindowResult, -1);
+    } else {
+        QTest::keyPress(m_window.get(), Qt::Key_Escape);
+        if (between == u"dialog"_s) {
+            DialogAnswerer answerer({u"No"_s});
+            WarnWindow::Ask(1, u"Really like to quit?"_s, u"Yes"_s, u"No"_s);
+        } else {
+            QApplicationStateChangeEvent change(between == u"active"_s ? Qt::ApplicationActive
+                                                                       : Qt::ApplicationInactive);
+            QCoreApplication::sendEvent(qApp, &change);
+        }
+        QVERIFY(!EscapeKey::IsDown());
+    }
+    ScreenLog log;
+
+    run({u"All"_s, u"OK"_s});
+
+    QCOMPARE(m_server->requestCount(), 2);
+    QCOMPARE(log.entries.last(), u"Fetching geodata finished."_s);
+    QCOMPARE(cell(1, AddressRecord::Latitude), u"1"_s);
 }
 
 void TestGeocodingRun::escapeWhileRequestOutstanding() {

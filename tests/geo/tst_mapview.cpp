@@ -5,6 +5,7 @@
 #include "table/SortableListbox.h"
 
 #include <QDesktopServices>
+#include <QItemSelectionModel>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
@@ -32,6 +33,10 @@ private Q_SLOTS:
     void showInBrowser_data();
     void showInBrowser();
     void nothingWithoutCurrentRow();
+    void browserThatCannotOpen_data();
+    void browserThatCannotOpen();
+    void rowOpensByAddress_data();
+    void rowOpensByAddress();
 
 private:
     BrowserStandIn m_browser;
@@ -149,6 +154,70 @@ void TestMapView::nothingWithoutCurrentRow() {
     m_window->GoogleBtn_Action(1);
     QVERIFY(m_browser.opened.isEmpty());
     QVERIFY(answerer.texts().isEmpty());
+}
+
+void TestMapView::browserThatCannotOpen_data() {
+    QTest::addColumn<int>("menuRow");
+    QTest::newRow("by address") << 0;
+    QTest::newRow("by geocoordinates") << 1;
+}
+
+void TestMapView::browserThatCannotOpen() {
+    QFETCH(int, menuRow);
+    // A handler the desktop cannot call: its open call reports failure, as without a browser.
+    QDesktopServices::setUrlHandler(u"http"_s, &m_browser, "missing");
+    Prefs_Modul::Prefs_PutValue(u"MapService"_s, u"maps.example"_s);
+    m_window->AdresslistBox->table()->replaceRows(
+        {AddressRecord{u"1"_s, {}, {}, u"Weg 1"_s, {}, {}, {}, u"1"_s, u"2"_s}});
+    m_window->AdresslistBox->selectRow(0);
+    DialogAnswerer answerer({u"OK"_s});
+
+    m_window->GoogleBtn_Action(menuRow);
+    QDesktopServices::setUrlHandler(u"http"_s, &m_browser, "open");
+
+    QCOMPARE(answerer.texts(), QStringList{u"Exception in ShowInBrowser"_s});
+}
+
+void TestMapView::rowOpensByAddress_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QList<int>>("selected"); // besides the current row 1, for the keys
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("double-click") << u"double-click"_s << QList<int>{} << true;
+    QTest::newRow("Return") << u"Return"_s << QList<int>{} << true;
+    QTest::newRow("Enter") << u"Enter"_s << QList<int>{} << true;
+    QTest::newRow("Return, two rows selected") << u"Return"_s << QList<int>{0} << false;
+}
+
+void TestMapView::rowOpensByAddress() {
+    QFETCH(QString, how);
+    QFETCH(QList<int>, selected);
+    QFETCH(bool, opens);
+    Prefs_Modul::Prefs_PutValue(u"MapService"_s, u"maps.example"_s);
+    SortableListbox *list = m_window->AdresslistBox;
+    list->table()->replaceRows(
+        {AddressRecord{u"1"_s, {}, {}, u"Weg 1"_s},
+         AddressRecord{u"2"_s, {}, {}, u"Gasse 2"_s, u"12345"_s, u"Ort"_s, {}, u"1"_s, u"2"_s}});
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    list->setFocus();
+
+    if (how == u"double-click"_s) {
+        // A double-click begins with a press of its own, which QTest leaves out.
+        const QPoint cell = list->visualRect(list->model()->index(1, 3)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell);
+    } else {
+        list->setCurrentIndex(list->model()->index(1, 0));
+        for (int row : selected)
+            list->selectionModel()->select(list->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTest::keyClick(list, how == u"Return"_s ? Qt::Key_Return : Qt::Key_Enter);
+    }
+
+    const QString url =
+        u"http://maps.example/maps?f=q&source=s_q&hl=en&geocode=&q=Gasse+2+12345+Ort+"
+        u"&ie=UTF8&z=16&iwloc=A"_s;
+    QCOMPARE(m_browser.opened, opens ? QStringList{url} : QStringList());
 }
 
 QTEST_MAIN(TestMapView)

@@ -2,6 +2,7 @@
 #include "ui/GlobalModule.h"
 #include "ui/WarnWindow.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -134,6 +135,25 @@ private Q_SLOTS:
                                 });
         QCOMPARE(shown.defaultButton, shownDefault);
         QCOMPARE(GlobalModule::WarnWindowResult, result);
+    }
+
+    // A key held down since before the question repeats into it, and must not answer it.
+    void heldKeyDoesNotAnswer_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+    }
+    void heldKeyDoesNotAnswer() {
+        QFETCH(int, key);
+        bool stayedUp = false;
+        ask(1, u"Fetching geodata: Cancelled by user."_s, {u"OK"_s}, [&](WarnWindow *d) {
+            QKeyEvent repeated(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(d, &repeated);
+            stayedUp = d->isVisible() && GlobalModule::WarnWindowResult == -1;
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QVERIFY(stayedUp);
+        QCOMPARE(GlobalModule::WarnWindowResult, -1);
     }
 
     void secondQuestionStartsFresh() {
