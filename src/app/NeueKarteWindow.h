@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "app/HttpClient.h"
+#include "geo/GeocodingEngine.h"
 #include "geo/GeocodingSettings.h"
 
 class QPushButton;
@@ -29,12 +29,12 @@ public:
     SortableListbox *AdresslistBox;
     QToolButton *GeodatenBtn;
     QToolButton *SaveFileBtn;
-    HttpClient *GeoSocket;
+    GeocodingEngine *GeoSocket; // carries the runs over all rows
     QPushButton *QuitBtn;
     QToolButton *GoogleBtn;
     QToolButton *SaveKMLFileBtn;
     QToolButton *DeleteBtn;
-    HttpClient *GeoSocketMarkierte;
+    GeocodingEngine *GeoSocketMarkierte; // carries the runs over the selected rows
     QToolButton *AboutBtn;
 
     // State of the geocoding run.
@@ -47,18 +47,15 @@ public:
     void AdresslistBox_Change();
     void GeodatenBtn_Action();
     void SaveFileBtn_Action();
-    void GeoSocket_PageReceived(const QString &url, int status, const HttpClient::Headers &headers,
-                                const QByteArray &body);
-    void GeoSocket_Error(int code);
+    void GeoSocket_PageReceived(const GeocodingRowResult &result);
+    void GeoSocket_Error(const GeocodingSummary &summary);
     void QuitBtn_Action();
     void GoogleBtn_Open();
     void GoogleBtn_Action(int menuRow);
     void SaveKMLFileBtn_Action();
     void DeleteBtn_Action();
-    void GeoSocketMarkierte_PageReceived(const QString &url, int status,
-                                         const HttpClient::Headers &headers,
-                                         const QByteArray &body);
-    void GeoSocketMarkierte_Error(int code);
+    void GeoSocketMarkierte_PageReceived(const GeocodingRowResult &result);
+    void GeoSocketMarkierte_Error(const GeocodingSummary &summary);
     void AboutBtn_Action();
 
     static QString String_ReplaceUmlauteURLCode(const QString &text);
@@ -87,16 +84,22 @@ private:
     QWidget *m_content;
     bool m_placed = false;
 
-    // The geocoding run: which kind is in progress, and the settings read at its start.
-    enum class GeocodingRunKind { None, AllRows, SelectedRows };
-    GeocodingRunKind m_geocodingRun = GeocodingRunKind::None;
-    GeocodingSettings m_geocodingSettings;
+    // The geocoding run in progress: the engine that carries it and its id (0: none), the table's
+    // generation when it started, and whether the user asked to cancel it. What an engine reports
+    // for any other run, or after the table's rows changed, is not written.
+    GeocodingEngine *m_geocodingEngine = nullptr;
+    GeocodingEngine::RunId m_geocodingRunId = 0;
+    quint64 m_geocodingTableGeneration = 0;
+    bool m_geocodingCancelRequested = false;
     QMetaObject::Connection m_escapeConnection;
 
     static GeocodingSettings p_ReadGeocodingSettings();
-    void p_GeodatenStart(GeocodingRunKind kind, qint32 maximum);
-    void p_GeodatenRequest(bool rowLeft, qint32 row, HttpClient *socket);
-    void p_GeodatenReply(const QByteArray &body, qint32 row, void (NeueKarteWindow::*runStep)());
-    void p_GeodatenEscapePressed();
-    void p_GeodatenEnd(const QString &notice);
+    void p_ConnectGeoSocket(GeocodingEngine *socket,
+                            void (NeueKarteWindow::*pageReceived)(const GeocodingRowResult &),
+                            void (NeueKarteWindow::*error)(const GeocodingSummary &));
+    void p_GeodatenStart(qint32 maximum);
+    void p_GeodatenRun(GeocodingEngine *socket, const QList<qint32> &rows);
+    void p_GeodatenWrite(GeocodingEngine *socket, const GeocodingRowResult &result);
+    void p_GeodatenCancelRequested();
+    void p_GeodatenEnd(const GeocodingSummary &summary);
 };

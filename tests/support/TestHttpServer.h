@@ -45,6 +45,7 @@ public:
             Trickle, // the head, then the body one byte every `intervalMs`
             Endless, // the head, then a chunked body that never ends
             CutOff,  // the head and the first half of the body, then the connection closes
+            Chunked, // a chunked head, then the body exactly as given (its chunk framing included)
         };
         Kind kind = Kind::Full;
         int status = 200;
@@ -59,6 +60,13 @@ public:
         static Response trickle(QByteArray body, int intervalMs);
         static Response endless();
         static Response cutOff(QByteArray body);
+        // `framed` is the chunked body as it goes out: sizes, line ends, the last chunk.
+        static Response chunked(QByteArray framed);
+        static Response redirect(QByteArray location, int status = 302);
+        // gzip bodies: one that inflates a thousandfold, far past the size from which Qt refuses
+        // such a ratio, and one whose deflate data is garbage after a valid gzip header.
+        static Response gzipBomb();
+        static Response corruptGzip();
 
         Response withHeader(QByteArray name, QByteArray value) const;
         Response delayed(int ms) const;

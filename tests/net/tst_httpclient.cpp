@@ -1,5 +1,5 @@
-#include "app/HttpClient.h"
-#include "app/Platform.h"
+#include "net/ApplicationIdentity.h"
+#include "net/HttpClient.h"
 #include "support/TestHttpServer.h"
 
 #include <QNetworkReply>
@@ -104,7 +104,7 @@ void TestHttpClient::sendsTheApplicationAsUserAgent() {
     QVERIFY(outcome.wait());
 
     QCOMPARE(server.requestCount(), 1);
-    const QString expected = Platform::DisplayName() + u'/' + Platform::ShortVersion();
+    const QString expected = u"plotfinch/"_s + ApplicationIdentity::version();
     QCOMPARE(QString::fromUtf8(server.requests().first().userAgent()), expected);
 }
 
@@ -161,6 +161,19 @@ void TestHttpClient::transportFailureRaisesError_data() {
     // The status line has arrived, but not the whole page.
     QTest::newRow("closed within the body") << true << Response::cutOff(QByteArray(100, 'x'))
                                             << int(QNetworkReply::RemoteHostClosedError);
+    // Refused by Qt, which then never finishes the reply: the error must end it.
+    QTest::newRow("gzip bomb") << true << Response::gzipBomb()
+                               << int(QNetworkReply::UnknownContentError);
+    QTest::newRow("corrupt gzip body")
+        << true << Response::corruptGzip() << int(QNetworkReply::UnknownContentError);
+    // Qt reads "zz" as the size 0 of the last chunk, and would pass on an empty body.
+    QTest::newRow("malformed chunk size")
+        << true << Response::chunked("zz\r\n<location>\r\n0\r\n\r\n")
+        << HttpClient::ErrorMalformedBody;
+    for (const char *target :
+         {"file:///etc/passwd", "ftp://127.0.0.1/x", "data:text/xml,<location>", "javascript:x()"})
+        QTest::addRow("redirect to %s", target)
+            << true << Response::redirect(target) << int(QNetworkReply::ProtocolUnknownError);
 }
 
 void TestHttpClient::transportFailureRaisesError() {
