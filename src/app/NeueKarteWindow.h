@@ -84,9 +84,10 @@ private:
     QWidget *m_content;
     bool m_placed = false;
 
-    // The geocoding run in progress: the engine that carries it and its id (0: none), the table's
-    // generation when it started, and whether the user asked to cancel it. What an engine reports
-    // for any other run, or after the table's rows changed, is not written.
+    // The geocoding run in progress: the engine that carries it (from the progress window's start
+    // to the run's end), its id (0: none yet), the table's generation when it started, and whether
+    // the user asked to cancel it. What an engine reports for any other run, or after the table's
+    // rows changed, is not written.
     GeocodingEngine *m_geocodingEngine = nullptr;
     GeocodingEngine::RunId m_geocodingRunId = 0;
     quint64 m_geocodingTableGeneration = 0;
@@ -97,9 +98,10 @@ private:
     void p_ConnectGeoSocket(GeocodingEngine *socket,
                             void (NeueKarteWindow::*pageReceived)(const GeocodingRowResult &),
                             void (NeueKarteWindow::*error)(const GeocodingSummary &));
-    void p_GeodatenStart(qint32 maximum);
-    void p_GeodatenRun(GeocodingEngine *socket, const QList<qint32> &rows);
-    void p_GeodatenWrite(GeocodingEngine *socket, const GeocodingRowResult &result);
+    void p_GeodatenStart(GeocodingEngine *socket, qint32 maximum);
+    void p_GeodatenRun(const QList<qint32> &rows);
+    void p_GeodatenWrite(const GeocodingRowResult &result);
     void p_GeodatenCancelRequested();
     void p_GeodatenEnd(const GeocodingSummary &summary);
+    void p_GeodatenStop();
 };

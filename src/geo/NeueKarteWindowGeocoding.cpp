@@ -47,6 +47,10 @@ void NeueKarteWindow::p_ConnectGeoSocket(
 }
 
 void NeueKarteWindow::GeodatenBtn_Action() {
+    // At most one run: its modal progress window keeps the button from being pressed, and no
+    // other way in may start a second run over the first.
+    if (m_geocodingEngine)
+        return;
     RetryCount = 0;
     AdressCount = AdresslistBox->rowCount();
     if (AdressCount <= 0)
@@ -55,7 +59,7 @@ void NeueKarteWindow::GeodatenBtn_Action() {
     switch (GlobalModule::WarnWindowResult) {
     case 1:
         GeodatenIndex = 0;
-        p_GeodatenStart(AdressCount);
+        p_GeodatenStart(GeoSocket, AdressCount);
         p_GeodatenGetNext();
         break;
     case 2:
@@ -63,7 +67,7 @@ void NeueKarteWindow::GeodatenBtn_Action() {
         MarkierteRows = {0};
         MarkierteRows.append(AdresslistBox->selectedRows());
         GeodatenIndex = 1;
-        p_GeodatenStart(qint32(MarkierteRows.size() - 1));
+        p_GeodatenStart(GeoSocketMarkierte, qint32(MarkierteRows.size() - 1));
         p_GeodatenGetNextMarkierte();
         break;
     default:
@@ -71,7 +75,8 @@ void NeueKarteWindow::GeodatenBtn_Action() {
     }
 }
 
-void NeueKarteWindow::p_GeodatenStart(qint32 maximum) {
+void NeueKarteWindow::p_GeodatenStart(GeocodingEngine *socket, qint32 maximum) {
+    m_geocodingEngine = socket;
     m_geocodingCancelRequested = false;
     WWIn = new StatusBarWindow;
     // Connected before the window shows: it may be asked to close as soon as it is up.
@@ -82,23 +87,26 @@ void NeueKarteWindow::p_GeodatenStart(qint32 maximum) {
     WWIn->Initialize(text(GeocodingRun::ProgressTitle), maximum);
 }
 
-// The rows from GeodatenIndex on go to the engine of runs over all rows, which asks for one
-// after the other and reports each back to GeoSocket_PageReceived.
+// The rows from GeodatenIndex on go to the engine of the runs over all rows, which asks for one
+// after the other and reports each back to GeoSocket_PageReceived. Should that fail, the progress
+// window closes: the user could not close it.
 void NeueKarteWindow::p_GeodatenGetNext() {
-    Guarded(u"Exception in p_Geodaten_GetNext"_s, [this] {
-        QList<qint32> rows;
-        for (qint32 row = GeodatenIndex; row < AdressCount; ++row)
-            rows.append(row);
-        p_GeodatenRun(GeoSocket, rows);
-    });
+    if (!Guarded(u"Exception in p_Geodaten_GetNext"_s, [this] {
+            QList<qint32> rows;
+            for (qint32 row = GeodatenIndex; row < AdressCount; ++row)
+                rows.append(row);
+            p_GeodatenRun(rows);
+        }))
+        p_GeodatenStop();
 }
 
 void NeueKarteWindow::p_GeodatenGetNextMarkierte() {
-    Guarded(u"Exception in p_Geodaten_GetNext"_s,
-            [this] { p_GeodatenRun(GeoSocketMarkierte, MarkierteRows.mid(GeodatenIndex)); });
+    if (!Guarded(u"Exception in p_Geodaten_GetNext"_s,
+                 [this] { p_GeodatenRun(MarkierteRows.mid(GeodatenIndex)); }))
+        p_GeodatenStop();
 }
 
-void NeueKarteWindow::p_GeodatenRun(GeocodingEngine *socket, const QList<qint32> &rows) {
+void NeueKarteWindow::p_GeodatenRun(const QList<qint32> &rows) {
     const AddressTableModel *table = AdresslistBox->table();
     QList<GeocodingRow> asked;
     asked.reserve(rows.size());
@@ -106,44 +114,46 @@ void NeueKarteWindow::p_GeodatenRun(GeocodingEngine *socket, const QList<qint32>
         asked.append({row, table->cell(row, AddressRecord::Street),
                       table->cell(row, AddressRecord::Zip), table->cell(row, AddressRecord::City),
                       table->cell(row, AddressRecord::Country)});
-    m_geocodingEngine = socket;
     m_geocodingTableGeneration = table->generation();
-    m_geocodingRunId = socket->start(std::move(asked), p_ReadGeocodingSettings(), [this] {
-        return EscapeKey::IsDown() || m_geocodingCancelRequested;
-    });
+    m_geocodingRunId =
+        m_geocodingEngine->start(std::move(asked), p_ReadGeocodingSettings(), [this] {
+            return EscapeKey::IsDown() || m_geocodingCancelRequested;
+        });
 }
 
 void NeueKarteWindow::GeoSocket_PageReceived(const GeocodingRowResult &result) {
-    if (!Guarded(u"Exception in GeoSocketPaketReceived"_s,
-                 [&] { p_GeodatenWrite(GeoSocket, result); }))
-        GeoSocket->fail(text(GeocodingRun::ErrorNotice));
+    p_GeodatenWrite(result);
 }
 
 void NeueKarteWindow::GeoSocketMarkierte_PageReceived(const GeocodingRowResult &result) {
-    if (!Guarded(u"Exception in GeoSocketPaketReceived"_s,
-                 [&] { p_GeodatenWrite(GeoSocketMarkierte, result); }))
-        GeoSocketMarkierte->fail(text(GeocodingRun::ErrorNotice));
+    p_GeodatenWrite(result);
 }
 
-void NeueKarteWindow::p_GeodatenWrite(GeocodingEngine *socket, const GeocodingRowResult &result) {
+void NeueKarteWindow::p_GeodatenWrite(const GeocodingRowResult &result) {
     if (result.runId != m_geocodingRunId)
         return;
-    // A row number is only good under the generation it was taken in; a table changed under the
-    // run (which its modal progress window should prevent) ends it before any row is mistaken.
-    AddressTableModel *table = AdresslistBox->table();
-    if (table->generation() != m_geocodingTableGeneration || result.rowId < 0 ||
-        result.rowId >= table->rowCountAll()) {
-        socket->fail(GeocodingRun::tableChangedNotice());
-        return;
-    }
-    table->setCell(result.rowId, AddressRecord::Latitude, result.latitude);
-    table->setCell(result.rowId, AddressRecord::Longitude, result.longitude);
-    RetryCount = result.retryCount;
-    if (result.rowDone) {
-        ++GeodatenIndex;
-        if (WWIn)
-            WWIn->UpdateInc(1);
-    }
+    const bool written = Guarded(u"Exception in GeoSocketPaketReceived"_s, [&] {
+        // A row number is only good under the generation it was taken in; a table changed under
+        // the run (which its modal progress window should prevent) ends it before a row is
+        // mistaken for another.
+        AddressTableModel *table = AdresslistBox->table();
+        if (table->generation() != m_geocodingTableGeneration || result.rowId < 0 ||
+            result.rowId >= table->rowCountAll()) {
+            m_geocodingEngine->fail(GeocodingRun::tableChangedNotice());
+            return;
+        }
+        table->setCell(result.rowId, AddressRecord::Latitude, result.latitude);
+        table->setCell(result.rowId, AddressRecord::Longitude, result.longitude);
+        RetryCount = result.retryCount;
+        if (result.rowDone) {
+            ++GeodatenIndex;
+            if (WWIn)
+                WWIn->UpdateInc(1);
+        }
+    });
+    // The run does not go on after a failure here.
+    if (!written && m_geocodingEngine)
+        m_geocodingEngine->fail(text(GeocodingRun::ErrorNotice));
 }
 
 void NeueKarteWindow::GeoSocket_Error(const GeocodingSummary &summary) {
@@ -171,13 +181,17 @@ void NeueKarteWindow::p_GeodatenCancelRequested() {
 void NeueKarteWindow::p_GeodatenEnd(const GeocodingSummary &summary) {
     if (summary.runId != m_geocodingRunId)
         return;
+    p_GeodatenStop();
+    WarnWindow::Ask(1, summary.notice, u"OK"_s);
+}
+
+void NeueKarteWindow::p_GeodatenStop() {
     m_geocodingRunId = 0;
     if (const QString sent = std::exchange(m_geocodingEngine, nullptr)->lastUrl(); !sent.isEmpty())
         ThisURL = sent;
     disconnect(m_escapeConnection);
     if (WWIn)
         WWIn->close();
-    WarnWindow::Ask(1, summary.notice, u"OK"_s);
 }
 
 QString NeueKarteWindow::String_ReplaceUmlauteURLCode(const QString &text) {

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void closingTheProgressWindowCancels_data();
     void closingTheProgressWindowCancels();
     void reportsOfAnotherRunWriteNothing();
+    void noSecondRunDuringARun();
     void tableChangedUnderTheRun_data();
     void tableChangedUnderTheRun();
 
@@ -610,6 +611,23 @@ void TestGeocodingRun::reportsOfAnotherRunWriteNothing() {
     QCOMPARE(m_window->geodatenIndex(), 2);
     QCOMPARE(log.entries.mid(1), (QStringList{u"[fetching geodata(hit ESC to cancel)... 2/2]"_s,
                                               u"Fetching geodata finished."_s}));
+}
+
+void TestGeocodingRun::noSecondRunDuringARun() {
+    fillTable(2);
+    m_server->setFallback(Response::page(location("1", "2")));
+    connect(m_server.get(), &TestHttpServer::requestReceived, this, [this](int index) {
+        if (index == 0)
+            m_window->GeodatenBtn_Action();
+    });
+    ScreenLog log;
+
+    run({u"All"_s, u"OK"_s});
+
+    QCOMPARE(log.entries, (QStringList{u"Do you which to fetch geo ccorsinates now?"_s,
+                                       u"[fetching geodata(hit ESC to cancel)... 2/2]"_s,
+                                       u"Fetching geodata finished."_s}));
+    QCOMPARE(m_server->requestCount(), 2);
 }
 
 void TestGeocodingRun::tableChangedUnderTheRun_data() {
