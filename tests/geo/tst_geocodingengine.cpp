@@ -4,7 +4,6 @@
 #include "support/TestHttpServer.h"
 
 #include <QElapsedTimer>
-#include <QTcpServer>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,13 +29,6 @@ QList<GeocodingRow> rows(int count, qint32 firstId = 10) {
 
 GeocodingSettings settingsFor(const QString &hostAndPort, const QString &timeout = {}) {
     return GeocodingSettings::fromValues(u"http://"_s + hostAndPort, Key, {}, timeout);
-}
-
-// A port on which nobody listens: taken from the system, then given back.
-QString unusedHostAndPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return u"127.0.0.1:%1"_s.arg(probe.serverPort());
 }
 
 // Everything one engine reports, in order; results as "row latitude longitude done|again".
@@ -195,7 +187,7 @@ void TestGeocodingEngine::failures() {
     TestHttpServer server;
     server.enqueue(Response::page(location("1", "2")));
     server.setFallback(failure);
-    const QString service = listening ? server.hostAndPort() : unusedHostAndPort();
+    const QString service = listening ? server.hostAndPort() : TestHttpServer::unusedHostAndPort();
     GeocodingEngine engine;
     Recorder recorder(engine);
 

@@ -4,7 +4,6 @@
 
 #include <QNetworkReply>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -32,13 +31,6 @@ struct Outcome {
     QSignalSpy pages;
     QSignalSpy errors;
 };
-
-// A port on which nobody listens: taken from the system, then given back.
-quint16 unusedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 } // namespace
 
@@ -186,7 +178,7 @@ void TestHttpClient::transportFailureRaisesError() {
     Outcome outcome(client);
 
     const QString hostAndPort =
-        listening ? server.hostAndPort() : u"127.0.0.1:%1"_s.arg(unusedPort());
+        listening ? server.hostAndPort() : TestHttpServer::unusedHostAndPort();
     client.Get(hostAndPort + u"/page"_s);
     QVERIFY(outcome.wait());
 

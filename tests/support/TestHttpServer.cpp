@@ -182,6 +182,12 @@ QString TestHttpServer::url(const QString &pathAndQuery) const {
     return hostAndPort() + pathAndQuery;
 }
 
+QString TestHttpServer::unusedHostAndPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+}
+
 void TestHttpServer::enqueue(const Response &response) {
     m_script.append(response);
 }

@@ -80,6 +80,8 @@ public:
     QString hostAndPort() const;
     // "127.0.0.1:<port>" followed by `pathAndQuery` as it stands (no scheme).
     QString url(const QString &pathAndQuery) const;
+    // "127.0.0.1:<port>" where nobody listens: a port taken from the system, then given back.
+    static QString unusedHostAndPort();
 
     // Appends to the script; each request takes the next response.
     void enqueue(const Response &response);
