@@ -24,8 +24,6 @@ GeocodingEngine::GeocodingEngine(QObject *parent)
     connect(m_client, &HttpClient::Error, this, &GeocodingEngine::onError);
 }
 
-GeocodingEngine::~GeocodingEngine() = default;
-
 GeocodingEngine::RunId GeocodingEngine::start(QList<GeocodingRow> rows,
                                               const GeocodingSettings &settings,
                                               CancelPoll cancelPoll) {
@@ -131,7 +129,7 @@ void GeocodingEngine::end(GeocodingSummary::End how, const QString &notice) {
     m_running = false;
     m_outstanding = {};
     m_client->Abort();
-    const GeocodingSummary summary{m_runId, how, qint32(m_index), qint32(m_rows.size()), notice};
+    const GeocodingSummary summary{m_runId, how, qint32(m_index), notice};
     m_rows.clear();
     Q_EMIT finished(summary);
 }

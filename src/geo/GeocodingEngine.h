@@ -37,7 +37,6 @@ struct GeocodingSummary {
     quint64 runId = 0;
     End end = End::Finished;
     qint32 rowsDone = 0;
-    qint32 rowCount = 0;
     QString notice; // for the user; its first line says how the run ended
 };
 
@@ -53,7 +52,6 @@ public:
     using CancelPoll = std::function<bool()>;
 
     explicit GeocodingEngine(QObject *parent = nullptr);
-    ~GeocodingEngine() override;
 
     // Starts a run over `rows`, in their order, with the settings read for it. A run still in
     // progress is abandoned unreported. Returns the new run's id (unique in the process); the

@@ -120,8 +120,8 @@ void HttpClient::finish() {
         fail(ErrorBodyTooLarge);
         return;
     }
-    // Qt reads a chunk size it cannot parse as 0, the last chunk: such a body comes out empty and
-    // without an error. No service means an empty page this way; one says Content-Length: 0.
+    // Qt reads a chunk size it cannot parse as 0, the size of the last chunk: such a body comes
+    // out empty and without an error. A service that means an empty page sends Content-Length: 0.
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() ||
         (m_body.isEmpty() &&

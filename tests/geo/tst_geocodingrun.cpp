@@ -593,7 +593,7 @@ void TestGeocodingRun::reportsOfAnotherRunWriteNothing() {
     Q_EMIT m_window->GeoSocket->rowAnswered(late);
     Q_EMIT m_window->GeoSocketMarkierte->rowAnswered(late);
     Q_EMIT m_window->GeoSocket->finished(
-        {earlier, GeocodingSummary::End::Failed, 0, 2, u"A communication error occurred."_s});
+        {earlier, GeocodingSummary::End::Failed, 0, u"A communication error occurred."_s});
     QCOMPARE(cell(1, AddressRecord::Latitude), u"1"_s);
     QCOMPARE(m_window->geodatenIndex(), 2);
     QVERIFY(log.entries.isEmpty());
