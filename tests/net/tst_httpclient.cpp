@@ -58,17 +58,25 @@ private Q_SLOTS:
 void TestHttpClient::pageReceivedWhateverTheStatus_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("compressed");
 
-    QTest::newRow("200") << 200 << QByteArray("<GeocodeResponse><status>OK</status>");
-    QTest::newRow("404") << 404 << QByteArray("no such page");
-    QTest::newRow("500, empty body") << 500 << QByteArray();
+    QTest::newRow("200") << 200 << QByteArray("<GeocodeResponse><status>OK</status>") << false;
+    QTest::newRow("404") << 404 << QByteArray("no such page") << false;
+    QTest::newRow("500, empty body") << 500 << QByteArray() << false;
+    // Several times the read buffer: Qt reports the status as an error only once all of it came.
+    QTest::newRow("404, long compressed body")
+        << 404
+        << QByteArray("<GeocodeResponse><status>ZERO_RESULTS</status>").leftJustified(300'000)
+        << true;
 }
 
 void TestHttpClient::pageReceivedWhateverTheStatus() {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
+    QFETCH(bool, compressed);
     TestHttpServer server;
-    server.enqueue(Response::page(body, status).withHeader("X-Served-By", "test"));
+    const Response served = Response::page(body, status).withHeader("X-Served-By", "test");
+    server.enqueue(compressed ? served.gzipped() : served);
     HttpClient client;
     Outcome outcome(client);
 

@@ -18,7 +18,7 @@ constexpr QByteArrayView HeadEnd = "\r\n\r\n";
 constexpr qsizetype EndlessChunk = 64 * 1024;
 constexpr qint64 EndlessBacklog = 4 * EndlessChunk;
 // zlib's window bits for a gzip wrapper (15 bits of window, plus 16), its largest memory level,
-// and the block fed to it.
+// and the block a bomb is made of.
 constexpr int GzipWindowBits = 15 + 16;
 constexpr int GzipMemoryLevel = 9;
 constexpr qsizetype GzipBlock = 1024 * 1024;
@@ -48,29 +48,24 @@ QByteArray reasonPhrase(int status) {
     }
 }
 
-// A gzip body of `count` zero bytes, deflated block by block so that the inflated size never
-// has to fit in memory.
-QByteArray gzipOfZeros(qint64 count) {
-    static const QByteArray zeros(GzipBlock, '\0');
+// `block` repeated `times` times, as a gzip body, deflated block by block so that the inflated
+// size never has to fit in memory.
+QByteArray gzipOf(const QByteArray &block, qint64 times) {
     z_stream stream{};
     deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, GzipWindowBits, GzipMemoryLevel,
                  Z_DEFAULT_STRATEGY);
     QByteArray body;
     QByteArray out(GzipBlock, Qt::Uninitialized);
-    for (qint64 left = count;;) {
-        const qint64 now = std::min<qint64>(left, GzipBlock);
-        left -= now;
-        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
-        stream.avail_in = uInt(now);
+    for (qint64 left = times; left > 0; --left) {
+        const int flush = left == 1 ? Z_FINISH : Z_NO_FLUSH;
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(block.constData()));
+        stream.avail_in = uInt(block.size());
         do {
             stream.next_out = reinterpret_cast<Bytef *>(out.data());
             stream.avail_out = uInt(out.size());
             deflate(&stream, flush);
             body.append(out.constData(), out.size() - qsizetype(stream.avail_out));
         } while (stream.avail_out == 0);
-        if (flush == Z_FINISH)
-            break;
     }
     deflateEnd(&stream);
     return body;
@@ -135,8 +130,15 @@ TestHttpServer::Response TestHttpServer::Response::redirect(QByteArray location,
 }
 
 TestHttpServer::Response TestHttpServer::Response::gzipBomb() {
-    static const QByteArray body = gzipOfZeros(BombInflatedBytes);
+    static const QByteArray body =
+        gzipOf(QByteArray(GzipBlock, '\0'), BombInflatedBytes / GzipBlock);
     return page(body).withHeader("Content-Encoding", "gzip");
+}
+
+TestHttpServer::Response TestHttpServer::Response::gzipped() const {
+    Response r = withHeader("Content-Encoding", "gzip");
+    r.body = gzipOf(body, 1);
+    return r;
 }
 
 TestHttpServer::Response TestHttpServer::Response::corruptGzip() {

@@ -69,6 +69,8 @@ public:
         static Response corruptGzip();
 
         Response withHeader(QByteArray name, QByteArray value) const;
+        // The body sent gzip-compressed, as Content-Encoding says.
+        Response gzipped() const;
         Response delayed(int ms) const;
     };
 
