@@ -1,6 +1,8 @@
-// A geocoding run of "All" against a local service that answers at once, beside the bare
-// request loop that any run over the same service must at least cost.
+// A geocoding run of "All" against a local service that answers at once, through the window and
+// through the engine alone, beside the bare request loop that any run over the same service must
+// at least cost.
 #include "app/NeueKarteWindow.h"
+#include "geo/GeocodingEngine.h"
 #include "prefs/Prefs_Modul.h"
 #include "QtBenchmarkMain.h"
 #include "support/DialogAnswerer.h"
@@ -73,6 +75,33 @@ void BM_GeocodingRunAll(benchmark::State &state) {
         benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GeocodingRunAll)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same run without a window: what a face other than the window pays.
+void BM_GeocodingEngineAll(benchmark::State &state) {
+    const int rows = int(state.range(0));
+    const GeocodingSettings settings =
+        GeocodingSettings::fromValues(u"http://"_s + server().hostAndPort(), {}, {}, {});
+    QList<GeocodingRow> asked;
+    for (const AddressRecord &record : addresses(rows))
+        asked.append({int(asked.size()), record.cellText(AddressRecord::Street),
+                      record.cellText(AddressRecord::Zip), record.cellText(AddressRecord::City),
+                      record.cellText(AddressRecord::Country)});
+    GeocodingEngine engine;
+    qint32 done = 0;
+    QObject::connect(&engine, &GeocodingEngine::finished, &engine,
+                     [&](const GeocodingSummary &summary) { done = summary.rowsDone; });
+    for (auto _ : state) {
+        done = -1;
+        engine.start(asked, settings);
+        while (done < 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (done != rows)
+        state.SkipWithError("the run did not reach the last row");
+    state.counters["rows_per_s"] =
+        benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GeocodingEngineAll)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The next GET started from the previous one's finished signal, nothing else.
 void BM_BareRequestLoop(benchmark::State &state) {

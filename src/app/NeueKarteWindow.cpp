@@ -65,7 +65,7 @@ NeueKarteWindow::NeueKarteWindow(QWidget *parent)
                                  Pictures::erde());
     SaveFileBtn =
         makeIconButton(m_content, {642, 9, 131, 22}, u"Save tab-file..."_s, Pictures::Festplatte());
-    GeoSocket = new HttpClient(this);
+    GeoSocket = new GeocodingEngine(this);
     QuitBtn = new QPushButton(u"Quit"_s, m_content);
     QuitBtn->setGeometry(796, 389, 114, 20);
     QuitBtn->setAutoDefault(false);
@@ -75,7 +75,7 @@ NeueKarteWindow::NeueKarteWindow(QWidget *parent)
         makeIconButton(m_content, {776, 9, 134, 22}, u"Save kml-file..."_s, Pictures::Festplatte());
     DeleteBtn =
         makeIconButton(m_content, {340, 9, 135, 22}, u"Remove row(s)..."_s, Pictures::Trash2());
-    GeoSocketMarkierte = new HttpClient(this);
+    GeoSocketMarkierte = new GeocodingEngine(this);
     AboutBtn = makeIconButton(m_content, {18, 387, 69, 22}, u"About"_s, Pictures::TrafficCone());
 
     for (QToolButton *button : {GeodatenBtn, SaveFileBtn, GoogleBtn, SaveKMLFileBtn, DeleteBtn})
@@ -90,12 +90,10 @@ NeueKarteWindow::NeueKarteWindow(QWidget *parent)
     connect(AboutBtn, &QToolButton::clicked, this, &NeueKarteWindow::AboutBtn_Action);
     connect(AdresslistBox, &SortableListbox::selectionChangedByUser, this,
             &NeueKarteWindow::AdresslistBox_Change);
-    connect(GeoSocket, &HttpClient::PageReceived, this, &NeueKarteWindow::GeoSocket_PageReceived);
-    connect(GeoSocket, &HttpClient::Error, this, &NeueKarteWindow::GeoSocket_Error);
-    connect(GeoSocketMarkierte, &HttpClient::PageReceived, this,
-            &NeueKarteWindow::GeoSocketMarkierte_PageReceived);
-    connect(GeoSocketMarkierte, &HttpClient::Error, this,
-            &NeueKarteWindow::GeoSocketMarkierte_Error);
+    p_ConnectGeoSocket(GeoSocket, &NeueKarteWindow::GeoSocket_PageReceived,
+                       &NeueKarteWindow::GeoSocket_Error);
+    p_ConnectGeoSocket(GeoSocketMarkierte, &NeueKarteWindow::GeoSocketMarkierte_PageReceived,
+                       &NeueKarteWindow::GeoSocketMarkierte_Error);
 
     // The open handlers of the controls.
     AdresslistBox_Open();

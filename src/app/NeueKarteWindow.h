@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "app/HttpClient.h"
+#include "geo/GeocodingEngine.h"
 #include "geo/GeocodingSettings.h"
 
 class QPushButton;
@@ -30,12 +30,12 @@ public:
     SortableListbox *AdresslistBox;
     QToolButton *GeodatenBtn;
     QToolButton *SaveFileBtn;
-    HttpClient *GeoSocket;
+    GeocodingEngine *GeoSocket; // carries the runs over all rows
     QPushButton *QuitBtn;
     QToolButton *GoogleBtn;
     QToolButton *SaveKMLFileBtn;
     QToolButton *DeleteBtn;
-    HttpClient *GeoSocketMarkierte;
+    GeocodingEngine *GeoSocketMarkierte; // carries the runs over the selected rows
     QToolButton *AboutBtn;
     // The command buttons' entries with their shortcuts; App puts it beside "File".
     CommandMenu *CommandsMenu;
@@ -50,18 +50,15 @@ public:
     void AdresslistBox_Change();
     void GeodatenBtn_Action();
     void SaveFileBtn_Action();
-    void GeoSocket_PageReceived(const QString &url, int status, const HttpClient::Headers &headers,
-                                const QByteArray &body);
-    void GeoSocket_Error(int code);
+    void GeoSocket_PageReceived(const GeocodingRowResult &result);
+    void GeoSocket_Error(const GeocodingSummary &summary);
     void QuitBtn_Action();
     void GoogleBtn_Open();
     void GoogleBtn_Action(int menuRow);
     void SaveKMLFileBtn_Action();
     void DeleteBtn_Action();
-    void GeoSocketMarkierte_PageReceived(const QString &url, int status,
-                                         const HttpClient::Headers &headers,
-                                         const QByteArray &body);
-    void GeoSocketMarkierte_Error(int code);
+    void GeoSocketMarkierte_PageReceived(const GeocodingRowResult &result);
+    void GeoSocketMarkierte_Error(const GeocodingSummary &summary);
     void AboutBtn_Action();
     // A double-click or Return on a row: that row in the browser, as "Show in browser" would.
     void AdresslistBox_OpenRow(int row);
@@ -101,16 +98,24 @@ private:
     QWidget *m_content;
     bool m_placed = false;
 
-    // The geocoding run: which kind is in progress, and the settings read at its start.
-    enum class GeocodingRunKind { None, AllRows, SelectedRows };
-    GeocodingRunKind m_geocodingRun = GeocodingRunKind::None;
-    GeocodingSettings m_geocodingSettings;
+    // The geocoding run in progress: the engine that carries it (from the progress window's start
+    // to the run's end), its id (0: none yet), the table's generation when it started, and whether
+    // the user asked to cancel it. What an engine reports for any other run, or after the table's
+    // rows changed, is not written.
+    GeocodingEngine *m_geocodingEngine = nullptr;
+    GeocodingEngine::RunId m_geocodingRunId = 0;
+    quint64 m_geocodingTableGeneration = 0;
+    bool m_geocodingCancelRequested = false;
     QMetaObject::Connection m_escapeConnection;
 
     static GeocodingSettings p_ReadGeocodingSettings();
-    void p_GeodatenStart(GeocodingRunKind kind, qint32 maximum);
-    void p_GeodatenRequest(bool rowLeft, qint32 row, HttpClient *socket);
-    void p_GeodatenReply(const QByteArray &body, qint32 row, void (NeueKarteWindow::*runStep)());
-    void p_GeodatenEscapePressed();
-    void p_GeodatenEnd(const QString &notice);
+    void p_ConnectGeoSocket(GeocodingEngine *socket,
+                            void (NeueKarteWindow::*pageReceived)(const GeocodingRowResult &),
+                            void (NeueKarteWindow::*error)(const GeocodingSummary &));
+    void p_GeodatenStart(GeocodingEngine *socket, qint32 maximum);
+    void p_GeodatenRun(const QList<qint32> &rows);
+    void p_GeodatenWrite(const GeocodingRowResult &result);
+    void p_GeodatenCancelRequested();
+    void p_GeodatenEnd(const GeocodingSummary &summary);
+    void p_GeodatenStop();
 };

@@ -1,5 +1,7 @@
 #include "app/Platform.h"
 
+#include "net/ApplicationIdentity.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -14,15 +16,15 @@ using namespace Qt::Literals::StringLiterals;
 namespace Platform {
 
 QString DisplayName() {
-    return u"plotfinch"_s;
+    return ApplicationIdentity::Name.toString();
 }
 
 QString ShortVersion() {
-    return QStringLiteral(PLOTFINCH_VERSION);
+    return ApplicationIdentity::version();
 }
 
 QString LongVersion() {
-    return QStringLiteral(PLOTFINCH_VERSION);
+    return ApplicationIdentity::version();
 }
 
 QString ResourceFolder() {

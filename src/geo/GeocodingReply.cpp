@@ -33,14 +33,21 @@ QStringView GeocodingReply::cut(QStringView text, QStringView open, QStringView 
     return part;
 }
 
-GeocodingReply GeocodingReply::parse(QByteArrayView body) {
+GeocodingReply GeocodingReply::parse(QByteArrayView body, int httpStatus) {
     const QString text = QString::fromUtf8(body);
     GeocodingReply reply;
     if (text.contains(u"<location>")) {
         const QStringView location = cut(text, u"<location>", u"</location>");
         reply.kind = Kind::Location;
-        reply.latitude = cut(location, u"<lat>", u"</lat>").toString();
-        reply.longitude = cut(location, u"<lng>", u"</lng>").toString();
+        // A line end or TAB around a value would end up in the table, and break the tab file.
+        reply.latitude = cut(location, u"<lat>", u"</lat>").trimmed().toString();
+        reply.longitude = cut(location, u"<lng>", u"</lng>").trimmed().toString();
+        return reply;
+    }
+    // An error page of a server or a proxy in front of the service is no answer about the address.
+    if (httpStatus >= 400 && !text.contains(u"<status>")) {
+        reply.kind = Kind::Unusable;
+        reply.httpStatus = httpStatus;
         return reply;
     }
     const QStringView status = cut(text, u"<status>", u"</status>").trimmed();

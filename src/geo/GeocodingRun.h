@@ -2,11 +2,14 @@
 
 #include "geo/GeocodingReply.h"
 
+struct ServiceBase;
+
 #include <QString>
 #include <QStringView>
 
-// The decisions of a geocoding run, free of windows and sockets: what a run step does, and what
-// one reply does to its row and to the run. The main window holds the state and carries them out.
+// The decisions of a geocoding run, free of windows and sockets: what a run step does, what one
+// reply does to its row and to the run, and the notices that end a run. GeocodingEngine carries
+// them out.
 namespace GeocodingRun {
 
 // A row whose replies keep giving a zero coordinate is asked this often, then left with "data".
@@ -34,6 +37,7 @@ struct ReplyEffect {
         NextRow,   // the row is done: move on and advance the bar
         Cancelled, // Escape was down as the reply arrived: nothing written, run ends
         Refused,   // the service refused: nothing written, run ends as a failure
+        Unusable,  // the reply is no answer (an error page): nothing written, run ends as a failure
     };
     Run run = Run::NextRow;
     bool writeCells = false;
@@ -43,6 +47,19 @@ struct ReplyEffect {
 };
 
 ReplyEffect onReply(const GeocodingReply &reply, qint32 retryCount, bool escapeDown);
+
+// The error notice, then the cause in plain words on a line of its own.
+QString errorNotice(QStringView cause);
+
+// The notice that ends a run whose request failed on its way: `code` is one of HttpClient's
+// error codes. Names the service by its host and port, never by a URL (which carries the key).
+QString transferErrorNotice(int code, const ServiceBase &service, int timeoutSeconds);
+
+// The notice that ends a run whose reply was an error page with this HTTP status.
+QString httpStatusNotice(int status);
+
+// The notice that ends a run whose rows were added, removed or reordered while it lasted.
+QString tableChangedNotice();
 
 // The notice that ends a run refused by the service: the communication error, then on a line of
 // its own the status and the service's message. The key is blanked out should the message quote it.

@@ -2,8 +2,6 @@
 
 #include "app/Platform.h"
 #include "geo/AddressEscaping.h"
-#include "geo/GeocodingReply.h"
-#include "geo/GeocodingRequest.h"
 #include "geo/GeocodingRun.h"
 #include "prefs/Prefs_Modul.h"
 #include "table/AddressTableModel.h"
@@ -12,6 +10,8 @@
 #include "ui/Guarded.h"
 #include "ui/StatusBarWindow.h"
 #include "ui/WarnWindow.h"
+
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -33,7 +33,24 @@ GeocodingSettings NeueKarteWindow::p_ReadGeocodingSettings() {
                                          value(GeocodingSettings::RequestTimeoutSecondsKey));
 }
 
+void NeueKarteWindow::p_ConnectGeoSocket(
+    GeocodingEngine *socket, void (NeueKarteWindow::*pageReceived)(const GeocodingRowResult &),
+    void (NeueKarteWindow::*error)(const GeocodingSummary &)) {
+    connect(socket, &GeocodingEngine::rowAnswered, this, pageReceived);
+    connect(socket, &GeocodingEngine::finished, this,
+            [this, error](const GeocodingSummary &summary) {
+                if (summary.end == GeocodingSummary::End::Failed)
+                    (this->*error)(summary);
+                else
+                    p_GeodatenEnd(summary);
+            });
+}
+
 void NeueKarteWindow::GeodatenBtn_Action() {
+    // At most one run: its modal progress window keeps the button from being pressed, and no
+    // other way in may start a second run over the first.
+    if (m_geocodingEngine)
+        return;
     RetryCount = 0;
     AdressCount = AdresslistBox->rowCount();
     if (AdressCount <= 0)
@@ -42,7 +59,7 @@ void NeueKarteWindow::GeodatenBtn_Action() {
     switch (GlobalModule::WarnWindowResult) {
     case 1:
         GeodatenIndex = 0;
-        p_GeodatenStart(GeocodingRunKind::AllRows, AdressCount);
+        p_GeodatenStart(GeoSocket, AdressCount);
         p_GeodatenGetNext();
         break;
     case 2:
@@ -50,7 +67,7 @@ void NeueKarteWindow::GeodatenBtn_Action() {
         MarkierteRows = {0};
         MarkierteRows.append(AdresslistBox->selectedRows());
         GeodatenIndex = 1;
-        p_GeodatenStart(GeocodingRunKind::SelectedRows, qint32(MarkierteRows.size() - 1));
+        p_GeodatenStart(GeoSocketMarkierte, qint32(MarkierteRows.size() - 1));
         p_GeodatenGetNextMarkierte();
         break;
     default:
@@ -58,120 +75,123 @@ void NeueKarteWindow::GeodatenBtn_Action() {
     }
 }
 
-void NeueKarteWindow::p_GeodatenStart(GeocodingRunKind kind, qint32 maximum) {
-    m_geocodingSettings = p_ReadGeocodingSettings();
-    HttpClient *socket = kind == GeocodingRunKind::AllRows ? GeoSocket : GeoSocketMarkierte;
-    socket->SetTimeoutSeconds(m_geocodingSettings.requestTimeoutSeconds);
-    m_geocodingRun = kind;
+void NeueKarteWindow::p_GeodatenStart(GeocodingEngine *socket, qint32 maximum) {
+    m_geocodingEngine = socket;
+    m_geocodingCancelRequested = false;
     WWIn = new StatusBarWindow;
-    WWIn->Initialize(text(GeocodingRun::ProgressTitle), maximum);
-    // Queued, so that the cancel and its notice run from the event loop, not from inside the
-    // key event's delivery; a reply already waiting then sees the key down and is dropped too.
+    // Connected before the window shows: it may be asked to close as soon as it is up.
+    connect(WWIn, &StatusBarWindow::closeRequested, this,
+            &NeueKarteWindow::p_GeodatenCancelRequested);
     m_escapeConnection = connect(EscapeKey::Instance(), &EscapeKey::pressed, this,
-                                 &NeueKarteWindow::p_GeodatenEscapePressed, Qt::QueuedConnection);
+                                 &NeueKarteWindow::p_GeodatenCancelRequested);
+    WWIn->Initialize(text(GeocodingRun::ProgressTitle), maximum);
 }
 
+// The rows from GeodatenIndex on go to the engine of the runs over all rows, which asks for one
+// after the other and reports each back to GeoSocket_PageReceived. Should that fail, the progress
+// window closes: the user could not close it.
 void NeueKarteWindow::p_GeodatenGetNext() {
-    Guarded(u"Exception in p_Geodaten_GetNext"_s,
-            [this] { p_GeodatenRequest(GeodatenIndex < AdressCount, GeodatenIndex, GeoSocket); });
+    if (!Guarded(u"Exception in p_Geodaten_GetNext"_s, [this] {
+            QList<qint32> rows;
+            for (qint32 row = GeodatenIndex; row < AdressCount; ++row)
+                rows.append(row);
+            p_GeodatenRun(rows);
+        }))
+        p_GeodatenStop();
 }
 
 void NeueKarteWindow::p_GeodatenGetNextMarkierte() {
-    Guarded(u"Exception in p_Geodaten_GetNext"_s, [this] {
-        const bool rowLeft = GeodatenIndex <= MarkierteRows.size() - 1;
-        p_GeodatenRequest(rowLeft, rowLeft ? MarkierteRows[GeodatenIndex] : -1, GeoSocketMarkierte);
-    });
+    if (!Guarded(u"Exception in p_Geodaten_GetNext"_s,
+                 [this] { p_GeodatenRun(MarkierteRows.mid(GeodatenIndex)); }))
+        p_GeodatenStop();
 }
 
-void NeueKarteWindow::p_GeodatenRequest(bool rowLeft, qint32 row, HttpClient *socket) {
-    switch (GeocodingRun::nextStep(EscapeKey::IsDown(), rowLeft)) {
-    case GeocodingRun::Step::Cancel:
-        p_GeodatenEnd(text(GeocodingRun::CancelledNotice));
-        return;
-    case GeocodingRun::Step::Finish:
-        p_GeodatenEnd(text(GeocodingRun::FinishedNotice));
-        return;
-    case GeocodingRun::Step::Request:
-        break;
-    }
-    if (!m_geocodingSettings.geocodingService.valid) {
-        p_GeodatenEnd(GeocodingRun::invalidServiceNotice(m_geocodingSettings.geocodingServiceText));
-        return;
-    }
+void NeueKarteWindow::p_GeodatenRun(const QList<qint32> &rows) {
     const AddressTableModel *table = AdresslistBox->table();
-    ThisURL = GeocodingRequest::url(
-        m_geocodingSettings, table->cellView(row, AddressRecord::Street),
-        table->cellView(row, AddressRecord::Zip), table->cellView(row, AddressRecord::City),
-        table->cellView(row, AddressRecord::Country));
-    socket->Get(ThisURL);
+    QList<GeocodingRow> asked;
+    asked.reserve(rows.size());
+    for (const qint32 row : rows)
+        asked.append({row, table->cell(row, AddressRecord::Street),
+                      table->cell(row, AddressRecord::Zip), table->cell(row, AddressRecord::City),
+                      table->cell(row, AddressRecord::Country)});
+    m_geocodingTableGeneration = table->generation();
+    m_geocodingRunId =
+        m_geocodingEngine->start(std::move(asked), p_ReadGeocodingSettings(), [this] {
+            return EscapeKey::IsDown() || m_geocodingCancelRequested;
+        });
 }
 
-void NeueKarteWindow::GeoSocket_PageReceived(const QString &, int, const HttpClient::Headers &,
-                                             const QByteArray &body) {
-    Guarded(u"Exception in GeoSocketPaketReceived"_s,
-            [&] { p_GeodatenReply(body, GeodatenIndex, &NeueKarteWindow::p_GeodatenGetNext); });
+void NeueKarteWindow::GeoSocket_PageReceived(const GeocodingRowResult &result) {
+    p_GeodatenWrite(result);
 }
 
-void NeueKarteWindow::GeoSocketMarkierte_PageReceived(const QString &, int,
-                                                      const HttpClient::Headers &,
-                                                      const QByteArray &body) {
-    Guarded(u"Exception in GeoSocketPaketReceived"_s, [&] {
-        p_GeodatenReply(body, MarkierteRows.at(GeodatenIndex),
-                        &NeueKarteWindow::p_GeodatenGetNextMarkierte);
-    });
+void NeueKarteWindow::GeoSocketMarkierte_PageReceived(const GeocodingRowResult &result) {
+    p_GeodatenWrite(result);
 }
 
-void NeueKarteWindow::p_GeodatenReply(const QByteArray &body, qint32 row,
-                                      void (NeueKarteWindow::*runStep)()) {
-    const GeocodingReply reply = GeocodingReply::parse(body);
-    const GeocodingRun::ReplyEffect effect =
-        GeocodingRun::onReply(reply, RetryCount, EscapeKey::IsDown());
-    if (effect.writeCells) {
+void NeueKarteWindow::p_GeodatenWrite(const GeocodingRowResult &result) {
+    if (result.runId != m_geocodingRunId)
+        return;
+    const bool written = Guarded(u"Exception in GeoSocketPaketReceived"_s, [&] {
+        // A row number is only good under the generation it was taken in; a table changed under
+        // the run (which its modal progress window should prevent) ends it before a row is
+        // mistaken for another.
         AddressTableModel *table = AdresslistBox->table();
-        table->setCell(row, AddressRecord::Latitude, effect.latitude);
-        table->setCell(row, AddressRecord::Longitude, effect.longitude);
-    }
-    RetryCount = effect.retryCount;
-    switch (effect.run) {
-    case GeocodingRun::ReplyEffect::Run::Cancelled:
-        p_GeodatenEnd(text(GeocodingRun::CancelledNotice));
+        if (table->generation() != m_geocodingTableGeneration || result.rowId < 0 ||
+            result.rowId >= table->rowCountAll()) {
+            m_geocodingEngine->fail(GeocodingRun::tableChangedNotice());
+            return;
+        }
+        table->setCell(result.rowId, AddressRecord::Latitude, result.latitude);
+        table->setCell(result.rowId, AddressRecord::Longitude, result.longitude);
+        RetryCount = result.retryCount;
+        if (result.rowDone) {
+            ++GeodatenIndex;
+            if (WWIn)
+                WWIn->UpdateInc(1);
+        }
+    });
+    // The run does not go on after a failure here.
+    if (!written && m_geocodingEngine)
+        m_geocodingEngine->fail(text(GeocodingRun::ErrorNotice));
+}
+
+void NeueKarteWindow::GeoSocket_Error(const GeocodingSummary &summary) {
+    p_GeodatenEnd(summary);
+}
+
+void NeueKarteWindow::GeoSocketMarkierte_Error(const GeocodingSummary &summary) {
+    p_GeodatenEnd(summary);
+}
+
+// Escape pressed, or a close request for the progress window from anywhere but its owner: the
+// run is cancelled. The poll sees it at once, so no reply is written from now on; the cancel and
+// its notice then run from the event loop, not inside the key's or the close request's delivery.
+void NeueKarteWindow::p_GeodatenCancelRequested() {
+    m_geocodingCancelRequested = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, run = m_geocodingRunId] {
+            if (run != 0 && run == m_geocodingRunId)
+                m_geocodingEngine->cancel();
+        },
+        Qt::QueuedConnection);
+}
+
+void NeueKarteWindow::p_GeodatenEnd(const GeocodingSummary &summary) {
+    if (summary.runId != m_geocodingRunId)
         return;
-    case GeocodingRun::ReplyEffect::Run::Refused:
-        p_GeodatenEnd(GeocodingRun::refusalNotice(reply, m_geocodingSettings.geocodingKey));
-        return;
-    case GeocodingRun::ReplyEffect::Run::NextRow:
-        ++GeodatenIndex;
-        if (WWIn)
-            WWIn->UpdateInc(1);
-        break;
-    case GeocodingRun::ReplyEffect::Run::SameRow:
-        break;
-    }
-    (this->*runStep)();
+    p_GeodatenStop();
+    WarnWindow::Ask(1, summary.notice, u"OK"_s);
 }
 
-void NeueKarteWindow::GeoSocket_Error(int) {
-    p_GeodatenEnd(text(GeocodingRun::ErrorNotice));
-}
-
-void NeueKarteWindow::GeoSocketMarkierte_Error(int) {
-    p_GeodatenEnd(text(GeocodingRun::ErrorNotice));
-}
-
-void NeueKarteWindow::p_GeodatenEscapePressed() {
-    if (m_geocodingRun == GeocodingRunKind::None)
-        return;
-    // Whatever is on its way for the current row is dropped unwritten.
-    (m_geocodingRun == GeocodingRunKind::AllRows ? GeoSocket : GeoSocketMarkierte)->Abort();
-    p_GeodatenEnd(text(GeocodingRun::CancelledNotice));
-}
-
-void NeueKarteWindow::p_GeodatenEnd(const QString &notice) {
-    m_geocodingRun = GeocodingRunKind::None;
+void NeueKarteWindow::p_GeodatenStop() {
+    m_geocodingRunId = 0;
+    if (const QString sent = std::exchange(m_geocodingEngine, nullptr)->lastUrl(); !sent.isEmpty())
+        ThisURL = sent;
     disconnect(m_escapeConnection);
     if (WWIn)
         WWIn->close();
-    WarnWindow::Ask(1, notice, u"OK"_s);
 }
 
 QString NeueKarteWindow::String_ReplaceUmlauteURLCode(const QString &text) {

@@ -8,6 +8,7 @@ AddressTableModel::AddressTableModel(QObject *parent) : QAbstractTableModel(pare
 }
 
 void AddressTableModel::removeAllRows() {
+    ++m_generation;
     beginResetModel();
     m_rows.clear();
     m_rows.shrink_to_fit();
@@ -17,6 +18,7 @@ void AddressTableModel::removeAllRows() {
 
 void AddressTableModel::addRow(const QString &column0Text) {
     const int row = rowCountAll();
+    ++m_generation;
     beginInsertRows({}, row, row);
     m_rows.push_back(AddressRecord{column0Text});
     m_lastIndex = row;
@@ -32,12 +34,14 @@ void AddressTableModel::setCell(int row, int column, const QString &text) {
 }
 
 void AddressTableModel::removeRow(int row) {
+    ++m_generation;
     beginRemoveRows({}, row, row);
     m_rows.erase(m_rows.begin() + row);
     endRemoveRows();
 }
 
 void AddressTableModel::replaceRows(std::vector<AddressRecord> rows) {
+    ++m_generation;
     beginResetModel();
     m_rows = std::move(rows);
     m_lastIndex = rowCountAll() - 1;
@@ -47,6 +51,7 @@ void AddressTableModel::replaceRows(std::vector<AddressRecord> rows) {
 void AddressTableModel::removeRows(QList<int> rows) {
     if (rows.isEmpty())
         return;
+    ++m_generation;
     std::sort(rows.begin(), rows.end());
     const bool contiguous = rows.last() - rows.first() + 1 == rows.size();
     if (contiguous) {
@@ -71,6 +76,7 @@ void AddressTableModel::removeRows(QList<int> rows) {
 }
 
 void AddressTableModel::permuteRows(const std::vector<int> &order) {
+    ++m_generation;
     // Follows each cycle of the permutation in place: every row moves once, and no second table
     // of a million rows is allocated, faulted in and freed.
     std::vector<char> placed(m_rows.size());

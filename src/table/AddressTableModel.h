@@ -37,6 +37,9 @@ public:
     void permuteRows(const std::vector<int> &order);
     // Announces that the cells of `column` changed in every row (after a bulk rewrite).
     void announceColumnChanged(int column);
+    // Grows with every change that adds, removes or reorders rows: a row position taken under one
+    // generation names the same record for as long as the generation stays.
+    quint64 generation() const { return m_generation; }
     std::vector<AddressRecord> &mutableRecords() { return m_rows; }
 
     // Columns shown; the record always holds nine cells.
@@ -56,4 +59,5 @@ private:
     QStringList m_headings;
     int m_columnCount = AddressRecord::ColumnCount;
     int m_lastIndex = -1;
+    quint64 m_generation = 0;
 };

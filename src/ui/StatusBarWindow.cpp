@@ -2,6 +2,7 @@
 
 #include "ui/Guarded.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFont>
@@ -11,6 +12,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionProgressBar>
@@ -142,6 +144,20 @@ void StatusBarWindow::UpdateStatustext(const QString &statusLine) {
         StatusText->setText(statusLine);
         repaint();
     });
+}
+
+bool StatusBarWindow::close() {
+    const QScopedValueRollback owner(m_ownerCloses, true);
+    return QWidget::close();
+}
+
+void StatusBarWindow::closeEvent(QCloseEvent *event) {
+    if (m_ownerCloses) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    Q_EMIT closeRequested();
 }
 
 void StatusBarWindow::resizeEvent(QResizeEvent *event) {

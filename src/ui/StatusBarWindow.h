@@ -10,6 +10,11 @@ class QProgressBar;
 // line. Modal to the user, it never blocks its caller: a change that moves the bar is painted at
 // once, so the bar also moves while its caller runs a long loop. A change that would carry the bar
 // past its maximum is dropped, never clamped. Closing it destroys it.
+//
+// Only its owner closes it, through close() on a StatusBarWindow. Any other close request (the
+// window system's close box, a window manager's shortcut, a close event from elsewhere) is refused
+// and reported as closeRequested: the window cannot go away and leave its operation running
+// unseen behind it.
 class StatusBarWindow : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +36,8 @@ public:
     void Update(qint32 newValue);
     void UpdateInc(qint32 increment);
     void UpdateStatustext(const QString &statusLine);
+    // The owner's close; hides QWidget::close so that the owner's own calls stay as they are.
+    bool close();
 
     qint32 value() const { return m_value; }
     qint32 maximum() const { return m_maximum; }
@@ -38,7 +45,11 @@ public:
     QProgressBar *StatusBar;
     QLabel *StatusText;
 
+Q_SIGNALS:
+    void closeRequested();
+
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -53,4 +64,5 @@ private:
     qint32 m_maximum = 0;
     int m_barWidth = 0;     // the width of the bar's filled part when full
     int m_paintedWidth = 0; // the width of the filled part as last drawn
+    bool m_ownerCloses = false;
 };

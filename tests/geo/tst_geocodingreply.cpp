@@ -1,5 +1,9 @@
 #include "geo/GeocodingReply.h"
 #include "geo/GeocodingRun.h"
+#include "geo/GeocodingSettings.h"
+#include "net/HttpClient.h"
+
+#include <QNetworkReply>
 
 #include <QTest>
 
@@ -29,10 +33,14 @@ class TestGeocodingReply : public QObject {
 private Q_SLOTS:
     void parse_data();
     void parse();
+    void errorPages_data();
+    void errorPages();
     void onReply_data();
     void onReply();
     void refusalNotice_data();
     void refusalNotice();
+    void transferErrorNotice_data();
+    void transferErrorNotice();
 };
 
 void TestGeocodingReply::parse_data() {
@@ -58,9 +66,12 @@ void TestGeocodingReply::parse_data() {
     QTest::newRow("unclosed tags run to the next opening or the end")
         << QByteArray("<location><lat>7<lng>8<location><lat>9</lat></location>") << Kind::Location
         << u"7<lng>8"_s << u"8"_s << QString() << QString();
-    QTest::newRow("whitespace kept")
-        << response("OK", result(" 51.1\n", "\t10.4 ")) << Kind::Location << u" 51.1\n"_s
-        << u"\t10.4 "_s << QString() << QString();
+    QTest::newRow("white space around the values trimmed")
+        << response("OK", result(" 51.1\t\r\n", "\t10.4 ")) << Kind::Location << u"51.1"_s
+        << u"10.4"_s << QString() << QString();
+    QTest::newRow("white space inside a value kept")
+        << response("OK", result("51.\t1", "10 .4")) << Kind::Location << u"51.\t1"_s << u"10 .4"_s
+        << QString() << QString();
     QTest::newRow("zero point zero as found")
         << response("OK", result("0.0", "10.4")) << Kind::Location << u"0.0"_s << u"10.4"_s
         << QString() << QString();
@@ -105,6 +116,29 @@ void TestGeocodingReply::parse() {
     QTEST(reply.errorMessage, "errorMessage");
 }
 
+void TestGeocodingReply::errorPages_data() {
+    QTest::addColumn<int>("httpStatus");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<GeocodingReply::Kind>("kind");
+
+    QTest::newRow("500, HTML") << 500 << QByteArray("<html>Internal error</html>")
+                               << Kind::Unusable;
+    QTest::newRow("503, empty") << 503 << QByteArray() << Kind::Unusable;
+    QTest::newRow("400, the lowest error status") << 400 << QByteArray("Bad") << Kind::Unusable;
+    QTest::newRow("399, no error status") << 399 << QByteArray("Odd") << Kind::NoLocation;
+    QTest::newRow("404 with a location") << 404 << result("1", "2") << Kind::Location;
+    QTest::newRow("503 with a status") << 503 << response("ZERO_RESULTS", {}) << Kind::NoLocation;
+    QTest::newRow("403 with a refusal") << 403 << response("REQUEST_DENIED", {}) << Kind::Refusal;
+}
+
+void TestGeocodingReply::errorPages() {
+    QFETCH(int, httpStatus);
+    QFETCH(QByteArray, body);
+    const GeocodingReply reply = GeocodingReply::parse(body, httpStatus);
+    QTEST(reply.kind, "kind");
+    QCOMPARE(reply.httpStatus, reply.kind == Kind::Unusable ? httpStatus : 0);
+}
+
 void TestGeocodingReply::onReply_data() {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("retryBefore");
@@ -134,8 +168,9 @@ void TestGeocodingReply::onReply_data() {
     QTest::newRow("zero point zero is a coordinate")
         << result("0.0", "10.4") << 0 << false << Run::NextRow << true << u"0.0"_s << u"10.4"_s
         << 0;
-    QTest::newRow("zero with a space is a coordinate")
-        << result(" 0", "10.4") << 0 << false << Run::NextRow << true << u" 0"_s << u"10.4"_s << 0;
+    QTest::newRow("zero with white space around it is zero")
+        << result(" 0\n", "10.4") << 0 << false << Run::SameRow << true << u"data"_s << u"data"_s
+        << 1;
     QTest::newRow("escape down drops the reply")
         << found << 1 << true << Run::Cancelled << false << QString() << QString() << 1;
     QTest::newRow("escape outweighs a refusal")
@@ -188,6 +223,53 @@ void TestGeocodingReply::refusalNotice() {
     const GeocodingReply reply = GeocodingReply::parse(body);
     QCOMPARE(reply.kind, Kind::Refusal);
     QTEST(GeocodingRun::refusalNotice(reply, key), "notice");
+}
+
+void TestGeocodingReply::transferErrorNotice_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<int>("timeoutSeconds");
+    QTest::addColumn<QString>("cause");
+
+    QTest::newRow("time-out") << HttpClient::ErrorTimedOut << u"http://127.0.0.1:8080"_s << 30
+                              << u"No answer from 127.0.0.1:8080 within 30 seconds."_s;
+    QTest::newRow("time-out of one second")
+        << HttpClient::ErrorTimedOut << u"geo.example.org"_s << 1
+        << u"No answer from geo.example.org within 1 second."_s;
+    QTest::newRow("refused") << int(QNetworkReply::ConnectionRefusedError) << u"geo.example.org"_s
+                             << 30 << u"Connection refused by geo.example.org."_s;
+    QTest::newRow("host not found")
+        << int(QNetworkReply::HostNotFoundError) << u"https://geo.example.org:8443/base"_s << 30
+        << u"Host geo.example.org not found."_s;
+    QTest::newRow("IPv6 host not found")
+        << int(QNetworkReply::HostNotFoundError) << u"http://[::1]:8080"_s << 30
+        << u"Host [::1] not found."_s;
+    QTest::newRow("too large") << HttpClient::ErrorBodyTooLarge << u"geo.example.org"_s << 30
+                               << u"The reply was larger than 1 MiB."_s;
+    QTest::newRow("malformed body") << HttpClient::ErrorMalformedBody << u"geo.example.org"_s << 30
+                                    << u"The reply was not well-formed HTTP."_s;
+    QTest::newRow("closed early")
+        << int(QNetworkReply::RemoteHostClosedError) << u"geo.example.org"_s << 30
+        << u"geo.example.org closed the connection before the reply was complete."_s;
+    QTest::newRow("compressed body")
+        << int(QNetworkReply::UnknownContentError) << u"geo.example.org"_s << 30
+        << u"The reply's compressed body was corrupt or too large to unpack."_s;
+    QTest::newRow("redirect not followed")
+        << int(QNetworkReply::ProtocolUnknownError) << u"geo.example.org"_s << 30
+        << u"The service redirected the request to an address that is not followed."_s;
+    QTest::newRow("any other") << int(QNetworkReply::UnknownProxyError) << u"geo.example.org"_s
+                               << 30
+                               << u"The transfer from geo.example.org failed (network error "
+                                  u"199)."_s;
+}
+
+void TestGeocodingReply::transferErrorNotice() {
+    QFETCH(int, code);
+    QFETCH(QString, service);
+    QFETCH(int, timeoutSeconds);
+    QFETCH(QString, cause);
+    QCOMPARE(GeocodingRun::transferErrorNotice(code, ServiceBase::parse(service), timeoutSeconds),
+             u"A communication error occurred.\n"_s + cause);
 }
 
 QTEST_APPLESS_MAIN(TestGeocodingReply)

@@ -2,6 +2,7 @@
 #include "app/Platform.h"
 #include "prefs/Prefs_Modul.h"
 #include "support/DialogAnswerer.h"
+#include "support/GeocoderReplies.h"
 #include "support/TestHttpServer.h"
 #include "table/AddressTableModel.h"
 #include "table/SortableListbox.h"
@@ -10,17 +11,23 @@
 #include "ui/WarnWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QWindow>
 
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace GeocoderReplies;
 using Response = TestHttpServer::Response;
 
 Q_DECLARE_METATYPE(TestHttpServer::Response)
@@ -28,20 +35,7 @@ Q_DECLARE_METATYPE(TestHttpServer::Response)
 namespace {
 
 constexpr int RunTimeoutMs = 10000;
-
-QByteArray location(const QByteArray &lat, const QByteArray &lng) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GeocodeResponse>\n <status>OK</status>\n"
-           " <result><geometry><location><lat>" +
-           lat + "</lat><lng>" + lng +
-           "</lng></location></geometry></result>\n</GeocodeResponse>\n";
-}
-
-QByteArray statusOnly(const QByteArray &status, const QByteArray &message = {}) {
-    QByteArray body = "<GeocodeResponse><status>" + status + "</status>";
-    if (!message.isEmpty())
-        body += "<error_message>" + message + "</error_message>";
-    return body + "</GeocodeResponse>";
-}
+constexpr int ReplyDelayMs = 1500;
 
 // Records, in order, every message dialog as it appears and every progress window as it closes
 // (with its bar), so that a test sees what the user saw and in which order.
@@ -103,6 +97,12 @@ private Q_SLOTS:
     void lostEscapeReleaseDoesNotCancel();
     void escapeWhileRequestOutstanding();
     void escapeHeldWhenReplyArrives();
+    void closingTheProgressWindowCancels_data();
+    void closingTheProgressWindowCancels();
+    void reportsOfAnotherRunWriteNothing();
+    void noSecondRunDuringARun();
+    void tableChangedUnderTheRun_data();
+    void tableChangedUnderTheRun();
 
 private:
     void fillTable(int rows);
@@ -227,8 +227,8 @@ void TestGeocodingRun::replies_data() {
                                  << QStringList{u"error"_s, u"error"_s, u"1"_s, u"2"_s};
     QTest::newRow("empty body") << QList<Response>{Response::page({}), second} << QList<int>{0, 1}
                                 << QStringList{u"error"_s, u"error"_s, u"1"_s, u"2"_s};
-    QTest::newRow("server error page, status not examined")
-        << QList<Response>{Response::page("<html>Internal error</html>", 500),
+    QTest::newRow("error pages holding a geocoding status are read")
+        << QList<Response>{Response::page(statusOnly("ZERO_RESULTS"), 500),
                            Response::page(location("3", "4"), 404)}
         << QList<int>{0, 1} << QStringList{u"error"_s, u"error"_s, u"3"_s, u"4"_s};
     QTest::newRow("several results, first wins")
@@ -251,9 +251,9 @@ void TestGeocodingRun::replies_data() {
     QTest::newRow("zero point zero as found")
         << QList<Response>{Response::page(location("0.0", "10.4")), second} << QList<int>{0, 1}
         << QStringList{u"0.0"_s, u"10.4"_s, u"1"_s, u"2"_s};
-    QTest::newRow("whitespace kept")
-        << QList<Response>{Response::page(location(" 51.1\n", "\t10.4 ")), second}
-        << QList<int>{0, 1} << QStringList{u" 51.1\n"_s, u"\t10.4 "_s, u"1"_s, u"2"_s};
+    QTest::newRow("white space around the values trimmed")
+        << QList<Response>{Response::page(location(" 51.1\t\n", "\t10.4 ")), second}
+        << QList<int>{0, 1} << QStringList{u"51.1"_s, u"10.4"_s, u"1"_s, u"2"_s};
 }
 
 void TestGeocodingRun::replies() {
@@ -384,15 +384,33 @@ void TestGeocodingRun::refusalEndsRun() {
 void TestGeocodingRun::communicationFailure_data() {
     QTest::addColumn<Response>("failure"); // the answer to the second request
     QTest::addColumn<QString>("timeout");
+    QTest::addColumn<QString>("cause"); // %1: the service's host and port
 
-    QTest::newRow("dropped connection") << Response::drop() << QString();
-    QTest::newRow("no answer within the time-out") << Response::silent() << u"1"_s;
-    QTest::newRow("a body without end") << Response::endless() << QString();
+    const QString redirect =
+        u"The service redirected the request to an address that is not followed."_s;
+    const QString unpacking = u"The reply's compressed body was corrupt or too large to unpack."_s;
+    QTest::newRow("dropped connection")
+        << Response::drop() << QString()
+        << u"%1 closed the connection before the reply was complete."_s;
+    QTest::newRow("no answer within the time-out")
+        << Response::silent() << u"1"_s << u"No answer from %1 within 1 second."_s;
+    QTest::newRow("a body without end")
+        << Response::endless() << QString() << u"The reply was larger than 1 MiB."_s;
+    QTest::newRow("500 with an HTML body")
+        << Response::page("<html><body>Internal error</body></html>", 500) << QString()
+        << u"The service answered HTTP 500."_s;
+    QTest::newRow("gzip bomb") << Response::gzipBomb() << QString() << unpacking;
+    QTest::newRow("corrupt gzip body") << Response::corruptGzip() << QString() << unpacking;
+    for (const char *target :
+         {"file:///etc/passwd", "ftp://127.0.0.1/x", "data:text/xml,<location>", "javascript:x()"})
+        QTest::addRow("redirect to %s", target)
+            << Response::redirect(target) << QString() << redirect;
 }
 
 void TestGeocodingRun::communicationFailure() {
     QFETCH(Response, failure);
     QFETCH(QString, timeout);
+    QFETCH(QString, cause);
     fillTable(3);
     Prefs_Modul::Prefs_PutValue(u"RequestTimeoutSeconds"_s, timeout);
     m_server->enqueue(Response::page(location("1", "2")));
@@ -402,8 +420,10 @@ void TestGeocodingRun::communicationFailure() {
 
     run({u"All"_s, u"OK"_s});
 
-    QCOMPARE(log.entries.mid(1), (QStringList{u"[fetching geodata(hit ESC to cancel)... 1/3]"_s,
-                                              u"A communication error occurred."_s}));
+    QCOMPARE(log.entries.mid(1),
+             (QStringList{u"[fetching geodata(hit ESC to cancel)... 1/3]"_s,
+                          u"A communication error occurred.\n"_s +
+                              cause.replace(u"%1"_s, m_server->hostAndPort())}));
     QCOMPARE(cell(0, AddressRecord::Latitude), u"1"_s);
     QCOMPARE(cell(1, AddressRecord::Latitude), QString());
     QCOMPARE(m_window->geodatenIndex(), 1);
@@ -420,7 +440,8 @@ void TestGeocodingRun::secondRunAfterErrorStartsAtFirstRow() {
     ScreenLog log;
 
     run({u"All"_s, u"OK"_s});
-    QCOMPARE(log.entries.last(), u"A communication error occurred."_s);
+    QCOMPARE(log.entries.last(),
+             u"A communication error occurred.\nConnection refused by 127.0.0.1:%1."_s.arg(port));
     QCOMPARE(cell(0, AddressRecord::Latitude), QString());
 
     setService(m_server->hostAndPort());
@@ -509,7 +530,6 @@ void TestGeocodingRun::lostEscapeReleaseDoesNotCancel() {
 
 void TestGeocodingRun::escapeWhileRequestOutstanding() {
     fillTable(3);
-    constexpr int ReplyDelayMs = 1500;
     m_server->enqueue(Response::page(location("1", "2")));
     m_server->enqueue(Response::page(location("3", "4")).delayed(ReplyDelayMs));
     connect(m_server.get(), &TestHttpServer::requestReceived, this, [this](int index) {
@@ -554,6 +574,150 @@ void TestGeocodingRun::escapeHeldWhenReplyArrives() {
     QCOMPARE(cell(0, AddressRecord::Latitude), u"1"_s);
     QCOMPARE(cell(1, AddressRecord::Latitude), QString());
     QCOMPARE(m_window->geodatenIndex(), 1);
+}
+
+void TestGeocodingRun::closingTheProgressWindowCancels_data() {
+    QTest::addColumn<bool>("throughPlatformWindow");
+
+    QTest::newRow("a close event sent to it") << false;
+    // The way the window system's close box, Alt+F4 or `wmctrl -c` reach it.
+    QTest::newRow("its platform window closed") << true;
+}
+
+void TestGeocodingRun::closingTheProgressWindowCancels() {
+    QFETCH(bool, throughPlatformWindow);
+    fillTable(3);
+    m_server->enqueue(Response::page(location("1", "2")));
+    m_server->enqueue(Response::page(location("3", "4")).delayed(ReplyDelayMs));
+    m_server->setFallback(Response::page(location("5", "6")));
+    connect(m_server.get(), &TestHttpServer::requestReceived, this, [&](int index) {
+        if (index != 1)
+            return;
+        if (throughPlatformWindow) {
+            m_window->WWIn->windowHandle()->close();
+        } else {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(m_window->WWIn.data(), &close);
+        }
+    });
+    ScreenLog log;
+    QElapsedTimer clock;
+    clock.start();
+
+    run({u"All"_s, u"OK"_s});
+
+    QVERIFY(clock.elapsed() < ReplyDelayMs);
+    // The request reaches the window, which refuses it; then the run's end closes it.
+    const QString progress = u"[fetching geodata(hit ESC to cancel)... 1/3]"_s;
+    QCOMPARE(log.entries.mid(1),
+             (QStringList{progress, progress, u"Fetching geodata: Cancelled by user."_s}));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->WWIn, RunTimeoutMs);
+    QTest::qWait(ReplyDelayMs - int(clock.elapsed()) + 200);
+    QCOMPARE(cell(1, AddressRecord::Latitude), QString());
+    QCOMPARE(m_server->requestCount(), 2);
+
+    // The window takes input again, and nothing of the run is left to disturb it.
+    QTemporaryDir dir;
+    QFile list(dir.filePath(u"list.txt"_s));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("name\tstreet\nZeta\tOne\nAlpha\tTwo\n");
+    list.close();
+    DialogAnswerer answerer({list.fileName(), u"UTF-8"_s});
+    m_window->ChooseFileBtn->click();
+    QCOMPARE(answerer.remaining(), 0);
+    m_window->AdresslistBox->Event_SortColumn(AddressRecord::Name);
+    QCOMPARE(cell(0, AddressRecord::Name), u"Alpha"_s);
+    QCOMPARE(cell(1, AddressRecord::Name), u"Zeta"_s);
+    QTest::qWait(200);
+    QCOMPARE(cell(0, AddressRecord::Latitude), QString());
+    QCOMPARE(m_server->requestCount(), 2);
+}
+
+void TestGeocodingRun::reportsOfAnotherRunWriteNothing() {
+    fillTable(2);
+    m_server->setFallback(Response::page(location("1", "2")));
+    run({u"All"_s, u"OK"_s});
+    const GeocodingEngine::RunId earlier = m_window->GeoSocket->runId();
+    const GeocodingRowResult late{earlier, 1, u"9"_s, u"9"_s, true, 0};
+    ScreenLog log;
+
+    // After the run: on either engine, a row's report and the run's end.
+    Q_EMIT m_window->GeoSocket->rowAnswered(late);
+    Q_EMIT m_window->GeoSocketMarkierte->rowAnswered(late);
+    Q_EMIT m_window->GeoSocket->finished(
+        {earlier, GeocodingSummary::End::Failed, 0, u"A communication error occurred."_s});
+    QCOMPARE(cell(1, AddressRecord::Latitude), u"1"_s);
+    QCOMPARE(m_window->geodatenIndex(), 2);
+    QVERIFY(log.entries.isEmpty());
+
+    // During the next run, while its first request is out.
+    m_server->setFallback(Response::page(location("5", "6")));
+    connect(m_server.get(), &TestHttpServer::requestReceived, this, [&](int index) {
+        if (index == 2)
+            Q_EMIT m_window->GeoSocket->rowAnswered(late);
+    });
+    run({u"All"_s, u"OK"_s});
+
+    QCOMPARE(cell(0, AddressRecord::Latitude), u"5"_s);
+    QCOMPARE(cell(1, AddressRecord::Latitude), u"5"_s);
+    QCOMPARE(m_window->geodatenIndex(), 2);
+    QCOMPARE(log.entries.mid(1), (QStringList{u"[fetching geodata(hit ESC to cancel)... 2/2]"_s,
+                                              u"Fetching geodata finished."_s}));
+}
+
+void TestGeocodingRun::noSecondRunDuringARun() {
+    fillTable(2);
+    m_server->setFallback(Response::page(location("1", "2")));
+    connect(m_server.get(), &TestHttpServer::requestReceived, this, [this](int index) {
+        if (index == 0)
+            m_window->GeodatenBtn_Action();
+    });
+    ScreenLog log;
+
+    run({u"All"_s, u"OK"_s});
+
+    QCOMPARE(log.entries, (QStringList{u"Do you which to fetch geo ccorsinates now?"_s,
+                                       u"[fetching geodata(hit ESC to cancel)... 2/2]"_s,
+                                       u"Fetching geodata finished."_s}));
+    QCOMPARE(m_server->requestCount(), 2);
+}
+
+void TestGeocodingRun::tableChangedUnderTheRun_data() {
+    QTest::addColumn<int>("change");
+
+    QTest::newRow("rows replaced") << 0;
+    QTest::newRow("a row removed") << 1;
+    QTest::newRow("rows reordered") << 2;
+}
+
+void TestGeocodingRun::tableChangedUnderTheRun() {
+    QFETCH(int, change);
+    fillTable(3);
+    m_server->enqueue(Response::page(location("1", "2")));
+    m_server->setFallback(Response::page(location("3", "4")).delayed(ReplyDelayMs / 5));
+    // Behind the progress window's back, as a handler that runs during the run could.
+    AddressTableModel *table = m_window->AdresslistBox->table();
+    connect(m_server.get(), &TestHttpServer::requestReceived, this, [&](int index) {
+        if (index != 1)
+            return;
+        if (change == 0)
+            table->replaceRows({address(7, u"Other 7"_s), address(8, u"Other 8"_s)});
+        else if (change == 1)
+            table->removeRows({0});
+        else
+            table->permuteRows({2, 1, 0});
+    });
+    ScreenLog log;
+
+    run({u"All"_s, u"OK"_s});
+
+    QCOMPARE(log.entries.mid(1),
+             (QStringList{u"[fetching geodata(hit ESC to cancel)... 1/3]"_s,
+                          u"A communication error occurred.\nThe address table changed during "
+                          u"the run; nothing more was written."_s}));
+    QCOMPARE(m_server->requestCount(), 2);
+    for (int row = 0; row < table->rowCountAll(); ++row)
+        QVERIFY(cell(row, AddressRecord::Latitude) != u"3"_s);
 }
 
 QTEST_MAIN(TestGeocodingRun)

@@ -5,6 +5,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -14,6 +17,13 @@ constexpr QByteArrayView HeadEnd = "\r\n\r\n";
 // the socket, so a client that stops reading stops the server too instead of filling its memory.
 constexpr qsizetype EndlessChunk = 64 * 1024;
 constexpr qint64 EndlessBacklog = 4 * EndlessChunk;
+// zlib's window bits for a gzip wrapper (15 bits of window, plus 16), its largest memory level,
+// and the block a bomb is made of.
+constexpr int GzipWindowBits = 15 + 16;
+constexpr int GzipMemoryLevel = 9;
+constexpr qsizetype GzipBlock = 1024 * 1024;
+// Qt checks the ratio of a body once it has inflated 10 MiB of it.
+constexpr qint64 BombInflatedBytes = 64 * 1024 * 1024;
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
@@ -21,6 +31,8 @@ QByteArray reasonPhrase(int status) {
         return "OK";
     case 301:
         return "Moved Permanently";
+    case 302:
+        return "Found";
     case 400:
         return "Bad Request";
     case 403:
@@ -34,6 +46,29 @@ QByteArray reasonPhrase(int status) {
     default:
         return "Status";
     }
+}
+
+// `block` repeated `times` times, as a gzip body, deflated block by block so that the inflated
+// size never has to fit in memory.
+QByteArray gzipOf(const QByteArray &block, qint64 times) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, GzipWindowBits, GzipMemoryLevel,
+                 Z_DEFAULT_STRATEGY);
+    QByteArray body;
+    QByteArray out(GzipBlock, Qt::Uninitialized);
+    for (qint64 left = times; left > 0; --left) {
+        const int flush = left == 1 ? Z_FINISH : Z_NO_FLUSH;
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(block.constData()));
+        stream.avail_in = uInt(block.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(out.data());
+            stream.avail_out = uInt(out.size());
+            deflate(&stream, flush);
+            body.append(out.constData(), out.size() - qsizetype(stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return body;
 }
 
 } // namespace
@@ -84,6 +119,35 @@ TestHttpServer::Response TestHttpServer::Response::cutOff(QByteArray body) {
     return r;
 }
 
+TestHttpServer::Response TestHttpServer::Response::chunked(QByteArray framed) {
+    Response r = page(std::move(framed));
+    r.kind = Kind::Chunked;
+    return r;
+}
+
+TestHttpServer::Response TestHttpServer::Response::redirect(QByteArray location, int status) {
+    return page({}, status).withHeader("Location", std::move(location));
+}
+
+TestHttpServer::Response TestHttpServer::Response::gzipBomb() {
+    static const QByteArray body =
+        gzipOf(QByteArray(GzipBlock, '\0'), BombInflatedBytes / GzipBlock);
+    return page(body).withHeader("Content-Encoding", "gzip");
+}
+
+TestHttpServer::Response TestHttpServer::Response::gzipped() const {
+    Response r = withHeader("Content-Encoding", "gzip");
+    r.body = gzipOf(body, 1);
+    return r;
+}
+
+TestHttpServer::Response TestHttpServer::Response::corruptGzip() {
+    // A valid gzip header, then bytes that are no deflate data.
+    QByteArray body("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    body += QByteArray(64, '\xff');
+    return page(std::move(body)).withHeader("Content-Encoding", "gzip");
+}
+
 TestHttpServer::Response TestHttpServer::Response::withHeader(QByteArray name,
                                                               QByteArray value) const {
     Response r = *this;
@@ -118,6 +182,12 @@ QString TestHttpServer::hostAndPort() const {
 
 QString TestHttpServer::url(const QString &pathAndQuery) const {
     return hostAndPort() + pathAndQuery;
+}
+
+QString TestHttpServer::unusedHostAndPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
 }
 
 void TestHttpServer::enqueue(const Response &response) {
@@ -212,6 +282,11 @@ void TestHttpServer::answer(QTcpSocket *socket, const Response &response) {
     switch (response.kind) {
     case Response::Kind::Full:
         socket->write(head(response, false) + response.body);
+        m_bodyBytesSent += response.body.size();
+        finishAnswer(socket);
+        return;
+    case Response::Kind::Chunked:
+        socket->write(head(response, true) + response.body);
         m_bodyBytesSent += response.body.size();
         finishAnswer(socket);
         return;

@@ -45,6 +45,7 @@ public:
             Trickle, // the head, then the body one byte every `intervalMs`
             Endless, // the head, then a chunked body that never ends
             CutOff,  // the head and the first half of the body, then the connection closes
+            Chunked, // a chunked head, then the body exactly as given (its chunk framing included)
         };
         Kind kind = Kind::Full;
         int status = 200;
@@ -59,8 +60,17 @@ public:
         static Response trickle(QByteArray body, int intervalMs);
         static Response endless();
         static Response cutOff(QByteArray body);
+        // `framed` is the chunked body as it goes out: sizes, line ends, the last chunk.
+        static Response chunked(QByteArray framed);
+        static Response redirect(QByteArray location, int status = 302);
+        // gzip bodies: one that inflates a thousandfold, far past the size from which Qt refuses
+        // such a ratio, and one whose deflate data is garbage after a valid gzip header.
+        static Response gzipBomb();
+        static Response corruptGzip();
 
         Response withHeader(QByteArray name, QByteArray value) const;
+        // The body sent gzip-compressed, as Content-Encoding says.
+        Response gzipped() const;
         Response delayed(int ms) const;
     };
 
@@ -72,6 +82,8 @@ public:
     QString hostAndPort() const;
     // "127.0.0.1:<port>" followed by `pathAndQuery` as it stands (no scheme).
     QString url(const QString &pathAndQuery) const;
+    // "127.0.0.1:<port>" where nobody listens: a port taken from the system, then given back.
+    static QString unusedHostAndPort();
 
     // Appends to the script; each request takes the next response.
     void enqueue(const Response &response);

@@ -94,6 +94,58 @@ private Q_SLOTS:
         QCOMPARE(changes.size(), 1);
         QCOMPARE(layouts.size(), 0);
     }
+
+    // What a geocoding run relies on to know that a row position it holds still names its row.
+    void generationGrowsWithEveryChangeOfRows_data() {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<bool>("grows");
+        QTest::newRow("cell written") << 0 << false;
+        QTest::newRow("column announced") << 1 << false;
+        QTest::newRow("nothing removed") << 2 << false;
+        QTest::newRow("row added") << 3 << true;
+        QTest::newRow("row removed") << 4 << true;
+        QTest::newRow("rows removed") << 5 << true;
+        QTest::newRow("rows replaced") << 6 << true;
+        QTest::newRow("all rows removed") << 7 << true;
+        QTest::newRow("rows permuted") << 8 << true;
+    }
+    void generationGrowsWithEveryChangeOfRows() {
+        QFETCH(int, change);
+        QFETCH(bool, grows);
+        AddressTableModel table;
+        table.replaceRows(rows(3));
+        const quint64 before = table.generation();
+        switch (change) {
+        case 0:
+            table.setCell(1, AddressRecord::Latitude, u"51.5"_s);
+            break;
+        case 1:
+            table.announceColumnChanged(AddressRecord::Name);
+            break;
+        case 2:
+            table.removeRows({});
+            break;
+        case 3:
+            table.addRow(u"4"_s);
+            break;
+        case 4:
+            table.removeRow(0);
+            break;
+        case 5:
+            table.removeRows({0, 2});
+            break;
+        case 6:
+            table.replaceRows(rows(3));
+            break;
+        case 7:
+            table.removeAllRows();
+            break;
+        case 8:
+            table.permuteRows({2, 1, 0});
+            break;
+        }
+        QCOMPARE(table.generation() > before, grows);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAddressTableModel)

@@ -2,11 +2,14 @@
 // change which moves the bar is painted before the call returns while others paint nothing.
 #include "ui/StatusBarWindow.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QtTest>
+#include <QWindow>
 
 #include <limits>
 
@@ -39,6 +42,8 @@ private Q_SLOTS:
     void paintsOnlyWhenTheBarMoves();
     void statusLine();
     void closingDestroysIt();
+    void onlyItsOwnerClosesIt_data();
+    void onlyItsOwnerClosesIt();
 
 private:
     StatusBarWindow *newWindow() {
@@ -187,6 +192,36 @@ void TestStatusBarWindow::closingDestroysIt() {
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_window.isNull());
+}
+
+void TestStatusBarWindow::onlyItsOwnerClosesIt_data() {
+    QTest::addColumn<bool>("throughPlatformWindow");
+    QTest::newRow("a close event sent to it") << false;
+    // The way the window system's close box or a window manager's shortcut reach it.
+    QTest::newRow("its platform window closed") << true;
+}
+
+void TestStatusBarWindow::onlyItsOwnerClosesIt() {
+    QFETCH(bool, throughPlatformWindow);
+    StatusBarWindow *window = newWindow();
+    window->Initialize(u"Tabelle sortieren..."_s, 3);
+    QSignalSpy requests(window, &StatusBarWindow::closeRequested);
+
+    if (throughPlatformWindow) {
+        QVERIFY(!window->windowHandle()->close());
+    } else {
+        QCloseEvent close;
+        QCoreApplication::sendEvent(window, &close);
+        QVERIFY(!close.isAccepted());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(requests.count(), 1);
+    QVERIFY(!m_window.isNull());
+    QVERIFY(window->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), window);
+    QVERIFY(window->close());
+    QCOMPARE(requests.count(), 1);
 }
 
 QTEST_MAIN(TestStatusBarWindow)

@@ -1,6 +1,6 @@
-#include "app/HttpClient.h"
+#include "net/HttpClient.h"
 
-#include "app/Platform.h"
+#include "net/ApplicationIdentity.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -28,18 +28,19 @@ QUrl requestUrl(const QString &text) {
     return QUrl::fromEncoded(full.toUtf8(), QUrl::TolerantMode);
 }
 
-// Errors of the connection or the transfer, as opposed to an HTTP status that Qt also reports as
-// an error (404 is ContentNotFoundError) although the page itself arrived whole.
-bool isTransportError(QNetworkReply::NetworkError error) {
-    return (error > QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError) ||
-           error == QNetworkReply::ProtocolFailure;
+// Qt raises an error for an HTTP status of 400 or more as well, once the page has arrived whole;
+// only errors of the connection itself (codes below 100) come with no page at all.
+bool isStatusReport(const QNetworkReply &reply, QNetworkReply::NetworkError error) {
+    return error > QNetworkReply::UnknownNetworkError &&
+           reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 400;
 }
 
 } // namespace
 
 HttpClient::HttpClient(QObject *parent)
     : QObject(parent), m_manager(new QNetworkAccessManager(this)),
-      m_userAgent((Platform::DisplayName() + u'/' + Platform::ShortVersion()).toUtf8()) {
+      m_userAgent(
+          (ApplicationIdentity::Name.toString() + u'/' + ApplicationIdentity::version()).toUtf8()) {
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, [this] { fail(ErrorTimedOut); });
 }
@@ -59,6 +60,7 @@ void HttpClient::Get(const QString &url) {
     m_reply->setReadBufferSize(ReadBufferBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpClient::checkDeclaredLength);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpClient::readBody);
+    connect(m_reply, &QNetworkReply::errorOccurred, this, &HttpClient::reportError);
     connect(m_reply, &QNetworkReply::finished, this, &HttpClient::finish);
     if (m_timeoutSeconds > 0)
         m_deadline.start(std::chrono::seconds(m_timeoutSeconds));
@@ -98,19 +100,38 @@ void HttpClient::readBody() {
         fail(ErrorBodyTooLarge);
 }
 
+// Every error ends the request here, at once: some are never followed by `finished` (a body that
+// Qt refuses to inflate as a compression bomb, while the read buffer is limited).
+void HttpClient::reportError(int code) {
+    if (isStatusReport(*m_reply, QNetworkReply::NetworkError(code))) {
+        finish();
+        return;
+    }
+    // Aborting a reply that has failed already only makes Qt complain; deleting it ends what is
+    // left of its transfer.
+    detach();
+    m_body.clear();
+    Q_EMIT Error(code);
+}
+
 void HttpClient::finish() {
     m_body += m_reply->readAll();
     if (m_body.size() > MaxBodyBytes) {
         fail(ErrorBodyTooLarge);
         return;
     }
-    // Taken before the signals, whose handlers may start the next Get() on this client.
+    // Qt reads a chunk size it cannot parse as 0, the size of the last chunk: such a body comes
+    // out empty and without an error. A service that means an empty page sends Content-Length: 0.
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() ||
+        (m_body.isEmpty() &&
+         m_reply->rawHeader("Transfer-Encoding").toLower().contains("chunked"))) {
+        fail(ErrorMalformedBody);
+        return;
+    }
+    // Taken before the signal, whose handler may start the next Get() on this client.
     QNetworkReply *reply = detach();
     const QString url = m_url;
     QByteArray body = std::exchange(m_body, {});
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && !isTransportError(reply->error()))
-        Q_EMIT PageReceived(url, status.toInt(), reply->rawHeaderPairs(), body);
-    else
-        Q_EMIT Error(int(reply->error()));
+    Q_EMIT PageReceived(url, status.toInt(), reply->rawHeaderPairs(), body);
 }

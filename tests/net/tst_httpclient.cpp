@@ -1,10 +1,9 @@
-#include "app/HttpClient.h"
-#include "app/Platform.h"
+#include "net/ApplicationIdentity.h"
+#include "net/HttpClient.h"
 #include "support/TestHttpServer.h"
 
 #include <QNetworkReply>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -33,13 +32,6 @@ struct Outcome {
     QSignalSpy errors;
 };
 
-// A port on which nobody listens: taken from the system, then given back.
-quint16 unusedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 } // namespace
 
 class TestHttpClient : public QObject {
@@ -66,17 +58,25 @@ private Q_SLOTS:
 void TestHttpClient::pageReceivedWhateverTheStatus_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("compressed");
 
-    QTest::newRow("200") << 200 << QByteArray("<GeocodeResponse><status>OK</status>");
-    QTest::newRow("404") << 404 << QByteArray("no such page");
-    QTest::newRow("500, empty body") << 500 << QByteArray();
+    QTest::newRow("200") << 200 << QByteArray("<GeocodeResponse><status>OK</status>") << false;
+    QTest::newRow("404") << 404 << QByteArray("no such page") << false;
+    QTest::newRow("500, empty body") << 500 << QByteArray() << false;
+    // Several times the read buffer: Qt reports the status as an error only once all of it came.
+    QTest::newRow("404, long compressed body")
+        << 404
+        << QByteArray("<GeocodeResponse><status>ZERO_RESULTS</status>").leftJustified(300'000)
+        << true;
 }
 
 void TestHttpClient::pageReceivedWhateverTheStatus() {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
+    QFETCH(bool, compressed);
     TestHttpServer server;
-    server.enqueue(Response::page(body, status).withHeader("X-Served-By", "test"));
+    const Response served = Response::page(body, status).withHeader("X-Served-By", "test");
+    server.enqueue(compressed ? served.gzipped() : served);
     HttpClient client;
     Outcome outcome(client);
 
@@ -104,7 +104,7 @@ void TestHttpClient::sendsTheApplicationAsUserAgent() {
     QVERIFY(outcome.wait());
 
     QCOMPARE(server.requestCount(), 1);
-    const QString expected = Platform::DisplayName() + u'/' + Platform::ShortVersion();
+    const QString expected = u"plotfinch/"_s + ApplicationIdentity::version();
     QCOMPARE(QString::fromUtf8(server.requests().first().userAgent()), expected);
 }
 
@@ -161,6 +161,19 @@ void TestHttpClient::transportFailureRaisesError_data() {
     // The status line has arrived, but not the whole page.
     QTest::newRow("closed within the body") << true << Response::cutOff(QByteArray(100, 'x'))
                                             << int(QNetworkReply::RemoteHostClosedError);
+    // Refused by Qt, which then never finishes the reply: the error must end it.
+    QTest::newRow("gzip bomb") << true << Response::gzipBomb()
+                               << int(QNetworkReply::UnknownContentError);
+    QTest::newRow("corrupt gzip body")
+        << true << Response::corruptGzip() << int(QNetworkReply::UnknownContentError);
+    // Qt reads "zz" as the size 0 of the last chunk, and would pass on an empty body.
+    QTest::newRow("malformed chunk size")
+        << true << Response::chunked("zz\r\n<location>\r\n0\r\n\r\n")
+        << HttpClient::ErrorMalformedBody;
+    for (const char *target :
+         {"file:///etc/passwd", "ftp://127.0.0.1/x", "data:text/xml,<location>", "javascript:x()"})
+        QTest::addRow("redirect to %s", target)
+            << true << Response::redirect(target) << int(QNetworkReply::ProtocolUnknownError);
 }
 
 void TestHttpClient::transportFailureRaisesError() {
@@ -173,7 +186,7 @@ void TestHttpClient::transportFailureRaisesError() {
     Outcome outcome(client);
 
     const QString hostAndPort =
-        listening ? server.hostAndPort() : u"127.0.0.1:%1"_s.arg(unusedPort());
+        listening ? server.hostAndPort() : TestHttpServer::unusedHostAndPort();
     client.Get(hostAndPort + u"/page"_s);
     QVERIFY(outcome.wait());
 

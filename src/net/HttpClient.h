@@ -12,8 +12,8 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 // One HTTP client per use. Get() returns at once; exactly one of PageReceived or Error follows,
-// on the GUI thread, unless Abort() cancels the request first. A new Get() may be started from
-// inside the PageReceived or Error handler.
+// on the thread that owns the client, unless Abort() cancels the request first. A new Get() may
+// be started from inside the PageReceived or Error handler.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
@@ -21,8 +21,9 @@ public:
 
     // Error codes of the client's own. Every other code raised by Error is a
     // QNetworkReply::NetworkError (all of which are 0 or more).
-    static constexpr int ErrorTimedOut = -1;     // no complete answer within the deadline
-    static constexpr int ErrorBodyTooLarge = -2; // the body grew beyond MaxBodyBytes
+    static constexpr int ErrorTimedOut = -1;      // no complete answer within the deadline
+    static constexpr int ErrorBodyTooLarge = -2;  // the body grew beyond MaxBodyBytes
+    static constexpr int ErrorMalformedBody = -3; // a chunked body that came out empty
 
     // A larger body is not buffered: the transfer is aborted and raises ErrorBodyTooLarge.
     static constexpr qint64 MaxBodyBytes = 1024 * 1024;
@@ -51,12 +52,14 @@ Q_SIGNALS:
     // Raised whatever the HTTP status; `url` is the text given to Get().
     void PageReceived(const QString &url, int status, const HttpClient::Headers &headers,
                       const QByteArray &body);
-    // The connection or the transfer failed, timed out or brought too large a body.
+    // The connection or the transfer failed, timed out or brought too large a body, a body that
+    // could not be decoded, or a redirect that is not followed.
     void Error(int code);
 
 private:
     void checkDeclaredLength();
     void readBody();
+    void reportError(int code);
     void finish();
     void fail(int code);
     QNetworkReply *detach();

@@ -1,0 +1,284 @@
+#include "geo/GeocodingEngine.h"
+#include "net/HttpClient.h"
+#include "support/GeocoderReplies.h"
+#include "support/TestHttpServer.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace GeocoderReplies;
+using Response = TestHttpServer::Response;
+
+Q_DECLARE_METATYPE(TestHttpServer::Response)
+
+namespace {
+
+// Generous: the sanitizer build is slow, and every wait ends as soon as its condition holds.
+constexpr int WaitMs = 10000;
+constexpr int ReplyDelayMs = 1500;
+const QString Key = u"SECRET-KEY"_s;
+
+// Row ids that are not positions, so that a result naming a position would show.
+QList<GeocodingRow> rows(int count, qint32 firstId = 10) {
+    QList<GeocodingRow> out;
+    for (qint32 id = firstId; id < firstId + count; ++id)
+        out.append({id, u"Street "_s + QString::number(id), u"1000"_s, u"Town"_s, u"Land"_s});
+    return out;
+}
+
+GeocodingSettings settingsFor(const QString &hostAndPort, const QString &timeout = {}) {
+    return GeocodingSettings::fromValues(u"http://"_s + hostAndPort, Key, {}, timeout);
+}
+
+// Everything one engine reports, in order; results as "row latitude longitude done|again".
+struct Recorder {
+    explicit Recorder(GeocodingEngine &engine) {
+        QObject::connect(&engine, &GeocodingEngine::rowAnswered, &engine,
+                         [this](const GeocodingRowResult &result) {
+                             runs.append(result.runId);
+                             results.append(u"%1 %2 %3 %4"_s.arg(result.rowId)
+                                                .arg(result.latitude, result.longitude,
+                                                     result.rowDone ? u"done"_s : u"again"_s));
+                         });
+        QObject::connect(&engine, &GeocodingEngine::finished, &engine,
+                         [this](const GeocodingSummary &summary) { summaries.append(summary); });
+    }
+    bool waitForEnd() {
+        return QTest::qWaitFor([this] { return !summaries.isEmpty(); }, WaitMs);
+    }
+
+    QList<GeocodingEngine::RunId> runs;
+    QStringList results;
+    QList<GeocodingSummary> summaries;
+};
+
+} // namespace
+
+class TestGeocodingEngine : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void reportsOnlyFromTheEventLoop();
+    void answers_data();
+    void answers();
+    void failures_data();
+    void failures();
+    void cancelThroughThePoll_data();
+    void cancelThroughThePoll();
+    void cancelAbortsAtOnce();
+    void earlierRunIsDropped();
+};
+
+void TestGeocodingEngine::reportsOnlyFromTheEventLoop() {
+    TestHttpServer server;
+    server.setFallback(Response::page(location("1", "2")));
+    GeocodingEngine engine;
+    Recorder recorder(engine);
+
+    const GeocodingEngine::RunId run = engine.start(rows(1), settingsFor(server.hostAndPort()));
+
+    QVERIFY(engine.isRunning());
+    QCOMPARE(server.requestCount(), 0);
+    QVERIFY(recorder.summaries.isEmpty());
+    QVERIFY(recorder.waitForEnd());
+    QCOMPARE(recorder.results, QStringList{u"10 1 2 done"_s});
+    QCOMPARE(recorder.runs, QList<GeocodingEngine::RunId>{run});
+    const GeocodingSummary summary = recorder.summaries.first();
+    QCOMPARE(summary.runId, run);
+    QCOMPARE(summary.end, GeocodingSummary::End::Finished);
+    QCOMPARE(summary.notice, u"Fetching geodata finished."_s);
+    QCOMPARE(summary.rowsDone, 1);
+    QVERIFY(!engine.isRunning());
+}
+
+void TestGeocodingEngine::answers_data() {
+    QTest::addColumn<QList<Response>>("script"); // for rows 10 and 11
+    QTest::addColumn<QStringList>("results");
+
+    const Response second = Response::page(location("1", "2"));
+    QTest::newRow("coordinates")
+        << QList<Response>{Response::page(location("51.1656910", "10.4515260")), second}
+        << QStringList{u"10 51.1656910 10.4515260 done"_s, u"11 1 2 done"_s};
+    QTest::newRow("no location") << QList<Response>{Response::page(statusOnly("ZERO_RESULTS")),
+                                                    second}
+                                 << QStringList{u"10 error error done"_s, u"11 1 2 done"_s};
+    QTest::newRow("zero three times, then the next row")
+        << QList<Response>{Response::page(location("0", "10.4")),
+                           Response::page(location("51.1", "0")),
+                           Response::page(location("0", "0")), second}
+        << QStringList{u"10 data data again"_s, u"10 data data again"_s, u"10 data data done"_s,
+                       u"11 1 2 done"_s};
+    QTest::newRow("zero, then found")
+        << QList<Response>{Response::page(location("0", "1")), Response::page(location("5", "6")),
+                           second}
+        << QStringList{u"10 data data again"_s, u"10 5 6 done"_s, u"11 1 2 done"_s};
+    QTest::newRow("white space around the values is trimmed")
+        << QList<Response>{Response::page(location(" 51.1\n", "\t10.4 ")),
+                           Response::page(location("\r\n0 ", "7")), second, second}
+        << QStringList{u"10 51.1 10.4 done"_s, u"11 data data again"_s, u"11 1 2 done"_s};
+    QTest::newRow("error pages holding a geocoding status are read")
+        << QList<Response>{Response::page(statusOnly("ZERO_RESULTS"), 503),
+                           Response::page(location("3", "4"), 404)}
+        << QStringList{u"10 error error done"_s, u"11 3 4 done"_s};
+}
+
+void TestGeocodingEngine::answers() {
+    QFETCH(QList<Response>, script);
+    QFETCH(QStringList, results);
+    TestHttpServer server;
+    for (const Response &response : script)
+        server.enqueue(response);
+    GeocodingEngine engine;
+    Recorder recorder(engine);
+
+    engine.start(rows(2), settingsFor(server.hostAndPort()));
+    QVERIFY(recorder.waitForEnd());
+
+    QCOMPARE(recorder.results, results);
+    QCOMPARE(server.requestCount(), results.size());
+    QCOMPARE(recorder.summaries.first().end, GeocodingSummary::End::Finished);
+    QCOMPARE(recorder.summaries.first().rowsDone, 2);
+}
+
+void TestGeocodingEngine::failures_data() {
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<Response>("failure"); // every answer, a dropped request being sent again
+    QTest::addColumn<QString>("timeout");
+    QTest::addColumn<QString>("cause"); // %1: the service's host and port
+
+    const QString unpacking = u"The reply's compressed body was corrupt or too large to unpack."_s;
+    const QString redirect =
+        u"The service redirected the request to an address that is not followed."_s;
+    QTest::newRow("refusal, the key echoed")
+        << true
+        << Response::page(statusOnly("REQUEST_DENIED", "The key " + Key.toUtf8() + " is invalid."))
+        << QString() << u"REQUEST_DENIED: The key … is invalid."_s;
+    QTest::newRow("500 with an HTML body")
+        << true << Response::page("<html><body>Internal error</body></html>", 500) << QString()
+        << u"The service answered HTTP 500."_s;
+    QTest::newRow("503 with an empty body")
+        << true << Response::page({}, 503) << QString() << u"The service answered HTTP 503."_s;
+    QTest::newRow("gzip bomb") << true << Response::gzipBomb() << QString() << unpacking;
+    QTest::newRow("corrupt gzip body") << true << Response::corruptGzip() << QString() << unpacking;
+    QTest::newRow("malformed chunk sizes")
+        << true << Response::chunked("zz\r\n<location><lat>1</lat></location>\r\n0\r\n\r\n")
+        << QString() << u"The reply was not well-formed HTTP."_s;
+    for (const char *target :
+         {"file:///etc/passwd", "ftp://127.0.0.1/x", "data:text/xml,<location>", "javascript:x()"})
+        QTest::addRow("redirect to %s", target)
+            << true << Response::redirect(target) << QString() << redirect;
+    QTest::newRow("body over the cap")
+        << true << Response::page(QByteArray(HttpClient::MaxBodyBytes + 1, 'x')) << QString()
+        << u"The reply was larger than 1 MiB."_s;
+    QTest::newRow("dropped connection")
+        << true << Response::drop() << QString()
+        << u"%1 closed the connection before the reply was complete."_s;
+    QTest::newRow("no answer within the time-out")
+        << true << Response::silent() << u"1"_s << u"No answer from %1 within 1 second."_s;
+    QTest::newRow("connection refused")
+        << false << Response() << QString() << u"Connection refused by %1."_s;
+}
+
+void TestGeocodingEngine::failures() {
+    QFETCH(bool, listening);
+    QFETCH(Response, failure);
+    QFETCH(QString, timeout);
+    QFETCH(QString, cause);
+    TestHttpServer server;
+    server.enqueue(Response::page(location("1", "2")));
+    server.setFallback(failure);
+    const QString service = listening ? server.hostAndPort() : TestHttpServer::unusedHostAndPort();
+    GeocodingEngine engine;
+    Recorder recorder(engine);
+
+    engine.start(rows(2), settingsFor(service, timeout));
+    QVERIFY(recorder.waitForEnd());
+
+    // The failed row is not written, the run ends there and the key shows nowhere.
+    QCOMPARE(recorder.results, listening ? QStringList{u"10 1 2 done"_s} : QStringList());
+    const GeocodingSummary summary = recorder.summaries.first();
+    QCOMPARE(summary.end, GeocodingSummary::End::Failed);
+    QCOMPARE(summary.rowsDone, listening ? 1 : 0);
+    QCOMPARE(summary.notice,
+             u"A communication error occurred.\n"_s + cause.replace(u"%1"_s, service));
+    QVERIFY(!summary.notice.contains(Key));
+    QVERIFY(!engine.isRunning());
+}
+
+void TestGeocodingEngine::cancelThroughThePoll_data() {
+    QTest::addColumn<int>("cancelAtRequest"); // the poll turns true once this request arrived
+    QTest::addColumn<QStringList>("results");
+
+    QTest::newRow("before the first request") << -1 << QStringList();
+    QTest::newRow("while the second reply is on its way") << 1 << QStringList{u"10 1 2 done"_s};
+}
+
+void TestGeocodingEngine::cancelThroughThePoll() {
+    QFETCH(int, cancelAtRequest);
+    QFETCH(QStringList, results);
+    TestHttpServer server;
+    server.setFallback(Response::page(location("1", "2")));
+    bool cancelled = cancelAtRequest < 0;
+    connect(&server, &TestHttpServer::requestReceived, this,
+            [&](int index) { cancelled |= index == cancelAtRequest; });
+    GeocodingEngine engine;
+    Recorder recorder(engine);
+
+    engine.start(rows(3), settingsFor(server.hostAndPort()), [&] { return cancelled; });
+    QVERIFY(recorder.waitForEnd());
+
+    QCOMPARE(recorder.results, results);
+    QCOMPARE(server.requestCount(), cancelAtRequest + 1);
+    QCOMPARE(recorder.summaries.first().end, GeocodingSummary::End::Cancelled);
+    QCOMPARE(recorder.summaries.first().notice, u"Fetching geodata: Cancelled by user."_s);
+}
+
+void TestGeocodingEngine::cancelAbortsAtOnce() {
+    TestHttpServer server;
+    server.setFallback(Response::page(location("1", "2")).delayed(ReplyDelayMs));
+    GeocodingEngine engine;
+    Recorder recorder(engine);
+    connect(&server, &TestHttpServer::requestReceived, &engine, &GeocodingEngine::cancel);
+    QElapsedTimer clock;
+    clock.start();
+
+    engine.start(rows(2), settingsFor(server.hostAndPort()));
+    QVERIFY(recorder.waitForEnd());
+
+    QVERIFY(clock.elapsed() < ReplyDelayMs);
+    QCOMPARE(recorder.summaries.first().end, GeocodingSummary::End::Cancelled);
+    QCOMPARE(recorder.summaries.first().rowsDone, 0);
+    // The aborted request's connection is gone, and nothing more is reported.
+    QTRY_COMPARE_WITH_TIMEOUT(server.openConnectionCount(), 0, WaitMs);
+    QTest::qWait(ReplyDelayMs - int(clock.elapsed()) + 200);
+    QCOMPARE(recorder.results, QStringList());
+    QCOMPARE(recorder.summaries.size(), 1);
+    QCOMPARE(server.requestCount(), 1);
+}
+
+void TestGeocodingEngine::earlierRunIsDropped() {
+    TestHttpServer server;
+    server.enqueue(Response::page(location("9", "9")).delayed(ReplyDelayMs / 3));
+    server.setFallback(Response::page(location("1", "2")));
+    GeocodingEngine engine;
+    Recorder recorder(engine);
+    GeocodingEngine::RunId second = 0;
+    // The second run starts while the first one's reply is on its way.
+    connect(&server, &TestHttpServer::requestReceived, this, [&](int index) {
+        if (index == 0)
+            second = engine.start(rows(2, 20), settingsFor(server.hostAndPort()));
+    });
+
+    const GeocodingEngine::RunId first = engine.start(rows(2), settingsFor(server.hostAndPort()));
+    QVERIFY(recorder.waitForEnd());
+    QTest::qWait(ReplyDelayMs / 3 + 200);
+
+    QVERIFY(second != first);
+    QCOMPARE(recorder.results, (QStringList{u"20 1 2 done"_s, u"21 1 2 done"_s}));
+    QCOMPARE(recorder.runs, (QList<GeocodingEngine::RunId>{second, second}));
+    QCOMPARE(recorder.summaries.size(), 1);
+    QCOMPARE(recorder.summaries.first().runId, second);
+}
+
+QTEST_GUILESS_MAIN(TestGeocodingEngine)
+#include "tst_geocodingengine.moc"
