@@ -94,6 +94,7 @@ NeueKarteWindow::NeueKarteWindow(QWidget *parent)
                        &NeueKarteWindow::GeoSocket_Error);
     p_ConnectGeoSocket(GeoSocketMarkierte, &NeueKarteWindow::GeoSocketMarkierte_PageReceived,
                        &NeueKarteWindow::GeoSocketMarkierte_Error);
+    p_ShowGeodatenOutcomes();
 
     // The open handlers of the controls.
     AdresslistBox_Open();
@@ -154,6 +155,7 @@ void NeueKarteWindow::DeleteBtn_Action() {
             if (AdresslistBox->selected(row))
                 rows.append(row);
         AdresslistBox->table()->removeRows(rows);
+        p_DropGeodatenOutcomesOfRemovedRows();
         AdresslistBox_Change();
     });
 }

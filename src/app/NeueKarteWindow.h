@@ -7,6 +7,7 @@
 
 #include "geo/GeocodingEngine.h"
 #include "geo/GeocodingSettings.h"
+#include "geo/RowOutcomes.h"
 
 class QPushButton;
 class QToolButton;
@@ -65,6 +66,9 @@ public:
 
     static QString String_ReplaceUmlauteURLCode(const QString &text);
 
+    // What the last runs made of the rows, shown on their coordinate cells.
+    const RowOutcomes &rowOutcomes() const { return m_rowOutcomes; }
+
     // Read access to the protected run state, for tests and the benchmark.
     qint32 geodatenIndex() const { return GeodatenIndex; }
     qint32 adressCount() const { return AdressCount; }
@@ -107,8 +111,13 @@ private:
     quint64 m_geocodingTableGeneration = 0;
     bool m_geocodingCancelRequested = false;
     QMetaObject::Connection m_escapeConnection;
+    RowOutcomes m_rowOutcomes;
 
     static GeocodingSettings p_ReadGeocodingSettings();
+    // The coordinate cells show their row's outcome; a new list or a removal drops outcomes.
+    void p_ShowGeodatenOutcomes();
+    void p_DropGeodatenOutcomes();
+    void p_DropGeodatenOutcomesOfRemovedRows();
     void p_ConnectGeoSocket(GeocodingEngine *socket,
                             void (NeueKarteWindow::*pageReceived)(const GeocodingRowResult &),
                             void (NeueKarteWindow::*error)(const GeocodingSummary &));

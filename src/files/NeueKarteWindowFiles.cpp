@@ -71,8 +71,10 @@ void NeueKarteWindow::p_LoadAddressList(const QString &path) {
                         u"UTF-8"_s, u"WinLatin1"_s, u"MacRoman"_s);
         const std::optional<TextEncoding> encoding =
             AddressListReader::encodingForAnswer(GlobalModule::WarnWindowResult);
-        if (encoding)
+        if (encoding) {
             AdresslistBox->table()->replaceRows(AddressListReader::readFile(path, *encoding));
+            p_DropGeodatenOutcomes();
+        }
     });
     // Whichever way the load ended, the table holds what it holds now.
     enableRowButtons();

@@ -4,10 +4,19 @@
 #include "geo/GeocodingRequest.h"
 #include "geo/GeocodingRun.h"
 #include "net/HttpClient.h"
+#include "store/AnswerStore.h"
 
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
+
+// Answers about the address itself: found (whatever the coordinates) or found to be nothing.
+// Refusals and other failures say nothing about it and are asked again.
+constexpr QStringView KeptStatuses[] = {u"OK", u"ZERO_RESULTS"};
 
 GeocodingEngine::RunId nextRunId() {
     static GeocodingEngine::RunId last = 0;
@@ -24,10 +33,13 @@ GeocodingEngine::GeocodingEngine(QObject *parent)
     connect(m_client, &HttpClient::Error, this, &GeocodingEngine::onError);
 }
 
+GeocodingEngine::~GeocodingEngine() = default;
+
 GeocodingEngine::RunId GeocodingEngine::start(QList<GeocodingRow> rows,
                                               const GeocodingSettings &settings,
                                               CancelPoll cancelPoll) {
     m_client->Abort();
+    m_store.reset();
     m_rows = std::move(rows);
     m_settings = settings;
     m_cancelPoll = std::move(cancelPoll);
@@ -35,16 +47,14 @@ GeocodingEngine::RunId GeocodingEngine::start(QList<GeocodingRow> rows,
     m_running = true;
     m_index = 0;
     m_retryCount = 0;
+    m_counts = {};
+    m_counts.rows = qint32(m_rows.size());
     m_outstanding = {};
     m_lastUrl.clear();
     m_client->SetTimeoutSeconds(settings.requestTimeoutSeconds);
-    QMetaObject::invokeMethod(
-        this,
-        [this, run = m_runId] {
-            if (isCurrent(run))
-                step();
-        },
-        Qt::QueuedConnection);
+    if (settings.answerStore.enabled)
+        m_store = std::make_unique<AnswerStore>(settings.answerStore);
+    scheduleStep();
     return m_runId;
 }
 
@@ -58,36 +68,69 @@ void GeocodingEngine::fail(const QString &notice) {
         end(GeocodingSummary::End::Failed, notice);
 }
 
-void GeocodingEngine::step() {
-    switch (GeocodingRun::nextStep(cancelRequested(), m_index < m_rows.size())) {
-    case GeocodingRun::Step::Cancel:
-        cancel();
-        return;
-    case GeocodingRun::Step::Finish:
-        end(GeocodingSummary::End::Finished, GeocodingRun::FinishedNotice.toString());
-        return;
-    case GeocodingRun::Step::Request:
-        break;
-    }
-    if (!m_settings.geocodingService.valid) {
-        fail(GeocodingRun::invalidServiceNotice(m_settings.geocodingServiceText));
-        return;
-    }
-    const GeocodingRow &row = m_rows.at(m_index);
-    m_lastUrl = GeocodingRequest::url(m_settings, row.street, row.zip, row.city, row.country);
-    m_outstanding = {m_runId, m_index};
-    m_client->Get(m_lastUrl);
+void GeocodingEngine::scheduleStep() {
+    QMetaObject::invokeMethod(
+        this,
+        [this, run = m_runId] {
+            if (isCurrent(run))
+                step();
+        },
+        Qt::QueuedConnection);
 }
 
-// Whether a reply or error belongs to the current run's outstanding request; it is taken either
-// way.
-bool GeocodingEngine::takeReply() {
-    const Request request = std::exchange(m_outstanding, {});
-    return isCurrent(request.run) && request.row == m_index;
+// Rows whose answer is kept are done here one after another; the first row that is not sends
+// its request.
+void GeocodingEngine::step() {
+    QElapsedTimer slice;
+    slice.start();
+    for (;;) {
+        switch (GeocodingRun::nextStep(cancelRequested(), m_index < m_rows.size())) {
+        case GeocodingRun::Step::Cancel:
+            cancel();
+            return;
+        case GeocodingRun::Step::Finish:
+            end(GeocodingSummary::End::Finished, GeocodingRun::FinishedNotice.toString());
+            return;
+        case GeocodingRun::Step::Request:
+            break;
+        }
+        if (!m_settings.geocodingService.valid) {
+            fail(GeocodingRun::invalidServiceNotice(m_settings.geocodingServiceText));
+            return;
+        }
+        const GeocodingRow &row = m_rows.at(m_index);
+        const QString query =
+            GeocodingRequest::addressQuery(row.street, row.zip, row.city, row.country);
+        const std::optional<StoredAnswer> stored = storedAnswer(query);
+        if (!stored) {
+            m_lastUrl = GeocodingRequest::url(m_settings, query);
+            m_outstanding = {m_runId, m_index, query};
+            m_client->Get(m_lastUrl);
+            return;
+        }
+        GeocodingOutcome outcome = GeocodingOutcome::of(*stored);
+        outcome.storedAt = stored->storedAt;
+        if (!report({m_runId, row.id, stored->latitude, stored->longitude, true, 0, outcome}))
+            return;
+        if (slice.hasExpired(StoredRowsSliceMs)) {
+            scheduleStep();
+            return;
+        }
+    }
+}
+
+// The address query of the current run's outstanding request, when a reply or error belongs to
+// it; it is taken either way.
+std::optional<QString> GeocodingEngine::takeReply() {
+    Request request = std::exchange(m_outstanding, {});
+    if (!isCurrent(request.run) || request.row != m_index)
+        return std::nullopt;
+    return std::move(request.query);
 }
 
 void GeocodingEngine::onPage(int status, const QByteArray &body) {
-    if (!takeReply())
+    const std::optional<QString> query = takeReply();
+    if (!query)
         return;
     const GeocodingReply reply = GeocodingReply::parse(body, status);
     const GeocodingRun::ReplyEffect effect =
@@ -106,17 +149,21 @@ void GeocodingEngine::onPage(int status, const QByteArray &body) {
     case GeocodingRun::ReplyEffect::Run::SameRow:
         break;
     }
-    const RunId run = m_runId;
     const bool rowDone = effect.run == GeocodingRun::ReplyEffect::Run::NextRow;
     m_retryCount = effect.retryCount;
-    Q_EMIT rowAnswered({run, m_rows.at(m_index).id, effect.latitude, effect.longitude, rowDone,
-                        effect.retryCount});
-    // The face may have ended the run while it wrote the cells.
-    if (!isCurrent(run))
-        return;
+    const StoredAnswer answer{reply.status,
+                              effect.latitude,
+                              effect.longitude,
+                              reply.formattedAddress,
+                              reply.locationType,
+                              reply.partialMatch,
+                              {}};
+    // A row asked again keeps nothing yet: only its final outcome counts.
     if (rowDone)
-        ++m_index;
-    step();
+        keepAnswer(*query, answer);
+    if (report({m_runId, m_rows.at(m_index).id, effect.latitude, effect.longitude, rowDone,
+                effect.retryCount, GeocodingOutcome::of(answer)}))
+        step();
 }
 
 void GeocodingEngine::onError(int code) {
@@ -125,11 +172,50 @@ void GeocodingEngine::onError(int code) {
                                                m_settings.requestTimeoutSeconds));
 }
 
+// Reports a row's answer and, when the row is done, moves on to the next; false when the face
+// ended the run while it wrote the cells (the row then counts as not asked).
+bool GeocodingEngine::report(const GeocodingRowResult &result) {
+    const RunId run = m_runId;
+    Q_EMIT rowAnswered(result);
+    if (!isCurrent(run))
+        return false;
+    if (result.rowDone) {
+        m_counts.add(result.outcome);
+        ++m_index;
+    }
+    return true;
+}
+
 void GeocodingEngine::end(GeocodingSummary::End how, const QString &notice) {
     m_running = false;
     m_outstanding = {};
     m_client->Abort();
-    const GeocodingSummary summary{m_runId, how, qint32(m_index), notice};
+    GeocodingSummary summary{m_runId, how, qint32(m_index), notice, m_counts, {}};
+    summary.notice += u'\n' + m_counts.line();
+    if (m_store && !m_store->trouble().isEmpty()) {
+        summary.storeTrouble = m_store->trouble();
+        summary.notice += u'\n' + summary.storeTrouble;
+    }
+    m_store.reset();
     m_rows.clear();
     Q_EMIT finished(summary);
+}
+
+// Never the key: the service's base, the protocol and the query as sent without it.
+AnswerKey GeocodingEngine::answerKey(const QString &query) const {
+    return {m_settings.geocodingService.requestBase(), GeocodingRequest::Protocol.toString(),
+            query};
+}
+
+std::optional<StoredAnswer> GeocodingEngine::storedAnswer(const QString &query) {
+    return m_store ? m_store->lookup(answerKey(query)) : std::nullopt;
+}
+
+void GeocodingEngine::keepAnswer(const QString &query, const StoredAnswer &answer) {
+    if (!m_store || std::find(std::begin(KeptStatuses), std::end(KeptStatuses), answer.status) ==
+                        std::end(KeptStatuses))
+        return;
+    StoredAnswer kept = answer;
+    kept.storedAt = QDateTime::currentDateTimeUtc();
+    m_store->keep(answerKey(query), kept);
 }

@@ -36,6 +36,12 @@ QStringView GeocodingReply::cut(QStringView text, QStringView open, QStringView 
 GeocodingReply GeocodingReply::parse(QByteArrayView body, int httpStatus) {
     const QString text = QString::fromUtf8(body);
     GeocodingReply reply;
+    const QStringView status = cut(text, u"<status>", u"</status>").trimmed();
+    reply.status = status.toString();
+    const QStringView result = cut(text, u"<result>", u"</result>");
+    reply.formattedAddress = xmlText(cut(result, u"<formatted_address>", u"</formatted_address>"));
+    reply.locationType = cut(result, u"<location_type>", u"</location_type>").trimmed().toString();
+    reply.partialMatch = cut(result, u"<partial_match>", u"</partial_match>").trimmed() == u"true";
     if (text.contains(u"<location>")) {
         const QStringView location = cut(text, u"<location>", u"</location>");
         reply.kind = Kind::Location;
@@ -50,11 +56,9 @@ GeocodingReply GeocodingReply::parse(QByteArrayView body, int httpStatus) {
         reply.httpStatus = httpStatus;
         return reply;
     }
-    const QStringView status = cut(text, u"<status>", u"</status>").trimmed();
     for (const QStringView refusal : RefusalStatuses) {
         if (status == refusal) {
             reply.kind = Kind::Refusal;
-            reply.status = status.toString();
             reply.errorMessage = xmlText(cut(text, u"<error_message>", u"</error_message>"));
             break;
         }

@@ -5,8 +5,8 @@
 #include <QStringView>
 
 // What the geocoding service said about one address, read from its XML reply by plain text
-// search: the first location's latitude and longitude, or no location, or a refusal, or a page
-// that is no answer at all.
+// search: the first location's latitude and longitude with what the first result says about the
+// place, or no location, or a refusal, or a page that is no answer at all.
 struct GeocodingReply {
     enum class Kind {
         Location,   // the body holds "<location>"; the texts may be empty
@@ -18,9 +18,12 @@ struct GeocodingReply {
     Kind kind = Kind::NoLocation;
     QString latitude; // as it stands between its tags, without white space around it
     QString longitude;
-    QString status;       // Refusal only
-    QString errorMessage; // Refusal only; may be empty
-    int httpStatus = 0;   // Unusable only
+    QString status;            // as the reply states it, empty when it states none
+    QString formattedAddress;  // of the first result, its entities resolved; may be empty
+    QString locationType;      // of the first result ("ROOFTOP" ... "APPROXIMATE"); may be empty
+    bool partialMatch = false; // the first result matched only part of the address
+    QString errorMessage;      // Refusal only; may be empty
+    int httpStatus = 0;        // Unusable only
 
     static GeocodingReply parse(QByteArrayView body, int httpStatus = 200);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/AnswerStoreSettings.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -38,6 +40,7 @@ struct GeocodingSettings {
     QString geocodingKey; // secret: goes into the request URL and nowhere else
     ServiceBase mapService;
     int requestTimeoutSeconds = DefaultRequestTimeoutSeconds;
+    AnswerStoreSettings answerStore; // none unless a face sets it
 
     // From the four preference values (empty when absent).
     static GeocodingSettings fromValues(QStringView geocodingService, QStringView geocodingKey,

@@ -2,6 +2,7 @@
 
 #include "app/Platform.h"
 #include "geo/AddressEscaping.h"
+#include "geo/GeocodingOutcomeDelegate.h"
 #include "geo/GeocodingRun.h"
 #include "prefs/Prefs_Modul.h"
 #include "table/AddressTableModel.h"
@@ -27,10 +28,29 @@ GeocodingSettings NeueKarteWindow::p_ReadGeocodingSettings() {
     const auto value = [](const char16_t *key) {
         return Prefs_Modul::Prefs_GetValue(QString::fromUtf16(key));
     };
-    return GeocodingSettings::fromValues(value(GeocodingSettings::GeocodingServiceKey),
-                                         value(GeocodingSettings::GeocodingKeyKey),
-                                         value(GeocodingSettings::MapServiceKey),
-                                         value(GeocodingSettings::RequestTimeoutSecondsKey));
+    GeocodingSettings settings = GeocodingSettings::fromValues(
+        value(GeocodingSettings::GeocodingServiceKey), value(GeocodingSettings::GeocodingKeyKey),
+        value(GeocodingSettings::MapServiceKey),
+        value(GeocodingSettings::RequestTimeoutSecondsKey));
+    settings.answerStore =
+        AnswerStoreSettings::fromValues(value(AnswerStoreSettings::AnswerStoreKey),
+                                        value(AnswerStoreSettings::AnswerMaxAgeDaysKey));
+    return settings;
+}
+
+void NeueKarteWindow::p_ShowGeodatenOutcomes() {
+    auto *delegate =
+        new GeocodingOutcomeDelegate(AdresslistBox->table(), &m_rowOutcomes, AdresslistBox);
+    AdresslistBox->setItemDelegateForColumn(AddressRecord::Latitude, delegate);
+    AdresslistBox->setItemDelegateForColumn(AddressRecord::Longitude, delegate);
+}
+
+void NeueKarteWindow::p_DropGeodatenOutcomes() {
+    m_rowOutcomes.clear();
+}
+
+void NeueKarteWindow::p_DropGeodatenOutcomesOfRemovedRows() {
+    m_rowOutcomes.retain(*AdresslistBox->table());
 }
 
 void NeueKarteWindow::p_ConnectGeoSocket(
@@ -146,6 +166,7 @@ void NeueKarteWindow::p_GeodatenWrite(const GeocodingRowResult &result) {
         table->setCell(result.rowId, AddressRecord::Longitude, result.longitude);
         RetryCount = result.retryCount;
         if (result.rowDone) {
+            m_rowOutcomes.record(*table, result.rowId, result.outcome);
             ++GeodatenIndex;
             if (WWIn)
                 WWIn->UpdateInc(1);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "store/AnswerKey.h"
+#include "store/AnswerStoreSettings.h"
+#include "store/StoredAnswer.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+#include <optional>
+
+class QSqlError;
+
+// The answers of the geocoding service, kept in an SQLite file (through Qt SQL, bound values
+// only) so that later runs need not ask again. The file is created on first use, readable by its
+// owner only, in WAL mode; every answer is committed as it is kept, so a crash or a kill loses at
+// most the answer in flight. Answers older than the maximum age are removed when the store opens
+// and never found.
+//
+// A store never stops a run: a file that cannot be opened, is not a store of ours, is of another
+// schema version, or fails later (read-only, corrupt, full disk, locked) is closed and left as it
+// is, trouble() says why in one line, and the answers kept from then on are held in memory for the
+// store's lifetime, so that rows with the same address still cause one request.
+class AnswerStore {
+public:
+    // The schema's version, in the file's user_version; a file of any other version is not read.
+    static constexpr int SchemaVersion = 1;
+    // The file's application_id: "pfas", plotfinch answer store.
+    static constexpr qint32 ApplicationId = 0x70666173;
+    // How long a write waits for another process that holds the file.
+    static constexpr int BusyTimeoutMs = 1000;
+    // Answers held in memory once the file is out of use; beyond them, duplicates are asked again.
+    static constexpr qsizetype MaxUnkeptAnswers = 100000;
+
+    // Opens (and if need be creates) the file the settings name; they must be enabled.
+    explicit AnswerStore(const AnswerStoreSettings &settings);
+    ~AnswerStore();
+    AnswerStore(const AnswerStore &) = delete;
+    AnswerStore &operator=(const AnswerStore &) = delete;
+
+    // The answer kept under `key`, unless it is older than the maximum age.
+    std::optional<StoredAnswer> lookup(const AnswerKey &key);
+    // Keeps `answer` under `key` in place of any answer there; committed when it returns.
+    void keep(const AnswerKey &key, const StoredAnswer &answer);
+
+    // Empty while the file serves; otherwise why it does not, as one line for the user.
+    QString trouble() const { return m_trouble; }
+
+private:
+    bool open();
+    bool createFile();
+    bool adoptSchema();
+    bool exec(const QString &statement);
+    bool giveUp(const QSqlError &error);
+    bool giveUp(const QString &reason);
+    qint64 oldestFreshMs() const;
+
+    QString m_path;
+    qint64 m_maxAgeMs;
+    QString m_connection;
+    QSqlDatabase m_db;
+    std::optional<QSqlQuery> m_lookup;
+    std::optional<QSqlQuery> m_keep;
+    QHash<AnswerKey, StoredAnswer> m_unkept;
+    QString m_trouble;
+};

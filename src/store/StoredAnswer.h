@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// One answer of the service as a later run applies it: the reply's status, the two coordinate
+// texts as they were written into the row, what else the reply said about the place it found
+// (empty or false when it said nothing), and when the answer was kept.
+struct StoredAnswer {
+    QString status;
+    QString latitude;
+    QString longitude;
+    QString formattedAddress;
+    QString locationType;
+    bool partialMatch = false;
+    QDateTime storedAt;
+};
