@@ -1,5 +1,6 @@
 #include "geo/GeocodingEngine.h"
 #include "net/HttpClient.h"
+#include "support/EngineRecorder.h"
 #include "support/GeocoderReplies.h"
 #include "support/TestHttpServer.h"
 
@@ -14,8 +15,7 @@ Q_DECLARE_METATYPE(TestHttpServer::Response)
 
 namespace {
 
-// Generous: the sanitizer build is slow, and every wait ends as soon as its condition holds.
-constexpr int WaitMs = 10000;
+constexpr int WaitMs = EngineRecorder::WaitMs;
 constexpr int ReplyDelayMs = 1500;
 const QString Key = u"SECRET-KEY"_s;
 
@@ -31,27 +31,7 @@ GeocodingSettings settingsFor(const QString &hostAndPort, const QString &timeout
     return GeocodingSettings::fromValues(u"http://"_s + hostAndPort, Key, {}, timeout);
 }
 
-// Everything one engine reports, in order; results as "row latitude longitude done|again".
-struct Recorder {
-    explicit Recorder(GeocodingEngine &engine) {
-        QObject::connect(&engine, &GeocodingEngine::rowAnswered, &engine,
-                         [this](const GeocodingRowResult &result) {
-                             runs.append(result.runId);
-                             results.append(u"%1 %2 %3 %4"_s.arg(result.rowId)
-                                                .arg(result.latitude, result.longitude,
-                                                     result.rowDone ? u"done"_s : u"again"_s));
-                         });
-        QObject::connect(&engine, &GeocodingEngine::finished, &engine,
-                         [this](const GeocodingSummary &summary) { summaries.append(summary); });
-    }
-    bool waitForEnd() {
-        return QTest::qWaitFor([this] { return !summaries.isEmpty(); }, WaitMs);
-    }
-
-    QList<GeocodingEngine::RunId> runs;
-    QStringList results;
-    QList<GeocodingSummary> summaries;
-};
+using Recorder = EngineRecorder;
 
 } // namespace
 
