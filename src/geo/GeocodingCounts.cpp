@@ -7,6 +7,10 @@
 using namespace Qt::Literals::StringLiterals;
 
 void GeocodingCounts::add(const GeocodingOutcome &outcome) {
+    if (outcome.fromStore()) {
+        ++fromStore;
+        return;
+    }
     switch (outcome.kind) {
     case GeocodingOutcome::Kind::NotAsked:
         return;
@@ -21,7 +25,6 @@ void GeocodingCounts::add(const GeocodingOutcome &outcome) {
         ++withoutCoordinates;
         break;
     }
-    fromStore += outcome.fromStore() ? 1 : 0;
 }
 
 QString GeocodingCounts::line() const {

@@ -22,6 +22,7 @@ bool GeocodingOutcomeDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *v
     QToolTip::showText(event->globalPos(),
                        Qt::convertFromPlainText(outcome->toolTip(), Qt::WhiteSpaceNormal), view,
                        view->visualRect(index));
+    event->accept();
     return true;
 }
 

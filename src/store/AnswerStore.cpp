@@ -30,6 +30,11 @@ const QString Keep = u"INSERT OR REPLACE INTO answers (service, protocol, query,
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
 const QString Purge = u"DELETE FROM answers WHERE stored_at < ?"_s;
 
+// SQLite's own words where it has them ("file is not a database", "database or disk is full").
+QString reasonOf(const QSqlError &error) {
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
 QString connectionName() {
     static quint64 opened = 0;
     return u"plotfinch-answers-%1"_s.arg(++opened);
@@ -190,26 +195,37 @@ void AnswerStore::keep(const AnswerKey &key, const StoredAnswer &answer) {
         m_keep->addBindValue(answer.storedAt.toMSecsSinceEpoch());
         if (m_keep->exec())
             return;
-        giveUp(m_keep->lastError());
+        stopKeeping(m_keep->lastError());
     }
     if (m_unkept.size() < MaxUnkeptAnswers || m_unkept.contains(key))
         m_unkept.insert(key, answer);
 }
 
 bool AnswerStore::giveUp(const QSqlError &error) {
-    return giveUp(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+    return giveUp(reasonOf(error));
 }
 
 // Closes the file (a transaction under way is rolled back) and notes the first reason.
 bool AnswerStore::giveUp(const QString &reason) {
-    if (m_trouble.isEmpty())
-        m_trouble =
-            u"The answer store %1 could not be used (%2); the run went on without it."_s.arg(
-                QDir::toNativeSeparators(m_path), reason);
+    noteTrouble(u"The answer store %1 could not be used (%2); the run went on without it."_s,
+                reason);
     m_lookup.reset();
     m_keep.reset();
     m_db.close();
     return false;
+}
+
+// A file that takes no more answers (a full disk, another process holding it) may still be read.
+void AnswerStore::stopKeeping(const QSqlError &error) {
+    noteTrouble(u"The answer store %1 could not keep answers (%2); the run went on without "
+                u"keeping them."_s,
+                reasonOf(error));
+    m_keep.reset();
+}
+
+void AnswerStore::noteTrouble(const QString &text, const QString &reason) {
+    if (m_trouble.isEmpty())
+        m_trouble = text.arg(QDir::toNativeSeparators(m_path), reason);
 }
 
 qint64 AnswerStore::oldestFreshMs() const {

@@ -20,9 +20,10 @@ class QSqlError;
 // and never found.
 //
 // A store never stops a run: a file that cannot be opened, is not a store of ours, is of another
-// schema version, or fails later (read-only, corrupt, full disk, locked) is closed and left as it
-// is, trouble() says why in one line, and the answers kept from then on are held in memory for the
-// store's lifetime, so that rows with the same address still cause one request.
+// schema version, or fails later (read-only, corrupt) is closed and left as it is; one that takes
+// no more answers (a full disk, another process holding it too long) is only read from then on.
+// trouble() says why in one line, and the answers that could not be kept are held in memory for
+// the store's lifetime, so that rows with the same address still cause one request.
 class AnswerStore {
 public:
     // The schema's version, in the file's user_version; a file of any other version is not read.
@@ -55,6 +56,8 @@ private:
     bool exec(const QString &statement);
     bool giveUp(const QSqlError &error);
     bool giveUp(const QString &reason);
+    void stopKeeping(const QSqlError &error);
+    void noteTrouble(const QString &text, const QString &reason);
     qint64 oldestFreshMs() const;
 
     QString m_path;

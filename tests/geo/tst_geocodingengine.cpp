@@ -66,7 +66,7 @@ void TestGeocodingEngine::reportsOnlyFromTheEventLoop() {
     const GeocodingSummary summary = recorder.summaries.first();
     QCOMPARE(summary.runId, run);
     QCOMPARE(summary.end, GeocodingSummary::End::Finished);
-    QCOMPARE(summary.notice, u"Fetching geodata finished."_s);
+    QCOMPARE(summary.notice, u"Fetching geodata finished.\n1 row: 1 found"_s);
     QCOMPARE(summary.rowsDone, 1);
     QVERIFY(!engine.isRunning());
 }
@@ -179,8 +179,10 @@ void TestGeocodingEngine::failures() {
     const GeocodingSummary summary = recorder.summaries.first();
     QCOMPARE(summary.end, GeocodingSummary::End::Failed);
     QCOMPARE(summary.rowsDone, listening ? 1 : 0);
-    QCOMPARE(summary.notice,
-             u"A communication error occurred.\n"_s + cause.replace(u"%1"_s, service));
+    QCOMPARE(summary.notice, u"A communication error occurred.\n"_s +
+                                 cause.replace(u"%1"_s, service) +
+                                 (listening ? u"\n2 rows: 1 found, 1 not asked"_s
+                                            : u"\n2 rows: 0 found, 2 not asked"_s));
     QVERIFY(!summary.notice.contains(Key));
     QVERIFY(!engine.isRunning());
 }
@@ -188,9 +190,12 @@ void TestGeocodingEngine::failures() {
 void TestGeocodingEngine::cancelThroughThePoll_data() {
     QTest::addColumn<int>("cancelAtRequest"); // the poll turns true once this request arrived
     QTest::addColumn<QStringList>("results");
+    QTest::addColumn<QString>("counts");
 
-    QTest::newRow("before the first request") << -1 << QStringList();
-    QTest::newRow("while the second reply is on its way") << 1 << QStringList{u"10 1 2 done"_s};
+    QTest::newRow("before the first request")
+        << -1 << QStringList() << u"3 rows: 0 found, 3 not asked"_s;
+    QTest::newRow("while the second reply is on its way")
+        << 1 << QStringList{u"10 1 2 done"_s} << u"3 rows: 1 found, 2 not asked"_s;
 }
 
 void TestGeocodingEngine::cancelThroughThePoll() {
@@ -210,7 +215,9 @@ void TestGeocodingEngine::cancelThroughThePoll() {
     QCOMPARE(recorder.results, results);
     QCOMPARE(server.requestCount(), cancelAtRequest + 1);
     QCOMPARE(recorder.summaries.first().end, GeocodingSummary::End::Cancelled);
-    QCOMPARE(recorder.summaries.first().notice, u"Fetching geodata: Cancelled by user."_s);
+    QFETCH(QString, counts);
+    QCOMPARE(recorder.summaries.first().notice,
+             u"Fetching geodata: Cancelled by user.\n"_s + counts);
 }
 
 void TestGeocodingEngine::cancelAbortsAtOnce() {

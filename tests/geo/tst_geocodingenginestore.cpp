@@ -146,8 +146,7 @@ void TestGeocodingEngineStore::secondRunSendsNothing() {
              (QStringList{u"0 48.1 11.5 done"_s, u"1 48.2 11.6 done"_s, u"2 error error done"_s,
                           u"3 data data done"_s, u"4 error error done"_s}));
     QCOMPARE(m_recorder->summaries.first().notice,
-             Finished + u"5 rows: 2 found (1 partial), 2 not found, 1 without coordinates, 4 from "
-                        u"the answer store"_s);
+             Finished + u"5 rows: 0 found, 1 not found, 4 from the answer store"_s);
     const QList<GeocodingOutcome> stored = m_recorder->outcomes;
     const QList<qsizetype> finalLive = {0, 1, 2, 5, 6}; // the rows' last live outcomes
     for (qsizetype row = 0; row < stored.size(); ++row) {
@@ -211,7 +210,7 @@ void TestGeocodingEngineStore::restartAsksOnlyTheRest() {
     QCOMPARE(m_recorder->results, (QStringList{u"0 1 2 done"_s, u"1 1 2 done"_s, u"2 3 4 done"_s,
                                                u"3 3 4 done"_s, u"4 3 4 done"_s}));
     QCOMPARE(m_recorder->summaries.first().notice,
-             Finished + u"5 rows: 5 found, 2 from the answer store"_s);
+             Finished + u"5 rows: 3 found, 2 from the answer store"_s);
 }
 
 void TestGeocodingEngineStore::sameAddressAskedOnce_data() {
@@ -223,7 +222,7 @@ void TestGeocodingEngineStore::sameAddressAskedOnce_data() {
     const Response a = Response::page(location("1", "1"));
     const Response b = Response::page(location("2", "2"));
     QTest::newRow("store on") << QString() << QList<Response>{a, b} << u"AB"_s
-                              << u"5 rows: 5 found, 3 from the answer store"_s;
+                              << u"5 rows: 2 found, 3 from the answer store"_s;
     QTest::newRow("store off") << u"off"_s << QList<Response>{a, b, a, a, b} << u"ABAABABAAB"_s
                                << u"5 rows: 5 found"_s;
 }
@@ -330,7 +329,7 @@ void TestGeocodingEngineStore::unusableStoreStillCompletes() {
     QCOMPARE(summary.end, End::Finished);
     const QStringList lines = summary.notice.split(u'\n');
     QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines[0] + u'\n' + lines[1], Finished + u"3 rows: 3 found, 1 from the answer store"_s);
+    QCOMPARE(lines[0] + u'\n' + lines[1], Finished + u"3 rows: 2 found, 1 from the answer store"_s);
     QCOMPARE(lines[2], summary.storeTrouble);
     QVERIFY2(lines[2].startsWith(u"The answer store %1 could not be used ("_s.arg(m_store)),
              qPrintable(lines[2]));

@@ -33,6 +33,8 @@ class TestGeocodingReply : public QObject {
 private Q_SLOTS:
     void parse_data();
     void parse();
+    void place_data();
+    void place();
     void errorPages_data();
     void errorPages();
     void onReply_data();
@@ -53,38 +55,38 @@ void TestGeocodingReply::parse_data() {
 
     QTest::newRow("worked example")
         << response("OK", result("51.1656910", "10.4515260")) << Kind::Location << u"51.1656910"_s
-        << u"10.4515260"_s << QString() << QString();
+        << u"10.4515260"_s << u"OK"_s << QString();
     QTest::newRow("several results, first wins")
         << response("OK", result("48.1", "11.5") + result("52.5", "13.4")) << Kind::Location
-        << u"48.1"_s << u"11.5"_s << QString() << QString();
+        << u"48.1"_s << u"11.5"_s << u"OK"_s << QString();
     QTest::newRow("coordinates outside the location are not read")
         << QByteArray("<lat>1</lat><location><lng>2</lng></location><lat>3</lat>") << Kind::Location
         << QString() << u"2"_s << QString() << QString();
     QTest::newRow("location without lat and lng")
         << response("OK", "<location></location><lat>1</lat>") << Kind::Location << QString()
-        << QString() << QString() << QString();
+        << QString() << u"OK"_s << QString();
     QTest::newRow("unclosed tags run to the next opening or the end")
         << QByteArray("<location><lat>7<lng>8<location><lat>9</lat></location>") << Kind::Location
         << u"7<lng>8"_s << u"8"_s << QString() << QString();
     QTest::newRow("white space around the values trimmed")
         << response("OK", result(" 51.1\t\r\n", "\t10.4 ")) << Kind::Location << u"51.1"_s
-        << u"10.4"_s << QString() << QString();
+        << u"10.4"_s << u"OK"_s << QString();
     QTest::newRow("white space inside a value kept")
         << response("OK", result("51.\t1", "10 .4")) << Kind::Location << u"51.\t1"_s << u"10 .4"_s
-        << QString() << QString();
+        << u"OK"_s << QString();
     QTest::newRow("zero point zero as found")
         << response("OK", result("0.0", "10.4")) << Kind::Location << u"0.0"_s << u"10.4"_s
-        << QString() << QString();
+        << u"OK"_s << QString();
     QTest::newRow("UTF-8 text") << QByteArray("<location><lat>\xC2\xB0"
                                               "1</lat></location>")
                                 << Kind::Location << u"°1"_s << QString() << QString() << QString();
     QTest::newRow("empty body") << QByteArray() << Kind::NoLocation << QString() << QString()
                                 << QString() << QString();
     QTest::newRow("zero results") << response("ZERO_RESULTS", {}) << Kind::NoLocation << QString()
-                                  << QString() << QString() << QString();
+                                  << QString() << u"ZERO_RESULTS"_s << QString();
     QTest::newRow("invalid request is not a refusal")
         << response("INVALID_REQUEST", "<error_message>Bad.</error_message>") << Kind::NoLocation
-        << QString() << QString() << QString() << QString();
+        << QString() << QString() << u"INVALID_REQUEST"_s << QString();
     QTest::newRow("some other page")
         << QByteArray("<html><body>502 Bad Gateway</body></html>") << Kind::NoLocation << QString()
         << QString() << QString() << QString();
@@ -100,10 +102,10 @@ void TestGeocodingReply::parse_data() {
                                 << QString() << u"OVER_QUERY_LIMIT"_s << QString();
     QTest::newRow("a location outweighs the status")
         << response("REQUEST_DENIED", result("1", "2")) << Kind::Location << u"1"_s << u"2"_s
-        << QString() << QString();
+        << u"REQUEST_DENIED"_s << QString();
     QTest::newRow("status only as a word of the text")
         << QByteArray("<status>REQUEST_DENIED_SOON</status>") << Kind::NoLocation << QString()
-        << QString() << QString() << QString();
+        << QString() << u"REQUEST_DENIED_SOON"_s << QString();
 }
 
 void TestGeocodingReply::parse() {
@@ -114,6 +116,49 @@ void TestGeocodingReply::parse() {
     QTEST(reply.longitude, "longitude");
     QTEST(reply.status, "status");
     QTEST(reply.errorMessage, "errorMessage");
+}
+
+void TestGeocodingReply::place_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("formattedAddress");
+    QTest::addColumn<QString>("locationType");
+    QTest::addColumn<bool>("partialMatch");
+
+    QTest::newRow("the service's full result")
+        << response("OK", "<result><type>street_address</type><formatted_address>Hauptstra\xC3\x9F"
+                          "e 5, 80331 M\xC3\xBCnchen, Germany</formatted_address><geometry>"
+                          "<location><lat>48.1</lat><lng>11.5</lng></location><location_type>"
+                          "ROOFTOP</location_type></geometry></result>")
+        << u"Hauptstraße 5, 80331 München, Germany"_s << u"ROOFTOP"_s << false;
+    QTest::newRow("partial match, approximate, entities and white space")
+        << response("OK", "<result><formatted_address>\n  A &amp; B &lt;C&gt;\n</formatted_address>"
+                          "<geometry><location_type> APPROXIMATE </location_type></geometry>"
+                          "<partial_match>\n true \n</partial_match></result>")
+        << u"A & B <C>"_s << u"APPROXIMATE"_s << true;
+    QTest::newRow("partial match other than true")
+        << response("OK", "<result><partial_match>false</partial_match></result>") << QString()
+        << QString() << false;
+    QTest::newRow("only the first result is read")
+        << response("OK", "<result><location_type>RANGE_INTERPOLATED</location_type></result>"
+                          "<result><formatted_address>Second</formatted_address><partial_match>"
+                          "true</partial_match></result>")
+        << QString() << u"RANGE_INTERPOLATED"_s << false;
+    QTest::newRow("outside a result nothing is read")
+        << QByteArray("<formatted_address>X</formatted_address><location_type>ROOFTOP"
+                      "</location_type><partial_match>true</partial_match>")
+        << QString() << QString() << false;
+    QTest::newRow("zero results") << response("ZERO_RESULTS", {}) << QString() << QString()
+                                  << false;
+}
+
+// What the first result says about the place, read by the same plain text search as the
+// coordinates.
+void TestGeocodingReply::place() {
+    QFETCH(QByteArray, body);
+    const GeocodingReply reply = GeocodingReply::parse(body);
+    QTEST(reply.formattedAddress, "formattedAddress");
+    QTEST(reply.locationType, "locationType");
+    QTEST(reply.partialMatch, "partialMatch");
 }
 
 void TestGeocodingReply::errorPages_data() {

@@ -1,5 +1,6 @@
 #include "app/NeueKarteWindow.h"
 #include "app/Platform.h"
+#include "geo/GeocodingOutcomeDelegate.h"
 #include "prefs/Prefs_Modul.h"
 #include "support/DialogAnswerer.h"
 #include "support/GeocoderReplies.h"
@@ -14,6 +15,7 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -21,7 +23,9 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWindow>
 
 #include <memory>
@@ -64,6 +68,11 @@ AddressRecord address(int number, const QString &street) {
     return AddressRecord{n, u"Name "_s + n, QString(), street, u"1000"_s + n, u"Town"_s, u"Land"_s};
 }
 
+// A plain tool tip as the table shows it: never taken for markup.
+QString asShown(const QString &plain) {
+    return Qt::convertFromPlainText(plain, Qt::WhiteSpaceNormal);
+}
+
 QString targetOf(const QString &street, int number) {
     return u"/maps/api/geocode/xml?address=%1,1000%2+Town,Land&sensor=false"_s.arg(street).arg(
         number);
@@ -103,6 +112,8 @@ private Q_SLOTS:
     void noSecondRunDuringARun();
     void tableChangedUnderTheRun_data();
     void tableChangedUnderTheRun();
+    void outcomesOnTheCoordinateCells();
+    void secondRunTakesKeptAnswers();
 
 private:
     void fillTable(int rows);
@@ -113,9 +124,15 @@ private:
         return m_window->AdresslistBox->table()->cell(row, column);
     }
     QList<QByteArray> targets() const;
+    // The tool tip the table shows over a cell (as rich text; empty when it shows none), and the
+    // colour of the cell's background near its right edge, where no text is drawn.
+    QString toolTipAt(int row, int column) const;
+    QColor backgroundAt(int row, int column) const;
+    QString outcomeToolTip(int row) const;
 
     std::unique_ptr<TestHttpServer> m_server;
     std::unique_ptr<NeueKarteWindow> m_window;
+    std::unique_ptr<QTemporaryDir> m_storeDir;
 };
 
 void TestGeocodingRun::initTestCase() {
@@ -130,6 +147,10 @@ void TestGeocodingRun::init() {
     setService(u"http://"_s + m_server->hostAndPort());
     Prefs_Modul::Prefs_PutValue(u"GeocodingKey"_s, QString());
     Prefs_Modul::Prefs_PutValue(u"RequestTimeoutSeconds"_s, QString());
+    // Each test starts with an answer store of its own, empty.
+    m_storeDir = std::make_unique<QTemporaryDir>();
+    Prefs_Modul::Prefs_PutValue(u"AnswerStore"_s, m_storeDir->filePath(u"answers.sqlite"_s));
+    Prefs_Modul::Prefs_PutValue(u"AnswerMaxAgeDays"_s, QString());
     m_window = std::make_unique<NeueKarteWindow>();
     m_window->show();
 }
@@ -137,6 +158,7 @@ void TestGeocodingRun::init() {
 void TestGeocodingRun::cleanup() {
     m_window.reset();
     m_server.reset();
+    m_storeDir.reset();
 }
 
 void TestGeocodingRun::fillTable(int rows) {
@@ -164,6 +186,30 @@ QList<QByteArray> TestGeocodingRun::targets() const {
     for (const TestHttpServer::Request &request : m_server->requests())
         out.append(request.target);
     return out;
+}
+
+QString TestGeocodingRun::toolTipAt(int row, int column) const {
+    QTableView *view = m_window->AdresslistBox;
+    const QPoint at = view->visualRect(view->model()->index(row, column)).center();
+    QHelpEvent event(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view->viewport(), &event);
+    // The event is accepted where a tool tip was shown for it.
+    const QString text = event.isAccepted() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return text;
+}
+
+QColor TestGeocodingRun::backgroundAt(int row, int column) const {
+    QTableView *view = m_window->AdresslistBox;
+    const QRect cell = view->visualRect(view->model()->index(row, column));
+    return view->viewport()->grab().toImage().pixelColor(cell.right() - 2, cell.center().y());
+}
+
+// The row's outcome as the table should show it.
+QString TestGeocodingRun::outcomeToolTip(int row) const {
+    const GeocodingOutcome *outcome =
+        m_window->rowOutcomes().find(*m_window->AdresslistBox->table(), row);
+    return outcome ? Qt::convertFromPlainText(outcome->toolTip(), Qt::WhiteSpaceNormal) : QString();
 }
 
 void TestGeocodingRun::requestTarget_data() {
@@ -208,7 +254,7 @@ void TestGeocodingRun::requestTarget() {
     const QStringList texts = run({u"All"_s, u"OK"_s});
 
     QCOMPARE(targets(), QList<QByteArray>{target});
-    QCOMPARE(texts.last(), u"Fetching geodata finished."_s);
+    QCOMPARE(texts.last(), u"Fetching geodata finished.\n1 row: 1 found"_s);
     QCOMPARE(cell(0, AddressRecord::Latitude), u"1.5"_s);
 }
 
@@ -216,44 +262,53 @@ void TestGeocodingRun::replies_data() {
     QTest::addColumn<QList<Response>>("script"); // for two rows
     QTest::addColumn<QList<int>>("rowsAsked");   // the row of each request, in order
     QTest::addColumn<QStringList>("cells");      // latitude and longitude of rows 0 and 1
+    QTest::addColumn<QString>("counts");         // the notice's second line
 
     const Response second = Response::page(location("1", "2"));
     QTest::newRow("coordinates")
         << QList<Response>{Response::page(location("51.1656910", "10.4515260")), second}
-        << QList<int>{0, 1} << QStringList{u"51.1656910"_s, u"10.4515260"_s, u"1"_s, u"2"_s};
+        << QList<int>{0, 1} << QStringList{u"51.1656910"_s, u"10.4515260"_s, u"1"_s, u"2"_s}
+        << u"2 rows: 2 found"_s;
     QTest::newRow("no location") << QList<Response>{Response::page(statusOnly("ZERO_RESULTS")),
                                                     second}
                                  << QList<int>{0, 1}
-                                 << QStringList{u"error"_s, u"error"_s, u"1"_s, u"2"_s};
+                                 << QStringList{u"error"_s, u"error"_s, u"1"_s, u"2"_s}
+                                 << u"2 rows: 1 found, 1 not found"_s;
     QTest::newRow("empty body") << QList<Response>{Response::page({}), second} << QList<int>{0, 1}
-                                << QStringList{u"error"_s, u"error"_s, u"1"_s, u"2"_s};
+                                << QStringList{u"error"_s, u"error"_s, u"1"_s, u"2"_s}
+                                << u"2 rows: 1 found, 1 not found"_s;
     QTest::newRow("error pages holding a geocoding status are read")
         << QList<Response>{Response::page(statusOnly("ZERO_RESULTS"), 500),
                            Response::page(location("3", "4"), 404)}
-        << QList<int>{0, 1} << QStringList{u"error"_s, u"error"_s, u"3"_s, u"4"_s};
+        << QList<int>{0, 1} << QStringList{u"error"_s, u"error"_s, u"3"_s, u"4"_s}
+        << u"2 rows: 1 found, 1 not found"_s;
     QTest::newRow("several results, first wins")
         << QList<Response>{Response::page(location("48.1", "11.5") + location("52.5", "13.4")),
                            second}
-        << QList<int>{0, 1} << QStringList{u"48.1"_s, u"11.5"_s, u"1"_s, u"2"_s};
+        << QList<int>{0, 1} << QStringList{u"48.1"_s, u"11.5"_s, u"1"_s, u"2"_s}
+        << u"2 rows: 2 found"_s;
     QTest::newRow("location without lat and lng")
         << QList<Response>{Response::page("<location></location>"), second} << QList<int>{0, 1}
-        << QStringList{QString(), QString(), u"1"_s, u"2"_s};
+        << QStringList{QString(), QString(), u"1"_s, u"2"_s} << u"2 rows: 2 found"_s;
     QTest::newRow("zero three times, then the next row")
         << QList<Response>{Response::page(location("0", "10.4")),
                            Response::page(location("51.1", "0")),
                            Response::page(location("0", "0")), second}
-        << QList<int>{0, 0, 0, 1} << QStringList{u"data"_s, u"data"_s, u"1"_s, u"2"_s};
+        << QList<int>{0, 0, 0, 1} << QStringList{u"data"_s, u"data"_s, u"1"_s, u"2"_s}
+        << u"2 rows: 1 found, 1 without coordinates"_s;
     QTest::newRow("zero twice, then found; the next row counts afresh")
         << QList<Response>{Response::page(location("0", "1")), Response::page(location("0", "1")),
                            Response::page(location("5", "6")), Response::page(location("0", "1")),
                            Response::page(location("0", "1")), Response::page(location("0", "1"))}
-        << QList<int>{0, 0, 0, 1, 1, 1} << QStringList{u"5"_s, u"6"_s, u"data"_s, u"data"_s};
+        << QList<int>{0, 0, 0, 1, 1, 1} << QStringList{u"5"_s, u"6"_s, u"data"_s, u"data"_s}
+        << u"2 rows: 1 found, 1 without coordinates"_s;
     QTest::newRow("zero point zero as found")
         << QList<Response>{Response::page(location("0.0", "10.4")), second} << QList<int>{0, 1}
-        << QStringList{u"0.0"_s, u"10.4"_s, u"1"_s, u"2"_s};
+        << QStringList{u"0.0"_s, u"10.4"_s, u"1"_s, u"2"_s} << u"2 rows: 2 found"_s;
     QTest::newRow("white space around the values trimmed")
         << QList<Response>{Response::page(location(" 51.1\t\n", "\t10.4 ")), second}
-        << QList<int>{0, 1} << QStringList{u"51.1"_s, u"10.4"_s, u"1"_s, u"2"_s};
+        << QList<int>{0, 1} << QStringList{u"51.1"_s, u"10.4"_s, u"1"_s, u"2"_s}
+        << u"2 rows: 2 found"_s;
 }
 
 void TestGeocodingRun::replies() {
@@ -274,8 +329,9 @@ void TestGeocodingRun::replies() {
     QCOMPARE((QStringList{cell(0, AddressRecord::Latitude), cell(0, AddressRecord::Longitude),
                           cell(1, AddressRecord::Latitude), cell(1, AddressRecord::Longitude)}),
              cells);
+    QFETCH(QString, counts);
     QCOMPARE(log.entries.mid(1), (QStringList{u"[fetching geodata(hit ESC to cancel)... 2/2]"_s,
-                                              u"Fetching geodata finished."_s}));
+                                              u"Fetching geodata finished.\n"_s + counts}));
 }
 
 void TestGeocodingRun::allRowsRun() {
@@ -290,7 +346,7 @@ void TestGeocodingRun::allRowsRun() {
 
     QCOMPARE(log.entries, (QStringList{u"Do you which to fetch geo ccorsinates now?"_s,
                                        u"[fetching geodata(hit ESC to cancel)... 5/5]"_s,
-                                       u"Fetching geodata finished."_s}));
+                                       u"Fetching geodata finished.\n5 rows: 5 found"_s}));
     QList<QByteArray> expected;
     for (int row = 0; row < 5; ++row) {
         expected.append(targetOf(u"Street+%1"_s.arg(row + 1), row + 1).toUtf8());
@@ -320,7 +376,7 @@ void TestGeocodingRun::selectedRowsRun() {
         QCOMPARE(cell(row, AddressRecord::Latitude), row == 1 || row == 3 ? u"50.5"_s : QString());
     QCOMPARE(m_window->MarkierteRows, (QList<qint32>{0, 1, 3}));
     QCOMPARE(log.entries.mid(1), (QStringList{u"[fetching geodata(hit ESC to cancel)... 2/2]"_s,
-                                              u"Fetching geodata finished."_s}));
+                                              u"Fetching geodata finished.\n2 rows: 2 found"_s}));
 }
 
 void TestGeocodingRun::selectedRunWithoutSelection() {
@@ -331,7 +387,7 @@ void TestGeocodingRun::selectedRunWithoutSelection() {
 
     QCOMPARE(m_server->requestCount(), 0);
     QCOMPARE(log.entries.mid(1), (QStringList{u"[fetching geodata(hit ESC to cancel)... 0/0]"_s,
-                                              u"Fetching geodata finished."_s}));
+                                              u"Fetching geodata finished.\n0 rows: 0 found"_s}));
 }
 
 void TestGeocodingRun::nothingAsked_data() {
@@ -374,7 +430,7 @@ void TestGeocodingRun::refusalEndsRun() {
     QCOMPARE(log.entries.mid(1),
              (QStringList{u"[fetching geodata(hit ESC to cancel)... 1/3]"_s,
                           u"A communication error occurred.\nREQUEST_DENIED: The provided API key "
-                          u"is invalid. (…)"_s}));
+                          u"is invalid. (…)\n3 rows: 1 found, 2 not asked"_s}));
     QCOMPARE(cell(0, AddressRecord::Latitude), u"1"_s);
     QCOMPARE(cell(1, AddressRecord::Latitude), u"old"_s);
     QCOMPARE(cell(1, AddressRecord::Longitude), QString());
@@ -420,10 +476,10 @@ void TestGeocodingRun::communicationFailure() {
 
     run({u"All"_s, u"OK"_s});
 
-    QCOMPARE(log.entries.mid(1),
-             (QStringList{u"[fetching geodata(hit ESC to cancel)... 1/3]"_s,
-                          u"A communication error occurred.\n"_s +
-                              cause.replace(u"%1"_s, m_server->hostAndPort())}));
+    QCOMPARE(log.entries.mid(1), (QStringList{u"[fetching geodata(hit ESC to cancel)... 1/3]"_s,
+                                              u"A communication error occurred.\n"_s +
+                                                  cause.replace(u"%1"_s, m_server->hostAndPort()) +
+                                                  u"\n3 rows: 1 found, 2 not asked"_s}));
     QCOMPARE(cell(0, AddressRecord::Latitude), u"1"_s);
     QCOMPARE(cell(1, AddressRecord::Latitude), QString());
     QCOMPARE(m_window->geodatenIndex(), 1);
@@ -441,7 +497,8 @@ void TestGeocodingRun::secondRunAfterErrorStartsAtFirstRow() {
 
     run({u"All"_s, u"OK"_s});
     QCOMPARE(log.entries.last(),
-             u"A communication error occurred.\nConnection refused by 127.0.0.1:%1."_s.arg(port));
+             u"A communication error occurred.\nConnection refused by 127.0.0.1:%1.\n2 rows: 0 "
+             u"found, 2 not asked"_s.arg(port));
     QCOMPARE(cell(0, AddressRecord::Latitude), QString());
 
     setService(m_server->hostAndPort());
@@ -450,7 +507,7 @@ void TestGeocodingRun::secondRunAfterErrorStartsAtFirstRow() {
 
     QCOMPARE(targets(), (QList<QByteArray>{targetOf(u"Street+1"_s, 1).toUtf8(),
                                            targetOf(u"Street+2"_s, 2).toUtf8()}));
-    QCOMPARE(log.entries.last(), u"Fetching geodata finished."_s);
+    QCOMPARE(log.entries.last(), u"Fetching geodata finished.\n2 rows: 2 found"_s);
     QCOMPARE(cell(1, AddressRecord::Longitude), u"2"_s);
 }
 
@@ -463,7 +520,8 @@ void TestGeocodingRun::unusableServiceSetting() {
 
     QCOMPARE(log.entries.last(),
              u"A communication error occurred.\nGeocodingService "
-             u"\"ftp://127.0.0.1\" is not a host, host:port or http(s):// base."_s);
+             u"\"ftp://127.0.0.1\" is not a host, host:port or http(s):// base.\n1 row: 0 found, "
+             u"1 not asked"_s);
     QCOMPARE(cell(0, AddressRecord::Latitude), QString());
 }
 
@@ -484,8 +542,10 @@ void TestGeocodingRun::escapeHeldFromBeforeTheRun() {
     QTest::keyRelease(m_window.get(), Qt::Key_Escape);
 
     QCOMPARE(m_server->requestCount(), 1);
-    QCOMPARE(log.entries.mid(1), (QStringList{u"[fetching geodata(hit ESC to cancel)... 0/2]"_s,
-                                              u"Fetching geodata: Cancelled by user."_s}));
+    QCOMPARE(
+        log.entries.mid(1),
+        (QStringList{u"[fetching geodata(hit ESC to cancel)... 0/2]"_s,
+                     u"Fetching geodata: Cancelled by user.\n2 rows: 0 found, 2 not asked"_s}));
     QCOMPARE(cell(0, AddressRecord::Latitude), QString());
 }
 
@@ -524,7 +584,7 @@ void TestGeocodingRun::lostEscapeReleaseDoesNotCancel() {
     run({u"All"_s, u"OK"_s});
 
     QCOMPARE(m_server->requestCount(), 2);
-    QCOMPARE(log.entries.last(), u"Fetching geodata finished."_s);
+    QCOMPARE(log.entries.last(), u"Fetching geodata finished.\n2 rows: 2 found"_s);
     QCOMPARE(cell(1, AddressRecord::Latitude), u"1"_s);
 }
 
@@ -543,8 +603,10 @@ void TestGeocodingRun::escapeWhileRequestOutstanding() {
     run({u"All"_s, u"OK"_s});
 
     QVERIFY(clock.elapsed() < ReplyDelayMs);
-    QCOMPARE(log.entries.mid(1), (QStringList{u"[fetching geodata(hit ESC to cancel)... 1/3]"_s,
-                                              u"Fetching geodata: Cancelled by user."_s}));
+    QCOMPARE(
+        log.entries.mid(1),
+        (QStringList{u"[fetching geodata(hit ESC to cancel)... 1/3]"_s,
+                     u"Fetching geodata: Cancelled by user.\n3 rows: 1 found, 2 not asked"_s}));
     // The aborted request's reply, had it come, is not written.
     QTest::qWait(ReplyDelayMs - int(clock.elapsed()) + 200);
     QCOMPARE(cell(0, AddressRecord::Latitude), u"1"_s);
@@ -569,8 +631,10 @@ void TestGeocodingRun::escapeHeldWhenReplyArrives() {
     QTest::keyRelease(m_window.get(), Qt::Key_Escape);
 
     QCOMPARE(m_server->requestCount(), 2);
-    QCOMPARE(log.entries.mid(1), (QStringList{u"[fetching geodata(hit ESC to cancel)... 1/2]"_s,
-                                              u"Fetching geodata: Cancelled by user."_s}));
+    QCOMPARE(
+        log.entries.mid(1),
+        (QStringList{u"[fetching geodata(hit ESC to cancel)... 1/2]"_s,
+                     u"Fetching geodata: Cancelled by user.\n2 rows: 1 found, 1 not asked"_s}));
     QCOMPARE(cell(0, AddressRecord::Latitude), u"1"_s);
     QCOMPARE(cell(1, AddressRecord::Latitude), QString());
     QCOMPARE(m_window->geodatenIndex(), 1);
@@ -609,8 +673,10 @@ void TestGeocodingRun::closingTheProgressWindowCancels() {
     QVERIFY(clock.elapsed() < ReplyDelayMs);
     // The request reaches the window, which refuses it; then the run's end closes it.
     const QString progress = u"[fetching geodata(hit ESC to cancel)... 1/3]"_s;
-    QCOMPARE(log.entries.mid(1),
-             (QStringList{progress, progress, u"Fetching geodata: Cancelled by user."_s}));
+    QCOMPARE(
+        log.entries.mid(1),
+        (QStringList{progress, progress,
+                     u"Fetching geodata: Cancelled by user.\n3 rows: 1 found, 2 not asked"_s}));
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->WWIn, RunTimeoutMs);
     QTest::qWait(ReplyDelayMs - int(clock.elapsed()) + 200);
     QCOMPARE(cell(1, AddressRecord::Latitude), QString());
@@ -634,18 +700,20 @@ void TestGeocodingRun::closingTheProgressWindowCancels() {
 }
 
 void TestGeocodingRun::reportsOfAnotherRunWriteNothing() {
+    // Both runs ask the service.
+    Prefs_Modul::Prefs_PutValue(u"AnswerStore"_s, u"off"_s);
     fillTable(2);
     m_server->setFallback(Response::page(location("1", "2")));
     run({u"All"_s, u"OK"_s});
     const GeocodingEngine::RunId earlier = m_window->GeoSocket->runId();
-    const GeocodingRowResult late{earlier, 1, u"9"_s, u"9"_s, true, 0};
+    const GeocodingRowResult late{earlier, 1, u"9"_s, u"9"_s, true, 0, {}};
     ScreenLog log;
 
     // After the run: on either engine, a row's report and the run's end.
     Q_EMIT m_window->GeoSocket->rowAnswered(late);
     Q_EMIT m_window->GeoSocketMarkierte->rowAnswered(late);
     Q_EMIT m_window->GeoSocket->finished(
-        {earlier, GeocodingSummary::End::Failed, 0, u"A communication error occurred."_s});
+        {earlier, GeocodingSummary::End::Failed, 0, u"A communication error occurred."_s, {}, {}});
     QCOMPARE(cell(1, AddressRecord::Latitude), u"1"_s);
     QCOMPARE(m_window->geodatenIndex(), 2);
     QVERIFY(log.entries.isEmpty());
@@ -662,7 +730,7 @@ void TestGeocodingRun::reportsOfAnotherRunWriteNothing() {
     QCOMPARE(cell(1, AddressRecord::Latitude), u"5"_s);
     QCOMPARE(m_window->geodatenIndex(), 2);
     QCOMPARE(log.entries.mid(1), (QStringList{u"[fetching geodata(hit ESC to cancel)... 2/2]"_s,
-                                              u"Fetching geodata finished."_s}));
+                                              u"Fetching geodata finished.\n2 rows: 2 found"_s}));
 }
 
 void TestGeocodingRun::noSecondRunDuringARun() {
@@ -678,7 +746,7 @@ void TestGeocodingRun::noSecondRunDuringARun() {
 
     QCOMPARE(log.entries, (QStringList{u"Do you which to fetch geo ccorsinates now?"_s,
                                        u"[fetching geodata(hit ESC to cancel)... 2/2]"_s,
-                                       u"Fetching geodata finished."_s}));
+                                       u"Fetching geodata finished.\n2 rows: 2 found"_s}));
     QCOMPARE(m_server->requestCount(), 2);
 }
 
@@ -714,10 +782,90 @@ void TestGeocodingRun::tableChangedUnderTheRun() {
     QCOMPARE(log.entries.mid(1),
              (QStringList{u"[fetching geodata(hit ESC to cancel)... 1/3]"_s,
                           u"A communication error occurred.\nThe address table changed during "
-                          u"the run; nothing more was written."_s}));
+                          u"the run; nothing more was written.\n3 rows: 1 found, 2 not asked"_s}));
     QCOMPARE(m_server->requestCount(), 2);
     for (int row = 0; row < table->rowCountAll(); ++row)
         QVERIFY(cell(row, AddressRecord::Latitude) != u"3"_s);
+}
+
+// The coordinate cells show what became of their row, in a tool tip and, where the row needs a
+// look, in colour; both follow the row through a sort and go with it.
+void TestGeocodingRun::outcomesOnTheCoordinateCells() {
+    fillTable(3);
+    m_server->enqueue(Response::page(place("48.1", "11.5", "Street 1, Town", "ROOFTOP")));
+    m_server->enqueue(
+        Response::page(place("48.2", "11.6", "<b>Town</b> &amp; Land", "APPROXIMATE", true)));
+    m_server->enqueue(Response::page(statusOnly("ZERO_RESULTS")));
+    ScreenLog log;
+    run({u"All"_s, u"OK"_s});
+    QCOMPARE(log.entries.last(),
+             u"Fetching geodata finished.\n3 rows: 2 found (1 partial), 1 not found"_s);
+    const QString found =
+        asShown(u"Found\nStatus: OK\nAddress: Street 1, Town\nLocation type: ROOFTOP"_s);
+    const QString partial = asShown(
+        u"Found, matching only part of the address\nStatus: OK\nAddress: <b>Town</b> & Land\n"
+        u"Location type: APPROXIMATE"_s);
+    const QString notFound = asShown(u"Not found\nStatus: ZERO_RESULTS"_s);
+    const QColor plain = backgroundAt(0, AddressRecord::Name);
+
+    // Sorted by latitude: "error" counts as 0 and comes first.
+    m_window->AdresslistBox->Event_SortColumn(AddressRecord::Latitude);
+
+    QCOMPARE(cell(0, AddressRecord::Street), u"Street 3"_s);
+    QCOMPARE(toolTipAt(0, AddressRecord::Latitude), notFound);
+    QCOMPARE(toolTipAt(1, AddressRecord::Longitude), found);
+    QCOMPARE(toolTipAt(2, AddressRecord::Latitude), partial);
+    QCOMPARE(toolTipAt(1, AddressRecord::Street), QString());
+    QCOMPARE(backgroundAt(0, AddressRecord::Longitude),
+             GeocodingOutcomeDelegate::NotFoundBackground);
+    QCOMPARE(backgroundAt(1, AddressRecord::Latitude), plain);
+    QCOMPARE(backgroundAt(2, AddressRecord::Latitude),
+             GeocodingOutcomeDelegate::ApproximateBackground);
+    QCOMPARE(backgroundAt(2, AddressRecord::City), plain);
+
+    // A removed row's outcome goes with it; the others stay with their rows.
+    m_window->AdresslistBox->selectRow(0);
+    DialogAnswerer answerer({u"OK"_s});
+    m_window->DeleteBtn_Action();
+    QCOMPARE(m_window->rowOutcomes().size(), 2);
+    QCOMPARE(toolTipAt(0, AddressRecord::Latitude), found);
+    QCOMPARE(toolTipAt(1, AddressRecord::Latitude), partial);
+
+    // A list loaded in its place has none.
+    QTemporaryDir dir;
+    QFile list(dir.filePath(u"list.txt"_s));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("street\tlatitude\tlongitude\nStreet 1\t48.1\t11.5\n");
+    list.close();
+    answerer.add(list.fileName());
+    answerer.add(u"UTF-8"_s);
+    m_window->ChooseFileBtn->click();
+    QCOMPARE(answerer.remaining(), 0);
+    QCOMPARE(m_window->rowOutcomes().size(), 0);
+    QCOMPARE(toolTipAt(0, AddressRecord::Latitude), QString());
+    QCOMPARE(backgroundAt(0, AddressRecord::Latitude), plain);
+}
+
+// "All" again over a list whose rows all have their answers sends nothing and says where the
+// answers came from.
+void TestGeocodingRun::secondRunTakesKeptAnswers() {
+    fillTable(2);
+    m_server->setFallback(Response::page(location("1", "2")));
+    run({u"All"_s, u"OK"_s});
+    m_window->AdresslistBox->table()->setCell(0, AddressRecord::Latitude, u"old"_s);
+    ScreenLog log;
+
+    run({u"All"_s, u"OK"_s});
+
+    QCOMPARE(m_server->requestCount(), 2);
+    QCOMPARE(
+        log.entries.mid(1),
+        (QStringList{u"[fetching geodata(hit ESC to cancel)... 2/2]"_s,
+                     u"Fetching geodata finished.\n2 rows: 0 found, 2 from the answer store"_s}));
+    QCOMPARE(cell(0, AddressRecord::Latitude), u"1"_s);
+    const QString tip = toolTipAt(0, AddressRecord::Latitude);
+    QCOMPARE(tip, outcomeToolTip(0));
+    QVERIFY2(tip.contains(u"From the answer store, kept "_s), qPrintable(tip));
 }
 
 QTEST_MAIN(TestGeocodingRun)
