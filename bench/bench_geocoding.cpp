@@ -1,6 +1,7 @@
-// A geocoding run of "All" against a local service that answers at once, through the window and
-// through the engine alone, beside the bare request loop that any run over the same service must
-// at least cost.
+// A geocoding run of "All" against a local service that answers at once, through the window (with
+// the answer store off, with an empty store, and repeated over a store that holds every answer)
+// and through the engine alone, beside the bare request loop that any run over the same service
+// must at least cost.
 #include "app/NeueKarteWindow.h"
 #include "geo/GeocodingEngine.h"
 #include "prefs/Prefs_Modul.h"
@@ -12,9 +13,11 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -55,26 +58,58 @@ std::vector<AddressRecord> addresses(int rows) {
     return records;
 }
 
+// How a run meets the answer store.
+enum StoreUse : int64_t {
+    StoreOff,     // AnswerStore off: every row asked, nothing kept
+    StoreFirst,   // an empty store: every row asked and kept
+    StoreRepeated // the same list again: every row taken from the store, nothing asked
+};
+
+// "All" pressed, answered, and run to its notice.
+void runAll(NeueKarteWindow &window) {
+    DialogAnswerer answerer({u"All"_s, u"OK"_s});
+    window.GeodatenBtn_Action();
+    while (answerer.remaining() > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void BM_GeocodingRunAll(benchmark::State &state) {
     const int rows = int(state.range(0));
+    const auto use = StoreUse(state.range(1));
+    QTemporaryDir dir;
+    const QString store = dir.filePath(u"answers.sqlite"_s);
     Prefs_Modul::Prefs_PutValue(u"GeocodingService"_s, u"http://"_s + server().hostAndPort());
+    Prefs_Modul::Prefs_PutValue(u"AnswerStore"_s, use == StoreOff ? u"off"_s : store);
     NeueKarteWindow window;
     window.show();
+    if (use == StoreRepeated) {
+        window.AdresslistBox->table()->replaceRows(addresses(rows));
+        runAll(window);
+    }
+    const int asked = server().requestCount();
     for (auto _ : state) {
         state.PauseTiming();
+        if (use == StoreFirst)
+            for (const QString &file : {store, store + u"-wal"_s, store + u"-shm"_s})
+                QFile::remove(file);
         window.AdresslistBox->table()->replaceRows(addresses(rows));
         state.ResumeTiming();
-        DialogAnswerer answerer({u"All"_s, u"OK"_s});
-        window.GeodatenBtn_Action();
-        while (answerer.remaining() > 0)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        runAll(window);
     }
     if (window.geodatenIndex() != rows)
         state.SkipWithError("the run did not reach the last row");
+    if (use == StoreRepeated && server().requestCount() != asked)
+        state.SkipWithError("a repeated run asked the service");
     state.counters["rows_per_s"] =
         benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_GeocodingRunAll)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GeocodingRunAll)
+    ->ArgNames({"rows", "store"})
+    ->Args({10000, StoreOff})
+    ->Args({10000, StoreFirst})
+    ->Args({10000, StoreRepeated})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same run without a window: what a face other than the window pays.
 void BM_GeocodingEngineAll(benchmark::State &state) {

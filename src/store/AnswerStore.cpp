@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QStringList>
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -45,10 +47,14 @@ QString connectionName() {
 AnswerStore::AnswerStore(const AnswerStoreSettings &settings)
     : m_path(settings.path), m_maxAgeMs(qint64(settings.maxAgeDays) * MsPerDay),
       m_connection(connectionName()) {
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(FlushIntervalMs);
+    QObject::connect(&m_flushTimer, &QTimer::timeout, [this] { flush(); });
     open();
 }
 
 AnswerStore::~AnswerStore() {
+    flush();
     m_lookup.reset();
     m_keep.reset();
     m_db.close();
@@ -150,12 +156,53 @@ bool AnswerStore::exec(const QString &statement) {
     return query.exec(statement) || giveUp(query.lastError());
 }
 
+// Opens a transaction of this kind unless one is open that serves: lookups share a read, answers
+// a batch; a read gives way to a batch (a read's snapshot may be too old to write on). Whatever
+// is open is committed within FlushIntervalMs.
+bool AnswerStore::begin(Open kind) {
+    if (m_open == Open::Write || m_open == kind)
+        return true;
+    if (m_open == Open::Read && !exec(u"COMMIT"_s))
+        return false;
+    m_open = Open::None;
+    QSqlQuery query(m_db);
+    if (!query.exec(kind == Open::Read ? u"BEGIN"_s : u"BEGIN IMMEDIATE"_s)) {
+        if (kind == Open::Read)
+            return giveUp(query.lastError());
+        stopKeeping(query.lastError());
+        return false;
+    }
+    m_open = kind;
+    if (!m_flushTimer.isActive())
+        m_flushTimer.start();
+    return true;
+}
+
+void AnswerStore::flush() {
+    m_flushTimer.stop();
+    if (m_open == Open::None)
+        return;
+    const Open was = std::exchange(m_open, Open::None);
+    QSqlQuery commit(m_db);
+    if (commit.exec(u"COMMIT"_s)) {
+        m_batch.clear();
+        return;
+    }
+    // A batch that cannot be committed (a full disk) is rolled back; its answers stay in memory.
+    const QSqlError error = commit.lastError();
+    QSqlQuery(m_db).exec(u"ROLLBACK"_s);
+    if (was == Open::Write)
+        stopKeeping(error);
+    else
+        giveUp(error);
+}
+
 std::optional<StoredAnswer> AnswerStore::lookup(const AnswerKey &key) {
     const qint64 oldest = oldestFreshMs();
     if (const auto unkept = m_unkept.constFind(key); unkept != m_unkept.cend())
         return unkept->storedAt.toMSecsSinceEpoch() >= oldest ? std::optional(*unkept)
                                                               : std::nullopt;
-    if (!m_lookup)
+    if (!m_lookup || !begin(Open::Read))
         return std::nullopt;
     m_lookup->addBindValue(key.service);
     m_lookup->addBindValue(key.protocol);
@@ -182,7 +229,7 @@ std::optional<StoredAnswer> AnswerStore::lookup(const AnswerKey &key) {
 }
 
 void AnswerStore::keep(const AnswerKey &key, const StoredAnswer &answer) {
-    if (m_keep) {
+    if (m_keep && begin(Open::Write)) {
         m_keep->addBindValue(key.service);
         m_keep->addBindValue(key.protocol);
         m_keep->addBindValue(key.query);
@@ -193,10 +240,16 @@ void AnswerStore::keep(const AnswerKey &key, const StoredAnswer &answer) {
         m_keep->addBindValue(answer.locationType);
         m_keep->addBindValue(answer.partialMatch ? 1 : 0);
         m_keep->addBindValue(answer.storedAt.toMSecsSinceEpoch());
-        if (m_keep->exec())
+        if (m_keep->exec()) {
+            m_batch.append({key, answer});
             return;
+        }
         stopKeeping(m_keep->lastError());
     }
+    holdUnkept(key, answer);
+}
+
+void AnswerStore::holdUnkept(const AnswerKey &key, const StoredAnswer &answer) {
     if (m_unkept.size() < MaxUnkeptAnswers || m_unkept.contains(key))
         m_unkept.insert(key, answer);
 }
@@ -205,22 +258,32 @@ bool AnswerStore::giveUp(const QSqlError &error) {
     return giveUp(reasonOf(error));
 }
 
-// Closes the file (a transaction under way is rolled back) and notes the first reason.
+// Closes the file (a transaction under way is rolled back) and notes the first reason. The
+// answers of the batch lost with it stay in memory.
 bool AnswerStore::giveUp(const QString &reason) {
     noteTrouble(u"The answer store %1 could not be used (%2); the run went on without it."_s,
                 reason);
+    m_flushTimer.stop();
+    m_open = Open::None;
     m_lookup.reset();
     m_keep.reset();
     m_db.close();
+    for (const auto &[key, answer] : std::as_const(m_batch))
+        holdUnkept(key, answer);
+    m_batch.clear();
     return false;
 }
 
-// A file that takes no more answers (a full disk, another process holding it) may still be read.
+// A file that takes no more answers (a full disk, another process holding it) may still be read;
+// the answers of a batch that could not be committed stay in memory.
 void AnswerStore::stopKeeping(const QSqlError &error) {
     noteTrouble(u"The answer store %1 could not keep answers (%2); the run went on without "
                 u"keeping them."_s,
                 reasonOf(error));
     m_keep.reset();
+    for (const auto &[key, answer] : std::as_const(m_batch))
+        holdUnkept(key, answer);
+    m_batch.clear();
 }
 
 void AnswerStore::noteTrouble(const QString &text, const QString &reason) {

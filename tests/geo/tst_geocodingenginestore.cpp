@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace GeocoderReplies;
@@ -359,8 +360,9 @@ void TestGeocodingEngineStore::keyNeverStored() {
     }
 }
 
-// A run killed at any moment keeps every answer it kept before: here it is killed while it waits
-// for its 26th reply, so the 25 before are all in a store that still opens and checks out.
+// A run killed at any moment keeps every answer it kept before, in a store that still opens and
+// checks out: here it is killed while it waits for its 26th reply, once the 25 before it had the
+// time to be committed.
 void TestGeocodingEngineStore::killedRunKeepsEveryAnswer() {
     constexpr int Answered = 25;
     for (int row = 0; row < Answered; ++row)
@@ -369,7 +371,7 @@ void TestGeocodingEngineStore::killedRunKeepsEveryAnswer() {
     QProcess child;
     connect(m_server.get(), &TestHttpServer::requestReceived, this, [&](int index) {
         if (index == Answered)
-            child.kill();
+            QTimer::singleShot(2 * AnswerStore::FlushIntervalMs, &child, &QProcess::kill);
     });
 
     child.start(QStringLiteral(GEOCODING_RUN_CHILD),

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void settings_data();
     void settings();
     void keptAnswerOutlivesTheStore();
+    void batchCommittedWithinTheFlushInterval();
     void ownerOnlyFileAndFolders();
     void maxAge_data();
     void maxAge();
@@ -143,6 +144,22 @@ void TestAnswerStore::keptAnswerOutlivesTheStore() {
     QCOMPARE(file.value(u"PRAGMA application_id"_s).toInt(), AnswerStore::ApplicationId);
     QCOMPARE(file.value(u"PRAGMA journal_mode"_s).toString(), u"wal"_s);
     QCOMPARE(file.value(u"SELECT count(*) FROM answers"_s).toInt(), 2);
+}
+
+// Kept answers are committed in batches: not one by one, but within the flush interval.
+void TestAnswerStore::batchCommittedWithinTheFlushInterval() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"answers.sqlite"_s);
+    AnswerStore store(storeAt(path));
+    SqliteFile file(path);
+    const auto committed = [&] { return file.value(u"SELECT count(*) FROM answers"_s).toInt(); };
+
+    store.keep(key(u"A"_s), answer());
+    store.keep(key(u"B"_s), answer());
+    QCOMPARE(committed(), 0);
+    QVERIFY(store.lookup(key(u"B"_s)));
+
+    QTRY_COMPARE_WITH_TIMEOUT(committed(), 2, 2 * AnswerStore::FlushIntervalMs);
 }
 
 void TestAnswerStore::ownerOnlyFileAndFolders() {
@@ -259,8 +276,10 @@ void TestAnswerStore::fullDiskStopsKeepingOnly() {
     StoredAnswer large = answer();
     large.formattedAddress = QString(1000, u'x');
     int kept = 0;
-    for (; kept < 1000 && store.trouble().isEmpty(); ++kept)
+    for (; kept < 1000 && store.trouble().isEmpty(); ++kept) {
         store.keep(key(QString::number(kept)), large);
+        store.flush();
+    }
 
     QCOMPARE(store.trouble(),
              u"The answer store %1 could not keep answers (database or disk is full); the run "
