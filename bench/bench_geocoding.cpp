@@ -65,57 +65,76 @@ enum StoreUse : int64_t {
     StoreRepeated // the same list again: every row taken from the store, nothing asked
 };
 
-// "All" pressed, answered, and run to its notice.
-void runAll(NeueKarteWindow &window) {
-    DialogAnswerer answerer({u"All"_s, u"OK"_s});
-    window.GeodatenBtn_Action();
-    while (answerer.remaining() > 0)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+// The store file of one benchmark, in a folder of its own.
+class StoreFile {
+public:
+    explicit StoreFile(StoreUse use) : m_use(use), m_path(m_dir.filePath(u"answers.sqlite"_s)) {}
+    // The AnswerStore preference for this use.
+    QString preference() const { return m_use == StoreOff ? u"off"_s : m_path; }
+    // Before each timed run: a first run starts from no store at all.
+    void prepare() const {
+        if (m_use == StoreFirst)
+            for (const QString &file : {m_path, m_path + u"-wal"_s, m_path + u"-shm"_s})
+                QFile::remove(file);
+    }
+
+private:
+    StoreUse m_use;
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+// Runs `run` once untimed where the store must hold every answer first, then timed; fails the
+// benchmark where a repeated run asked the service.
+void timeRuns(benchmark::State &state, StoreUse use, const StoreFile &store,
+              const std::function<void()> &setUp, const std::function<void()> &run) {
+    if (use == StoreRepeated) {
+        setUp();
+        run();
+    }
+    const int asked = server().requestCount();
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.prepare();
+        setUp();
+        state.ResumeTiming();
+        run();
+    }
+    if (use == StoreRepeated && server().requestCount() != asked)
+        state.SkipWithError("a repeated run asked the service");
+    state.counters["rows_per_s"] = benchmark::Counter(
+        double(state.range(0)) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_GeocodingRunAll(benchmark::State &state) {
     const int rows = int(state.range(0));
     const auto use = StoreUse(state.range(1));
-    QTemporaryDir dir;
-    const QString store = dir.filePath(u"answers.sqlite"_s);
+    const StoreFile store(use);
     Prefs_Modul::Prefs_PutValue(u"GeocodingService"_s, u"http://"_s + server().hostAndPort());
-    Prefs_Modul::Prefs_PutValue(u"AnswerStore"_s, use == StoreOff ? u"off"_s : store);
+    Prefs_Modul::Prefs_PutValue(u"AnswerStore"_s, store.preference());
     NeueKarteWindow window;
     window.show();
-    if (use == StoreRepeated) {
-        window.AdresslistBox->table()->replaceRows(addresses(rows));
-        runAll(window);
-    }
-    const int asked = server().requestCount();
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (use == StoreFirst)
-            for (const QString &file : {store, store + u"-wal"_s, store + u"-shm"_s})
-                QFile::remove(file);
-        window.AdresslistBox->table()->replaceRows(addresses(rows));
-        state.ResumeTiming();
-        runAll(window);
-    }
+    timeRuns(
+        state, use, store, [&] { window.AdresslistBox->table()->replaceRows(addresses(rows)); },
+        [&] {
+            // "All" pressed, answered, and run to its notice.
+            DialogAnswerer answerer({u"All"_s, u"OK"_s});
+            window.GeodatenBtn_Action();
+            while (answerer.remaining() > 0)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        });
     if (window.geodatenIndex() != rows)
         state.SkipWithError("the run did not reach the last row");
-    if (use == StoreRepeated && server().requestCount() != asked)
-        state.SkipWithError("a repeated run asked the service");
-    state.counters["rows_per_s"] =
-        benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_GeocodingRunAll)
-    ->ArgNames({"rows", "store"})
-    ->Args({10000, StoreOff})
-    ->Args({10000, StoreFirst})
-    ->Args({10000, StoreRepeated})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
 
 // The same run without a window: what a face other than the window pays.
 void BM_GeocodingEngineAll(benchmark::State &state) {
     const int rows = int(state.range(0));
-    const GeocodingSettings settings =
+    const auto use = StoreUse(state.range(1));
+    const StoreFile store(use);
+    GeocodingSettings settings =
         GeocodingSettings::fromValues(u"http://"_s + server().hostAndPort(), {}, {}, {});
+    settings.answerStore = AnswerStoreSettings::fromValues(store.preference(), {});
     QList<GeocodingRow> asked;
     for (const AddressRecord &record : addresses(rows))
         asked.append({int(asked.size()), record.cellText(AddressRecord::Street),
@@ -125,18 +144,27 @@ void BM_GeocodingEngineAll(benchmark::State &state) {
     qint32 done = 0;
     QObject::connect(&engine, &GeocodingEngine::finished, &engine,
                      [&](const GeocodingSummary &summary) { done = summary.rowsDone; });
-    for (auto _ : state) {
-        done = -1;
-        engine.start(asked, settings);
-        while (done < 0)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    timeRuns(
+        state, use, store, [] {},
+        [&] {
+            done = -1;
+            engine.start(asked, settings);
+            while (done < 0)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        });
     if (done != rows)
         state.SkipWithError("the run did not reach the last row");
-    state.counters["rows_per_s"] =
-        benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_GeocodingEngineAll)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Both with the answer store off, with an empty store, and repeated over a full one.
+void storeUses(benchmark::internal::Benchmark *benchmark) {
+    benchmark->ArgNames({"rows", "store"});
+    for (const StoreUse use : {StoreOff, StoreFirst, StoreRepeated})
+        benchmark->Args({10000, use});
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(BM_GeocodingRunAll)->Apply(storeUses);
+BENCHMARK(BM_GeocodingEngineAll)->Apply(storeUses);
 
 // The next GET started from the previous one's finished signal, nothing else.
 void BM_BareRequestLoop(benchmark::State &state) {
