@@ -124,6 +124,8 @@ private:
         return m_window->AdresslistBox->table()->cell(row, column);
     }
     QList<QByteArray> targets() const;
+    // "Choose File..." with a list of this content, read as UTF-8; false when a dialog was missed.
+    bool loadList(const QByteArray &content);
     // The tool tip the table shows over a cell (as rich text; empty when it shows none), and the
     // colour of the cell's background near its right edge, where no text is drawn.
     QString toolTipAt(int row, int column) const;
@@ -186,6 +188,17 @@ QList<QByteArray> TestGeocodingRun::targets() const {
     for (const TestHttpServer::Request &request : m_server->requests())
         out.append(request.target);
     return out;
+}
+
+bool TestGeocodingRun::loadList(const QByteArray &content) {
+    QTemporaryDir dir;
+    QFile list(dir.filePath(u"list.txt"_s));
+    if (!list.open(QIODevice::WriteOnly) || list.write(content) != content.size())
+        return false;
+    list.close();
+    DialogAnswerer answerer({list.fileName(), u"UTF-8"_s});
+    m_window->ChooseFileBtn->click();
+    return answerer.remaining() == 0;
 }
 
 QString TestGeocodingRun::toolTipAt(int row, int column) const {
@@ -683,14 +696,7 @@ void TestGeocodingRun::closingTheProgressWindowCancels() {
     QCOMPARE(m_server->requestCount(), 2);
 
     // The window takes input again, and nothing of the run is left to disturb it.
-    QTemporaryDir dir;
-    QFile list(dir.filePath(u"list.txt"_s));
-    QVERIFY(list.open(QIODevice::WriteOnly));
-    list.write("name\tstreet\nZeta\tOne\nAlpha\tTwo\n");
-    list.close();
-    DialogAnswerer answerer({list.fileName(), u"UTF-8"_s});
-    m_window->ChooseFileBtn->click();
-    QCOMPARE(answerer.remaining(), 0);
+    QVERIFY(loadList("name\tstreet\nZeta\tOne\nAlpha\tTwo\n"));
     m_window->AdresslistBox->Event_SortColumn(AddressRecord::Name);
     QCOMPARE(cell(0, AddressRecord::Name), u"Alpha"_s);
     QCOMPARE(cell(1, AddressRecord::Name), u"Zeta"_s);
@@ -825,22 +831,17 @@ void TestGeocodingRun::outcomesOnTheCoordinateCells() {
 
     // A removed row's outcome goes with it; the others stay with their rows.
     m_window->AdresslistBox->selectRow(0);
-    DialogAnswerer answerer({u"OK"_s});
-    m_window->DeleteBtn_Action();
+    {
+        DialogAnswerer answerer({u"OK"_s});
+        m_window->DeleteBtn_Action();
+        QCOMPARE(answerer.remaining(), 0);
+    }
     QCOMPARE(m_window->rowOutcomes().size(), 2);
     QCOMPARE(toolTipAt(0, AddressRecord::Latitude), found);
     QCOMPARE(toolTipAt(1, AddressRecord::Latitude), partial);
 
     // A list loaded in its place has none.
-    QTemporaryDir dir;
-    QFile list(dir.filePath(u"list.txt"_s));
-    QVERIFY(list.open(QIODevice::WriteOnly));
-    list.write("street\tlatitude\tlongitude\nStreet 1\t48.1\t11.5\n");
-    list.close();
-    answerer.add(list.fileName());
-    answerer.add(u"UTF-8"_s);
-    m_window->ChooseFileBtn->click();
-    QCOMPARE(answerer.remaining(), 0);
+    QVERIFY(loadList("street\tlatitude\tlongitude\nStreet 1\t48.1\t11.5\n"));
     QCOMPARE(m_window->rowOutcomes().size(), 0);
     QCOMPARE(toolTipAt(0, AddressRecord::Latitude), QString());
     QCOMPARE(backgroundAt(0, AddressRecord::Latitude), plain);
