@@ -100,9 +100,9 @@ void NeueKarteWindow::p_GeodatenRequest(bool rowLeft, qint32 row, HttpClient *so
     }
     const AddressTableModel *table = AdresslistBox->table();
     ThisURL = GeocodingRequest::url(
-        m_geocodingSettings, table->cellView(row, AddressRecord::Street),
-        table->cellView(row, AddressRecord::Zip), table->cellView(row, AddressRecord::City),
-        table->cellView(row, AddressRecord::Country));
+        m_geocodingSettings, table->cell(row, AddressRecord::Street),
+        table->cell(row, AddressRecord::Zip), table->cell(row, AddressRecord::City),
+        table->cell(row, AddressRecord::Country));
     socket->Get(ThisURL);
 }
 

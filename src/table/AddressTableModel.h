@@ -20,8 +20,7 @@ public:
     void removeAllRows();
     void addRow(const QString &column0Text); // appends a row, other cells empty
     int lastIndex() const { return m_lastIndex; }
-    QString cell(int row, int column) const { return m_rows[size_t(row)].cellText(column); }
-    QStringView cellView(int row, int column) const { return m_rows[size_t(row)].cell(column); }
+    QString cell(int row, int column) const { return m_rows[size_t(row)].cell(column); }
     void setCell(int row, int column, const QString &text);
     void removeRow(int row);
 
