@@ -1,13 +1,15 @@
 // A heading click on a table of a million addresses: sorting by a street column (text), by a
 // latitude column of numbers and markers, and by the record numbers, which are already in order,
-// each ascending and descending, with the progress window shown; the text and numeric sorts also
+// each ascending and descending, with the progress window shown, on rows as a load leaves them;
+// the text and numeric sorts also
 // on ten million rows, for the growth. Beside each sort, the yardstick: std::sort of the same row
 // indices by the same keys with the same comparison, its key extraction and the reordering of
 // the table timed as well. Both results are checked to be in order. The progress window is drawn
 // on the platform QT_QPA_PLATFORM names (offscreen unless set; `xcb` under Xvfb for a display).
 #include "QtBenchmarkMain.h"
+#include "files/AddressListReader.h"
+#include "files/PlacemarkTableWriter.h"
 #include "table/AddressTableModel.h"
-#include "table/ColumnSorter.h"
 #include "table/SortableListbox.h"
 #include "table/SortKeys.h"
 
@@ -62,12 +64,18 @@ std::vector<AddressRecord> makeRows(int count) {
     return rows;
 }
 
-const std::vector<AddressRecord> &importedRows(int count) {
-    static std::map<int, std::vector<AddressRecord>> tables;
-    std::vector<AddressRecord> &rows = tables[count];
-    if (rows.empty())
-        rows = makeRows(count);
-    return rows;
+// The list as a file holds it, written once for each size.
+const QByteArray &listText(int count) {
+    static std::map<int, QByteArray> texts;
+    QByteArray &text = texts[count];
+    if (text.isEmpty())
+        text = PlacemarkTableWriter::text(makeRows(count));
+    return text;
+}
+
+// The rows as "Choose File..." loads them.
+std::vector<AddressRecord> loadedRows(int count) {
+    return AddressListReader::read(listText(count), TextEncoding::Utf8);
 }
 
 class PaintCounter : public QObject {
@@ -142,7 +150,7 @@ void sortByHeading(benchmark::State &state, int rows, int column, bool descendin
     double sortSeconds = 0;
     double plainSeconds = 0;
     for (auto _ : state) {
-        list.table()->replaceRows(importedRows(rows));
+        list.table()->replaceRows(loadedRows(rows));
         list.setSortedColumn(-1); // no heading pressed: the click keeps the direction
         list.Descending = descending;
         qApp->installEventFilter(&counter);
@@ -154,7 +162,7 @@ void sortByHeading(benchmark::State &state, int rows, int column, bool descendin
         sortSeconds += seconds;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        yardstickTable.replaceRows(importedRows(rows));
+        yardstickTable.replaceRows(loadedRows(rows));
         plainSeconds += yardstickSeconds(yardstickTable, column, numeric, descending);
         if (!inOrder(*list.table(), column, numeric, descending) ||
             !inOrder(yardstickTable, column, numeric, descending))
@@ -170,7 +178,7 @@ void sortByHeading(benchmark::State &state, int rows, int column, bool descendin
 
 int main(int argc, char **argv) {
     return runQtBenchmarks(argc, argv, [] {
-        importedRows(Rows);
+        listText(Rows);
         const struct {
             const char *name;
             int rows;

@@ -29,6 +29,7 @@ public:
     };
     static constexpr int ColumnCount = 9;
     using CellEnds = std::array<quint32, ColumnCount>;
+    static constexpr int CacheLineBytes = 64;
 
     AddressRecord() = default;
     // Cells from column 0 on; missing ones stay empty.
@@ -51,6 +52,12 @@ public:
         return QByteArrayView(m_block->text() + begin, m_block->ends[size_t(column)] - begin);
     }
     QString cell(int column) const;
+    // Starts fetching the row's text into the cache: a pass over many rows issues this a few
+    // rows ahead, so that it waits for one memory access at a time no longer.
+    void prefetch() const {
+        __builtin_prefetch(m_block);
+        __builtin_prefetch(reinterpret_cast<const char *>(m_block) + CacheLineBytes);
+    }
     QString cellText(int column) const { return cell(column); }
     void setCell(int column, QStringView text);
 

@@ -30,8 +30,8 @@ public:
     void replaceRows(std::vector<AddressRecord> rows);
     // Removes the given rows (any order, no duplicates); the others close up in their order.
     void removeRows(QList<int> rows);
-    // Puts the rows in the order given by `order` (new position -> old position), in place.
-    // Row positions keep their identity, so a selection held by position stays where it is.
+    // Puts the rows in the order given by `order` (new position -> old position). Row positions
+    // keep their identity, so a selection held by position stays where it is.
     void permuteRows(const std::vector<int> &order);
     // Announces that the cells of `column` changed in every row (after a bulk rewrite).
     void announceColumnChanged(int column);

@@ -14,6 +14,16 @@ namespace {
 
 constexpr quint64 Ones = 0x0101010101010101;
 
+// How many rows ahead a pass over the rows asks for their texts.
+constexpr size_t PrefetchRows = 8;
+
+const AddressRecord &rowAhead(const std::vector<AddressRecord> &rows, size_t row, size_t last) {
+    const AddressRecord &current = rows[row];
+    if (row + PrefetchRows <= last)
+        rows[row + PrefetchRows].prefetch();
+    return current;
+}
+
 // Folded values from U+FFFF up take three units: this escape, then their high and low 16 bits.
 // Every other folded value is one unit below the escape, so the order of the units is the order
 // of the folded values, and a shorter text sorts first as in the case-insensitive comparison.
@@ -97,7 +107,9 @@ std::vector<NumberItem> numberItems(const std::vector<AddressRecord> &rows, qint
     std::vector<NumberItem> items(size_t(last - first + 1));
     for (qint32 row = first; row <= last; ++row)
         items[size_t(row - first)] = {
-            ColumnSorter::numberFromText(rows[size_t(row)].cellUtf8(column)), row};
+            ColumnSorter::numberFromText(
+                rowAhead(rows, size_t(row), size_t(last)).cellUtf8(column)),
+            row};
     return items;
 }
 
@@ -110,7 +122,7 @@ TextKeys::TextKeys(const std::vector<AddressRecord> &rows, qint32 first, qint32 
     std::vector<char> key;
     for (size_t k = 0; k < count; ++k) {
         key.clear();
-        appendFoldedKey(rows[size_t(first) + k].cellUtf8(column), key);
+        appendFoldedKey(rowAhead(rows, size_t(first) + k, size_t(last)).cellUtf8(column), key);
         const qsizetype size = qsizetype(key.size());
         const auto part = [&](qsizetype from, qsizetype length) {
             return bigEndianAt(key.data() + from, std::clamp<qsizetype>(size - from, 0, length));
