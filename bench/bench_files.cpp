@@ -62,8 +62,8 @@ QString listLine(int i, quint32 &seed) {
                                     u"Görlitz"_s};
     const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
     const quint32 r = next();
-    return QString::number(i) + u'\t' + names[r % 5] + u'\t' + descriptions[(r >> 4) % 4] +
-           u'\t' + streets[(r >> 8) % 4] + u' ' + QString::number(r % 200 + 1) + u'\t' +
+    return QString::number(i) + u'\t' + names[r % 5] + u'\t' + descriptions[(r >> 4) % 4] + u'\t' +
+           streets[(r >> 8) % 4] + u' ' + QString::number(r % 200 + 1) + u'\t' +
            u"0%1"_s.arg(uint(r % 10000), 4, 10, QChar(u'0')) + u'\t' + cities[(r >> 12) % 5] +
            u"\tGermany\t5%1.%2\t1%3.%4\n"_s.arg(next() % 10)
                .arg(next() % 9000000 + 1000000)
@@ -167,9 +167,8 @@ void importList(benchmark::State &state, TextEncoding encoding) {
 
 // The child's side of FirstLoad: one load, then "seconds rows table-bytes peak-bytes".
 int firstLoad(const char *path, const char *encodingName) {
-    const TextEncoding encoding = std::strcmp(encodingName, "utf8") == 0
-                                      ? TextEncoding::Utf8
-                                      : TextEncoding::WindowsLatin1;
+    const TextEncoding encoding =
+        std::strcmp(encodingName, "utf8") == 0 ? TextEncoding::Utf8 : TextEncoding::WindowsLatin1;
     const qint64 before = residentAnonymousBytes();
     const auto start = std::chrono::steady_clock::now();
     const std::vector<AddressRecord> rows =
@@ -196,9 +195,9 @@ void firstLoadInFreshProcess(benchmark::State &state, int rows, bool latin) {
         for (int run = 0; run < FirstLoadRuns; ++run) {
             QProcess child;
             child.setProcessEnvironment(environment);
-            child.start(QCoreApplication::applicationFilePath(),
-                        {u"--first-load"_s, list.path(latin),
-                         latin ? u"windows-1252"_s : u"utf8"_s});
+            child.start(
+                QCoreApplication::applicationFilePath(),
+                {u"--first-load"_s, list.path(latin), latin ? u"windows-1252"_s : u"utf8"_s});
             if (!child.waitForFinished(-1) || child.exitCode() != 0) {
                 state.SkipWithError("the loading process failed");
                 return;
@@ -237,9 +236,9 @@ void runCommand(benchmark::State &state, const QString &command, int rows, bool 
                 state.SkipWithError("the command failed");
                 return;
             }
-            best = std::min(best, std::chrono::duration<double>(
-                                      std::chrono::steady_clock::now() - start)
-                                      .count());
+            best = std::min(
+                best,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
         state.SetIterationTime(best);
     }
@@ -354,8 +353,8 @@ int main(int argc, char **argv) {
             const std::string size = rows == RowCount ? "1M" : "5M";
             for (bool latin : {false, true}) {
                 const std::string name = size + (latin ? "/windows-1252" : "/utf8");
-                const QString iconv = latin ? u"iconv -f windows-1252 -t utf-8"_s
-                                            : u"iconv -f utf-8 -t utf-8"_s;
+                const QString iconv =
+                    latin ? u"iconv -f windows-1252 -t utf-8"_s : u"iconv -f utf-8 -t utf-8"_s;
                 benchmark::RegisterBenchmark(("Cat/" + name).c_str(),
                                              [rows, latin](benchmark::State &state) {
                                                  runCommand(state, u"cat"_s, rows, latin);

@@ -6,9 +6,9 @@
 // indices by the same keys with the same comparison, its key extraction and the reordering of
 // the table timed as well. Both results are checked to be in order. The progress window is drawn
 // on the platform QT_QPA_PLATFORM names (offscreen unless set; `xcb` under Xvfb for a display).
-#include "QtBenchmarkMain.h"
 #include "files/AddressListReader.h"
 #include "files/PlacemarkTableWriter.h"
+#include "QtBenchmarkMain.h"
 #include "table/AddressTableModel.h"
 #include "table/SortableListbox.h"
 #include "table/SortKeys.h"

@@ -141,8 +141,7 @@ void AddressListReader::reserveRows(QByteArrayView firstBytes) {
     m_arena.emplace(m_expectedBytes + m_expectedBytes / 8 +
                     rows * qint64(RowArena::RowOverhead + MaxNumberDigits / 2));
     try {
-        m_rows.reserve(size_t(rows));
-        HugePages::advise(m_rows.data(), m_rows.capacity() * sizeof(AddressRecord));
+        HugePages::reserve(m_rows, size_t(rows));
     } catch (const std::bad_alloc &) {
         // Lines are not rows: a huge file of empty lines may still be read, growing as it goes.
     }
@@ -172,8 +171,7 @@ const char *AddressListReader::takeLine(const char *line, const char *end) {
     quint64 highBits = 0;
     for (;;) {
         quint64 word;
-        while (end - at >= 8 &&
-               (std::memcpy(&word, at, sizeof word), !mayHoldSeparator(word))) {
+        while (end - at >= 8 && (std::memcpy(&word, at, sizeof word), !mayHoldSeparator(word))) {
             highBits |= word;
             at += 8;
         }
@@ -246,7 +244,8 @@ void AddressListReader::takeHeader() {
 void AddressListReader::addRow(bool decode) {
     std::array<QByteArrayView, NamedColumns> cells;
     for (size_t c = 0; c < cells.size(); ++c)
-        cells[c] = m_fieldOfColumn[c] == 0 ? QByteArrayView() : m_fields[size_t(m_fieldOfColumn[c])];
+        cells[c] =
+            m_fieldOfColumn[c] == 0 ? QByteArrayView() : m_fields[size_t(m_fieldOfColumn[c])];
     if (std::all_of(cells.begin(), cells.begin() + RowTestColumns,
                     [](QByteArrayView cell) { return cell.isEmpty(); }))
         return;

@@ -27,7 +27,7 @@ int wellFormedLength(const unsigned char *at, const unsigned char *end) {
     if (lead < 0x80)
         return 1;
     int length;
-    unsigned char low = 0x80;  // the range of the second byte
+    unsigned char low = 0x80; // the range of the second byte
     unsigned char high = 0xBF;
     if (lead < 0xC2) {
         return 0;

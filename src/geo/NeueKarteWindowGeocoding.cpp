@@ -99,10 +99,10 @@ void NeueKarteWindow::p_GeodatenRequest(bool rowLeft, qint32 row, HttpClient *so
         return;
     }
     const AddressTableModel *table = AdresslistBox->table();
-    ThisURL = GeocodingRequest::url(
-        m_geocodingSettings, table->cell(row, AddressRecord::Street),
-        table->cell(row, AddressRecord::Zip), table->cell(row, AddressRecord::City),
-        table->cell(row, AddressRecord::Country));
+    ThisURL = GeocodingRequest::url(m_geocodingSettings, table->cell(row, AddressRecord::Street),
+                                    table->cell(row, AddressRecord::Zip),
+                                    table->cell(row, AddressRecord::City),
+                                    table->cell(row, AddressRecord::Country));
     socket->Get(ThisURL);
 }
 

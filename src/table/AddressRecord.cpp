@@ -62,8 +62,8 @@ void AddressRecord::setCell(int column, QStringView text) {
     const char *const end = Utf8Text::fromUtf16(text, scratch.data());
     std::array<QByteArrayView, ColumnCount> cells;
     for (int c = 0; c < ColumnCount; ++c)
-        cells[size_t(c)] = c == column ? QByteArrayView(scratch.data(), end - scratch.data())
-                                       : cellUtf8(c);
+        cells[size_t(c)] =
+            c == column ? QByteArrayView(scratch.data(), end - scratch.data()) : cellUtf8(c);
     Block *const changed = ownBlock(cells);
     releaseBlock(std::exchange(m_block, changed));
 }

@@ -35,7 +35,8 @@ public:
     // Cells from column 0 on; missing ones stay empty.
     AddressRecord(std::initializer_list<QStringView> cells);
     AddressRecord(const AddressRecord &other);
-    AddressRecord(AddressRecord &&other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    AddressRecord(AddressRecord &&other) noexcept
+        : m_block(std::exchange(other.m_block, nullptr)) {}
     AddressRecord &operator=(const AddressRecord &other);
     AddressRecord &operator=(AddressRecord &&other) noexcept {
         if (this != &other)

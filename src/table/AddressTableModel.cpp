@@ -1,5 +1,7 @@
 #include "table/AddressTableModel.h"
 
+#include "table/HugePages.h"
+
 #include <algorithm>
 
 AddressTableModel::AddressTableModel(QObject *parent) : QAbstractTableModel(parent) {
@@ -74,9 +76,10 @@ void AddressTableModel::permuteRows(const std::vector<int> &order) {
     // Gathers the rows into a new list: a row is a pointer, so the second list is small, and
     // its reads are independent of each other, where following the permutation's cycles waits for
     // one read before it can start the next.
-    std::vector<AddressRecord> permuted(m_rows.size());
+    std::vector<AddressRecord> permuted;
+    HugePages::reserve(permuted, m_rows.size());
     for (size_t to = 0; to < m_rows.size(); ++to)
-        permuted[to] = std::move(m_rows[size_t(order[to])]);
+        permuted.push_back(std::move(m_rows[size_t(order[to])]));
     m_rows.swap(permuted);
     if (!m_rows.empty() && m_columnCount > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCountAll() - 1, m_columnCount - 1),

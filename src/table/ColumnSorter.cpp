@@ -1,5 +1,6 @@
 #include "table/ColumnSorter.h"
 
+#include "table/HugePages.h"
 #include "table/SortKeys.h"
 #include "table/Utf8Text.h"
 
@@ -176,7 +177,9 @@ std::vector<int> sortedOrder(const std::vector<AddressRecord> &rows, qint32 firs
     if (first < 0 || first > last || size_t(last) >= rows.size() || column < 0 ||
         column >= AddressRecord::ColumnCount || (direction != Ascending && direction != Descending))
         throw std::invalid_argument("sortedOrder: no such rows, column or direction");
-    std::vector<int> order(rows.size());
+    std::vector<int> order;
+    HugePages::reserve(order, rows.size());
+    order.resize(rows.size());
     std::iota(order.begin(), order.end(), 0);
     const auto sortAndPlace = [&](auto items, const auto &less) {
         sortItems(items, first, direction, less, progress);
@@ -203,9 +206,9 @@ double numberFromText(QByteArrayView utf8) {
 QByteArray textKey(QStringView text) {
     QVarLengthArray<char, 256> utf8(text.size() * Utf8Text::MaxBytesPerUnit);
     const char *const end = Utf8Text::fromUtf16(text, utf8.data());
-    std::vector<char> key;
-    SortKeys::appendFoldedKey(QByteArrayView(utf8.data(), end), key);
-    return QByteArray(key.data(), qsizetype(key.size()));
+    QByteArray key((end - utf8.data()) * SortKeys::MaxKeyBytesPerByte, Qt::Uninitialized);
+    key.truncate(SortKeys::foldedKey(QByteArrayView(utf8.data(), end), key.data()) - key.data());
+    return key;
 }
 
 QString convertDate(QStringView text) {

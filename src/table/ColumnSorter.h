@@ -36,10 +36,10 @@ std::vector<int> sortedOrder(const std::vector<AddressRecord> &rows, qint32 firs
                              qint32 direction, qint32 column, KeyKind kind,
                              const Progress &progress = {});
 
-// A cell read as a number, from its text or its stored form: optional blanks, then the longest leading decimal number (sign,
-// digits with "." as decimal point, exponent), so "51.5 N" reads 51.5. A text that does not begin
-// with a number ("error", "data", "-", "", "nan") reads 0; a number too large for a double
-// reads as an infinity of its sign.
+// A cell read as a number, from its text or its stored form: optional blanks, then the longest
+// leading decimal number (sign, digits with "." as decimal point, exponent), so "51.5 N"
+// reads 51.5. A text that does not begin with a number ("error", "data", "-", "", "nan") reads 0; a
+// number too large for a double reads as an infinity of its sign.
 double numberFromText(QStringView text);
 double numberFromText(QByteArrayView utf8);
 

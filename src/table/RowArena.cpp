@@ -31,7 +31,8 @@ char *RowArena::reserve(std::size_t maxBytes) {
 
 AddressRecord RowArena::commit(const AddressRecord::CellEnds &ends) {
     auto *const block = reinterpret_cast<AddressRecord::Block *>(m_slab->data() + m_used);
-    block->slabDistance = quint32(reinterpret_cast<char *>(block) - reinterpret_cast<char *>(m_slab));
+    block->slabDistance =
+        quint32(reinterpret_cast<char *>(block) - reinterpret_cast<char *>(m_slab));
     block->ends = ends;
     m_slab->hold();
     m_used = alignUp(m_used + RowOverhead + ends.back());

@@ -61,12 +61,16 @@ private:
     bool restLess(qint32 rowA, qint32 rowB) const;
 
     qint32 m_first;
-    std::vector<char> m_rest;      // the keys' bytes past their prefixes, back to back
+    std::vector<char> m_rest;        // the keys' bytes past their prefixes, back to back
     std::vector<size_t> m_restStart; // where the rest of row first + k begins; one entry more
 };
 
-// The case-folded key of a stored cell: its bytes in plain byte order are the order of the case-
-// insensitive comparison of the texts (QString::compare with Qt::CaseInsensitive), and none is 0.
-void appendFoldedKey(QByteArrayView utf8, std::vector<char> &key);
+// The most key bytes one byte of a stored cell becomes.
+inline constexpr qsizetype MaxKeyBytesPerByte = 3;
+
+// Writes the case-folded key of a stored cell at `out` (room for MaxKeyBytesPerByte bytes a byte)
+// and returns its end. The key's bytes in plain byte order are the order of the case-insensitive
+// comparison of the texts (QString::compare with Qt::CaseInsensitive), and none of them is 0.
+char *foldedKey(QByteArrayView utf8, char *out);
 
 } // namespace SortKeys

@@ -56,7 +56,7 @@ private:
     // changes by a pixel, which spares a sort half a million needless updates.
     qint32 m_value = 0;
     qint32 m_maximum = 0;
-    int m_barWidth = 0;     // the width of the bar's filled part when full
-    int m_shownWidth = 0;   // the width of the filled part as last set on the bar
+    int m_barWidth = 0;   // the width of the bar's filled part when full
+    int m_shownWidth = 0; // the width of the filled part as last set on the bar
     QElapsedTimer m_sincePaint;
 };

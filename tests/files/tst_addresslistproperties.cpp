@@ -23,7 +23,8 @@ constexpr int MaxLines = 40;
 constexpr int MaxFields = 7;
 
 const std::array<QStringView, AddressRecord::ColumnCount> Headings{
-    u"#", u"name", u"description", u"street", u"zip", u"city", u"country", u"latitude", u"longitude"};
+    u"#",    u"name",    u"description", u"street",   u"zip",
+    u"city", u"country", u"latitude",    u"longitude"};
 
 // The old reader: decode all, then split.
 Rows referenceRead(const QByteArray &bytes, TextEncoding encoding) {
@@ -59,9 +60,8 @@ Rows referenceRead(const QByteArray &bytes, TextEncoding encoding) {
             const qsizetype f = fieldOf[size_t(c)];
             cells.append(f == 0 || f > fields.size() ? QString() : fields[f - 1].toString());
         }
-        if (std::any_of(cells.begin() + 1, cells.begin() + 6, [](const QString &cell) {
-                return !cell.isEmpty();
-            }))
+        if (std::any_of(cells.begin() + 1, cells.begin() + 6,
+                        [](const QString &cell) { return !cell.isEmpty(); }))
             rows.append(cells);
     }
     return rows;
@@ -124,12 +124,41 @@ Rows cellsOf(const std::vector<AddressRecord> &records) {
 
 // Pieces of fields: ASCII, the same letters in all three sets' bytes, UTF-8 of every length,
 // broken UTF-8, numbers and markers with and without blanks in front.
-const QList<QByteArray> Pieces{
-    "a"_ba, "Z"_ba, "Stra"_ba, "berg"_ba, " "_ba, "\"q\""_ba, ","_ba, "0"_ba, "51.5"_ba,
-    "-0.5"_ba, "1e3"_ba, "error"_ba, "ERROR"_ba, "data"_ba, "-"_ba, "\xC3\xA4"_ba, "\xC3\x84"_ba,
-    "\xE4"_ba, "\xC4"_ba, "\x8A"_ba, "\xDF"_ba, "\xC3\x9F"_ba, "\xE2\x82\xAC"_ba, "\x80"_ba,
-    "\xF0\x90\x90\x80"_ba, "\xF0\x90\x90\xA8"_ba, "\xFF"_ba, "\xC3"_ba, "\xED\xA0\x80"_ba,
-    "\xC2\xA0"_ba "7"_ba, "\xE2\x80\x83"_ba "8"_ba, "\xEF\xBF\xBE"_ba, "k\xE2\x84\xAA"_ba};
+const QList<QByteArray> Pieces{"a"_ba,
+                               "Z"_ba,
+                               "Stra"_ba,
+                               "berg"_ba,
+                               " "_ba,
+                               "\"q\""_ba,
+                               ","_ba,
+                               "0"_ba,
+                               "51.5"_ba,
+                               "-0.5"_ba,
+                               "1e3"_ba,
+                               "error"_ba,
+                               "ERROR"_ba,
+                               "data"_ba,
+                               "-"_ba,
+                               "\xC3\xA4"_ba,
+                               "\xC3\x84"_ba,
+                               "\xE4"_ba,
+                               "\xC4"_ba,
+                               "\x8A"_ba,
+                               "\xDF"_ba,
+                               "\xC3\x9F"_ba,
+                               "\xE2\x82\xAC"_ba,
+                               "\x80"_ba,
+                               "\xF0\x90\x90\x80"_ba,
+                               "\xF0\x90\x90\xA8"_ba,
+                               "\xFF"_ba,
+                               "\xC3"_ba,
+                               "\xED\xA0\x80"_ba,
+                               "\xC2\xA0"_ba
+                               "7"_ba,
+                               "\xE2\x80\x83"_ba
+                               "8"_ba,
+                               "\xEF\xBF\xBE"_ba,
+                               "k\xE2\x84\xAA"_ba};
 
 QByteArray randomList(QRandomGenerator &random) {
     QList<QByteArray> header;
@@ -187,8 +216,8 @@ void TestAddressListProperties::loadSaveAndSortAsBefore() {
         for (size_t r = 0; r < records.size(); r += 3) {
             QString text;
             for (int k = random.bounded(6); k > 0; --k)
-                text += QChar(char16_t(random.bounded(2) ? random.bounded(0x80)
-                                                          : random.bounded(0x10000)));
+                text += QChar(
+                    char16_t(random.bounded(2) ? random.bounded(0x80) : random.bounded(0x10000)));
             const int column = random.bounded(AddressRecord::ColumnCount);
             records[r].setCell(column, text);
             expected[qsizetype(r)][column] = text;

@@ -72,7 +72,8 @@ void TestFieldDecoder::everyByteOfTheSingleByteSets() {
         for (const QByteArray &bytes :
              {QByteArray(1, b), "abcdefgh"_ba + b, "abc"_ba + b + "defghijklmn" + b + b}) {
             if (viaFastPath(bytes, encoding) != viaQt(bytes, encoding))
-                QFAIL(qPrintable(u"byte %1 in %2"_s.arg(byte).arg(QString::fromLatin1(hex(bytes)))));
+                QFAIL(
+                    qPrintable(u"byte %1 in %2"_s.arg(byte).arg(QString::fromLatin1(hex(bytes)))));
         }
     }
 }
@@ -81,14 +82,18 @@ void TestFieldDecoder::utf8Sequences_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("valid");
     QTest::newRow("ASCII, longer than a word") << "Hauptstrasse 12, Berlin"_ba << true;
-    QTest::newRow("two, three and four bytes") << "M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x8F\xA0"_ba << true;
+    QTest::newRow("two, three and four bytes")
+        << "M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x8F\xA0"_ba << true;
     QTest::newRow("lowest and highest of each length")
         << "\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBD\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"_ba << true;
-    QTest::newRow("non-characters are characters") << "\xEF\xBF\xBE\xEF\xBF\xBF\xEF\xB7\x90"_ba << true;
-    QTest::newRow("overlong forms") << "\xC0\x80\xC1\xBF\xE0\x80\x80\xE0\x9F\xBF\xF0\x8F\xBF\xBF"_ba << false;
+    QTest::newRow("non-characters are characters")
+        << "\xEF\xBF\xBE\xEF\xBF\xBF\xEF\xB7\x90"_ba << true;
+    QTest::newRow("overlong forms")
+        << "\xC0\x80\xC1\xBF\xE0\x80\x80\xE0\x9F\xBF\xF0\x8F\xBF\xBF"_ba << false;
     QTest::newRow("surrogates") << "a\xED\xA0\x80"
                                    "b\xED\xBF\xBF"
-                                   "c\xED\x9F\xBF"_ba << false;
+                                   "c\xED\x9F\xBF"_ba
+                                << false;
     QTest::newRow("past U+10FFFF") << "\xF4\x90\x80\x80\xF5\x80\x80\x80\xFF\xFE"_ba << false;
     QTest::newRow("lone continuation bytes") << "\x80x\xBF\xBF"_ba << false;
     QTest::newRow("cut short at the end: two") << "ab\xC3"_ba << false;
@@ -96,7 +101,8 @@ void TestFieldDecoder::utf8Sequences_data() {
     QTest::newRow("cut short at the end: four") << "ab\xF0\x9F\x8F"_ba << false;
     QTest::newRow("cut short by ASCII") << "\xE2\x82x\xF0\x9F y\xC3z"_ba << false;
     QTest::newRow("lead after lead") << "\xC3\xC3\xBC\xE2\xF0\x9F\x8F\xA0"_ba << false;
-    QTest::newRow("broken inside a long ASCII run") << "abcdefghijk\x80lmnopqrstuvw\xC3"_ba << false;
+    QTest::newRow("broken inside a long ASCII run")
+        << "abcdefghijk\x80lmnopqrstuvw\xC3"_ba << false;
 }
 
 void TestFieldDecoder::utf8Sequences() {
@@ -110,7 +116,8 @@ void TestFieldDecoder::everyTwoByteUtf8Pair() {
     for (int first = 0; first < 256; ++first) {
         for (int second = 0; second < 256; ++second) {
             const QByteArray bytes = "ab"_ba + char(first) + char(second) + "cd";
-            for (QByteArrayView piece : {QByteArrayView(bytes), QByteArrayView(bytes).sliced(2, 2)}) {
+            for (QByteArrayView piece :
+                 {QByteArrayView(bytes), QByteArrayView(bytes).sliced(2, 2)}) {
                 if (viaFastPath(piece, TextEncoding::Utf8) != viaQt(piece, TextEncoding::Utf8))
                     QFAIL(hex(piece).constData());
             }

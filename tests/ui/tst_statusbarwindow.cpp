@@ -3,11 +3,11 @@
 // others paint nothing.
 #include "ui/StatusBarWindow.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QtTest>
 
