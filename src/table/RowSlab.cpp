@@ -32,6 +32,7 @@ RowSlab *RowSlab::create(std::size_t capacity) {
         throw std::bad_alloc();
     if (capacity >= HugePageThreshold)
         HugePages::advise(memory, mapped);
+    s_mappedBytes.fetch_add(mapped, std::memory_order_relaxed);
     return new (memory) RowSlab(mapped, mapped - sizeof(RowSlab));
 }
 
@@ -41,6 +42,7 @@ void RowSlab::release() {
     const std::size_t mapped = m_mapped;
     this->~RowSlab();
     munmap(this, mapped);
+    s_mappedBytes.fetch_sub(mapped, std::memory_order_relaxed);
 }
 
 void RowSlab::trim(std::size_t used) {
@@ -48,6 +50,7 @@ void RowSlab::trim(std::size_t used) {
     if (kept >= m_mapped)
         return;
     munmap(reinterpret_cast<char *>(this) + kept, m_mapped - kept);
+    s_mappedBytes.fetch_sub(m_mapped - kept, std::memory_order_relaxed);
     m_mapped = kept;
     m_capacity = kept - sizeof(RowSlab);
 }

@@ -24,8 +24,13 @@ public:
     // Returns the pages past the first `used` bytes to the system.
     void trim(std::size_t used);
 
+    // The bytes all slabs hold mapped now: what the rows of the loaded lists take.
+    static std::size_t mappedBytes() { return s_mappedBytes.load(std::memory_order_relaxed); }
+
 private:
     RowSlab(std::size_t mapped, std::size_t capacity) : m_mapped(mapped), m_capacity(capacity) {}
+
+    static inline std::atomic<std::size_t> s_mappedBytes{0};
 
     std::atomic<std::size_t> m_holds{1}; // the creator's hold
     std::size_t m_mapped;
