@@ -14,6 +14,7 @@
 #include "table/SortKeys.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QProgressBar>
 #include <QRandomGenerator>
 
@@ -172,6 +173,7 @@ void sortByHeading(benchmark::State &state, int rows, int column, bool descendin
     state.counters["std_sort_ms"] = plainSeconds / iterations * 1000;
     state.counters["x_std_sort"] = sortSeconds / plainSeconds;
     state.counters["repaints"] = double(counter.paints) / iterations;
+    state.SetLabel(QGuiApplication::platformName().toStdString());
 }
 
 } // namespace

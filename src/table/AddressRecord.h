@@ -52,6 +52,10 @@ public:
         const quint32 begin = column == 0 ? 0 : m_block->ends[size_t(column - 1)];
         return QByteArrayView(m_block->text() + begin, m_block->ends[size_t(column)] - begin);
     }
+    // All nine cells as stored, back to back.
+    QByteArrayView cellsUtf8() const {
+        return m_block ? QByteArrayView(m_block->text(), m_block->ends.back()) : QByteArrayView();
+    }
     QString cell(int column) const;
     // Starts fetching the row's text into the cache: a pass over many rows issues this a few
     // rows ahead, so that it waits for one memory access at a time no longer.
