@@ -19,6 +19,7 @@
 #include "table/SortableListbox.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -307,6 +308,7 @@ void chooseFileShowsRows(benchmark::State &state) {
     }
     state.SetItemsProcessed(state.iterations() * rows);
     state.counters["load1"] = loadAverage();
+    state.SetLabel(QGuiApplication::platformName().toStdString());
 }
 
 void BM_ImportUtf8(benchmark::State &state) {
