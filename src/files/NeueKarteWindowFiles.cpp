@@ -73,22 +73,19 @@ void NeueKarteWindow::p_LoadAddressList(const QString &path) {
     Guarded(u"Exception in ChooseFile, ReadFile"_s, [&] {
         // The table keeps its rows until the whole file has been read: a question closed with
         // Escape, a refused list or a file that cannot be read loses nothing.
-        try {
-            AddressListReader::requireFile(path);
-            while (const std::optional<TextEncoding> encoding = askEncoding()) {
-                try {
+        for (;;) {
+            try {
+                AddressListReader::requireFile(path);
+                if (const std::optional<TextEncoding> encoding = askEncoding())
                     AdresslistBox->table()->replaceRows(
                         AddressListReader::readFile(path, *encoding));
+                return;
+            } catch (const ImportRefusal &refusal) {
+                WarnWindow::Ask(1, refusal.text(), u"OK"_s);
+                // Text that is not UTF-8 is most likely in one of the other two sets: ask again.
+                if (refusal.kind() != ImportRefusal::Kind::InvalidUtf8)
                     return;
-                } catch (const ImportRefusal &refusal) {
-                    // Text that is not UTF-8 is most likely in one of the other two sets.
-                    if (refusal.kind() != ImportRefusal::Kind::InvalidUtf8)
-                        throw;
-                    WarnWindow::Ask(1, refusal.text(), u"OK"_s);
-                }
             }
-        } catch (const ImportRefusal &refusal) {
-            WarnWindow::Ask(1, refusal.text(), u"OK"_s);
         }
     });
     // Whichever way the load ended, the table holds what it holds now.
