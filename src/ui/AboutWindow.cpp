@@ -21,7 +21,7 @@ namespace {
 QString creditText() {
     QString text = u"Made for turning address lists into map placemarks."_s;
     if (PublicOpenStreetMap::used())
-        (text += u" Geodata "_s) += PublicOpenStreetMap::Attribution;
+        (text += u' ') += PublicOpenStreetMap::Attribution;
     return text;
 }
 
