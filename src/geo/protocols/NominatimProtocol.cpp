@@ -31,27 +31,8 @@ QString errorMessage(const QJsonDocument &document) {
                             : ReplyReading::messageText(error);
 }
 
-} // namespace
-
-namespace NominatimProtocol {
-
-QString addressQuery(const GeocodingAddress &address) {
-    return ReplyReading::query(u"/search",
-                               {{u"street", address.street},
-                                {u"postalcode", address.zip},
-                                {u"city", address.city},
-                                {u"country", address.country}},
-                               u"format=jsonv2&limit=1");
-}
-
-GeocodingReply readReply(int httpStatus, const HttpClient::Headers &headers, QByteArrayView body) {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body.toByteArray(), &parseError);
-    const QString message = errorMessage(document);
-    if (auto refusal = ReplyReading::refusalByStatus(httpStatus, headers, message))
-        return *refusal;
-    if (parseError.error != QJsonParseError::NoError)
-        return ReplyReading::notAnAnswer(httpStatus, u"nominatim");
+// A result list, or the service's error object.
+std::optional<GeocodingReply> readAnswer(const QJsonDocument &document, const QString &message) {
     if (document.isArray()) {
         const QJsonArray places = document.array();
         if (places.isEmpty())
@@ -66,7 +47,25 @@ GeocodingReply readReply(int httpStatus, const HttpClient::Headers &headers, QBy
     }
     if (document.object().contains(u"error"))
         return ReplyReading::notFound(message);
-    return ReplyReading::notAnAnswer(httpStatus, u"nominatim");
+    return std::nullopt;
+}
+
+} // namespace
+
+namespace NominatimProtocol {
+
+QString addressQuery(const GeocodingAddress &address) {
+    return ReplyReading::query(u"/search",
+                               {{u"street", address.street},
+                                {u"postalcode", address.zip},
+                                {u"city", address.city},
+                                {u"country", address.country}},
+                               u"format=jsonv2&limit=1");
+}
+
+GeocodingReply readReply(int httpStatus, const HttpClient::Headers &headers, QByteArrayView body) {
+    return ReplyReading::readJson({u"nominatim", errorMessage, readAnswer}, httpStatus, headers,
+                                  body);
 }
 
 } // namespace NominatimProtocol

@@ -22,6 +22,34 @@ QString locationType(const QJsonObject &properties) {
     return layer.isEmpty() ? QString() : u"APPROXIMATE"_s;
 }
 
+// The errors the service lists for the query, joined.
+QString errorMessage(const QJsonDocument &document) {
+    return ReplyReading::messageText(
+        document.object().value(u"geocoding").toObject().value(u"errors"));
+}
+
+// A GeoJSON feature collection; errors listed for the query are no location, whatever else it
+// holds.
+std::optional<GeocodingReply> readAnswer(const QJsonDocument &document, const QString &message) {
+    if (!message.isEmpty())
+        return ReplyReading::notFound(message);
+    const QJsonValue features = document.object().value(u"features");
+    if (!features.isArray())
+        return std::nullopt;
+    if (features.toArray().isEmpty())
+        return ReplyReading::notFound();
+    const QJsonObject feature = features.toArray().first().toObject();
+    const QJsonArray coordinates =
+        feature.value(u"geometry").toObject().value(u"coordinates").toArray();
+    GeocodingReply reply = ReplyReading::location(ReplyReading::coordinateText(coordinates.at(1)),
+                                                  ReplyReading::coordinateText(coordinates.at(0)));
+    const QJsonObject properties = feature.value(u"properties").toObject();
+    reply.formattedAddress = properties.value(u"label").toString();
+    reply.locationType = locationType(properties);
+    reply.partialMatch = properties.value(u"match_type").toString() == u"fallback";
+    return reply;
+}
+
 } // namespace
 
 namespace PeliasProtocol {
@@ -36,32 +64,7 @@ QString addressQuery(const GeocodingAddress &address) {
 }
 
 GeocodingReply readReply(int httpStatus, const HttpClient::Headers &headers, QByteArrayView body) {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body.toByteArray(), &parseError);
-    const QJsonObject collection = document.object();
-    const QString message =
-        ReplyReading::messageText(collection.value(u"geocoding").toObject().value(u"errors"));
-    if (auto refusal = ReplyReading::refusalByStatus(httpStatus, headers, message))
-        return *refusal;
-    if (parseError.error != QJsonParseError::NoError)
-        return ReplyReading::notAnAnswer(httpStatus, u"pelias");
-    if (!message.isEmpty())
-        return ReplyReading::notFound(message);
-    const QJsonValue features = collection.value(u"features");
-    if (!features.isArray())
-        return ReplyReading::notAnAnswer(httpStatus, u"pelias");
-    if (features.toArray().isEmpty())
-        return ReplyReading::notFound();
-    const QJsonObject feature = features.toArray().first().toObject();
-    const QJsonArray coordinates =
-        feature.value(u"geometry").toObject().value(u"coordinates").toArray();
-    GeocodingReply reply = ReplyReading::location(ReplyReading::coordinateText(coordinates.at(1)),
-                                                  ReplyReading::coordinateText(coordinates.at(0)));
-    const QJsonObject properties = feature.value(u"properties").toObject();
-    reply.formattedAddress = properties.value(u"label").toString();
-    reply.locationType = locationType(properties);
-    reply.partialMatch = properties.value(u"match_type").toString() == u"fallback";
-    return reply;
+    return ReplyReading::readJson({u"pelias", errorMessage, readAnswer}, httpStatus, headers, body);
 }
 
 } // namespace PeliasProtocol

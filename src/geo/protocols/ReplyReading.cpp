@@ -54,19 +54,32 @@ QString query(QStringView path, std::initializer_list<Parameter> parameters, QSt
     return out;
 }
 
-std::optional<GeocodingReply> refusalByStatus(int httpStatus, const HttpClient::Headers &headers,
-                                              const QString &message) {
+GeocodingReply readJson(const JsonProtocol &protocol, int httpStatus,
+                        const HttpClient::Headers &headers, QByteArrayView body) {
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(body.toByteArray(), &parseError);
+    const QString message = protocol.errorMessage(document);
     const bool rateLimited = httpStatus == TooManyRequests || httpStatus == ServiceUnavailable;
-    if (!rateLimited && httpStatus != Unauthorized && httpStatus != Forbidden)
-        return std::nullopt;
     GeocodingReply reply;
-    reply.kind = GeocodingReply::Kind::Refusal;
+    if (rateLimited || httpStatus == Unauthorized || httpStatus == Forbidden) {
+        reply.kind = GeocodingReply::Kind::Refusal;
+        reply.httpStatus = httpStatus;
+        reply.status = u"HTTP %1"_s.arg(httpStatus);
+        reply.errorMessage = message;
+        reply.rateLimited = rateLimited;
+        if (rateLimited)
+            reply.retryAfterSeconds = retryAfterSeconds(headers);
+        return reply;
+    }
+    if (parseError.error == QJsonParseError::NoError) {
+        if (std::optional<GeocodingReply> answer = protocol.readAnswer(document, message))
+            return *answer;
+    }
+    reply.kind = GeocodingReply::Kind::Unusable;
     reply.httpStatus = httpStatus;
-    reply.status = u"HTTP %1"_s.arg(httpStatus);
-    reply.errorMessage = message;
-    reply.rateLimited = rateLimited;
-    if (rateLimited)
-        reply.retryAfterSeconds = retryAfterSeconds(headers);
+    if (httpStatus < FirstErrorStatus)
+        reply.errorMessage =
+            u"The reply was not the JSON that a %1 service answers."_s.arg(protocol.name);
     return reply;
 }
 
@@ -81,16 +94,6 @@ GeocodingReply location(QString latitude, QString longitude) {
 GeocodingReply notFound(QString message) {
     GeocodingReply reply;
     reply.errorMessage = std::move(message);
-    return reply;
-}
-
-GeocodingReply notAnAnswer(int httpStatus, QStringView protocol) {
-    GeocodingReply reply;
-    reply.kind = GeocodingReply::Kind::Unusable;
-    reply.httpStatus = httpStatus;
-    if (httpStatus < FirstErrorStatus)
-        reply.errorMessage =
-            u"The reply was not the JSON that a %1 service answers."_s.arg(protocol);
     return reply;
 }
 

@@ -3,6 +3,7 @@
 #include "geo/GeocodingReply.h"
 #include "net/HttpClient.h"
 
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QString>
 #include <QStringView>
@@ -27,17 +28,27 @@ using Parameter = std::pair<QStringView, QStringView>; // name, cell
 // cell can add a parameter, end the query or reach the path.
 QString query(QStringView path, std::initializer_list<Parameter> parameters, QStringView tail);
 
-// The refusal that an HTTP status alone tells, whatever the body: 429 and 503 ask to slow down
-// (for the wait in Retry-After), 401 and 403 refuse the key or the client. `message` is the
-// service's own, when its body held one.
-std::optional<GeocodingReply> refusalByStatus(int httpStatus, const HttpClient::Headers &headers,
-                                              const QString &message);
+// How a protocol that answers in JSON reads its document.
+struct JsonProtocol {
+    QStringView name;
+    // The service's own error message in the document; empty when it holds none.
+    QString (*errorMessage)(const QJsonDocument &document);
+    // The answer in the document, given its error message; none when the document is in no form
+    // of the protocol.
+    std::optional<GeocodingReply> (*readAnswer)(const QJsonDocument &document,
+                                                const QString &errorMessage);
+};
+
+// A JSON protocol's reply. The HTTP status alone tells a refusal, whatever the body: 429 and 503
+// ask to slow down (for the wait in Retry-After), 401 and 403 refuse the key or the client, with
+// the service's message when the body holds one. Any other reply is read by the protocol; one
+// that is not JSON or in no form of it is no answer, named by its HTTP status when that is an
+// error, else by what was expected.
+GeocodingReply readJson(const JsonProtocol &protocol, int httpStatus,
+                        const HttpClient::Headers &headers, QByteArrayView body);
 
 GeocodingReply location(QString latitude, QString longitude);
 GeocodingReply notFound(QString message = {});
-// A reply in no form of the protocol: named by its HTTP status when that is an error, else by
-// what was expected.
-GeocodingReply notAnAnswer(int httpStatus, QStringView protocol);
 
 // A coordinate as the cells hold it: a JSON string as it stands (without white space around
 // it), a number in the shortest form that reads back as the same number; empty for anything
