@@ -1,5 +1,8 @@
 #include "files/AddressListReader.h"
 
+#include "table/HugePages.h"
+#include "table/Utf8Text.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -23,39 +26,27 @@ bool isLineEnd(char c) {
     return c == '\n' || c == '\r';
 }
 
-// True when one of the four UTF-16 characters in `word` is below 14, so may be a TAB, LF or CR:
-// lets the scan pass over four ordinary characters at a time.
+// True when one of the eight bytes in `word` is below 14, so may be a TAB, LF or CR: lets the
+// scan pass over eight ordinary bytes at a time.
 bool mayHoldSeparator(quint64 word) {
-    constexpr quint64 Ones = 0x0001000100010001;
-    constexpr quint64 HighBits = 0x8000800080008000;
+    constexpr quint64 Ones = 0x0101010101010101;
+    constexpr quint64 HighBits = 0x8080808080808080;
     return ((word - Ones * 14) & ~word & HighBits) != 0;
 }
 
-// Each piece handed to the decoder ends at a line end, so it never has to keep half a character
-// for the next call: Qt's decoders lose the byte after a broken sequence that spans two calls.
-constexpr QStringConverter::Flags DecoderFlags =
-    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
-
-QStringDecoder decoderFor(TextEncoding encoding) {
-    switch (encoding) {
-    case TextEncoding::Utf8:
-        break;
-    case TextEncoding::WindowsLatin1:
-        return QStringDecoder("windows-1252", DecoderFlags);
-    case TextEncoding::MacRoman:
-        return QStringDecoder("macintosh", DecoderFlags);
+// The character set's decoder; a set this system cannot decode is a file that cannot be read.
+FieldDecoder decoderFor(TextEncoding encoding) {
+    try {
+        return FieldDecoder(encoding);
+    } catch (const std::runtime_error &error) {
+        throw AddressListReader::ReadError(error.what());
     }
-    return QStringDecoder(QStringConverter::Utf8, DecoderFlags);
 }
 
 } // namespace
 
 AddressListReader::AddressListReader(TextEncoding encoding, qint64 expectedBytes)
-    : m_decoder(decoderFor(encoding)), m_utf8(encoding == TextEncoding::Utf8),
-      m_expectedBytes(expectedBytes) {
-    if (!m_decoder.isValid())
-        throw ReadError("this system has no decoder for the chosen character set");
-}
+    : m_encoding(encoding), m_decoder(decoderFor(encoding)), m_expectedBytes(expectedBytes) {}
 
 void AddressListReader::feed(QByteArrayView bytes) {
     while (bytes.size() > BlockBytes) {
@@ -83,16 +74,17 @@ void AddressListReader::feedBlock(QByteArrayView bytes) {
             ++from;
         ++from;
         m_carry.append(bytes.first(from));
-        decodeLines(m_carry);
+        takeLines(m_carry.cbegin(), m_carry.cend());
         m_carry.resize(0);
     }
-    decodeLines(bytes.sliced(from, lastEnd + 1 - from));
+    takeLines(bytes.data() + from, bytes.data() + lastEnd + 1);
     m_carry.append(bytes.sliced(lastEnd + 1));
 }
 
 std::vector<AddressRecord> AddressListReader::finish() {
-    decodeLines(m_carry);
+    takeLines(m_carry.cbegin(), m_carry.cend());
     m_carry.clear();
+    m_arena.reset(); // gives back what the rows left of its last slab
     return std::move(m_rows);
 }
 
@@ -134,7 +126,7 @@ std::optional<TextEncoding> AddressListReader::encodingForAnswer(qint32 answer) 
 
 void AddressListReader::reserveRows(QByteArrayView firstBytes) {
     // Rows in the whole file, judged by the lines in its first block. A generous guess costs
-    // little: the row list's unused tail is never touched.
+    // little: the row list's unused tail and the slab's unused pages are never touched.
     if (m_expectedBytes <= firstBytes.size())
         return;
     qsizetype lines = std::count(firstBytes.begin(), firstBytes.end(), '\n');
@@ -144,110 +136,139 @@ void AddressListReader::reserveRows(QByteArrayView firstBytes) {
         return;
     const qint64 estimate = m_expectedBytes / firstBytes.size() * lines +
                             m_expectedBytes % firstBytes.size() * lines / firstBytes.size();
+    const qint64 rows = estimate + estimate / 4 + 1;
+    // The text of a row is at most its line and its number; a few non-ASCII bytes may grow.
+    m_arena.emplace(m_expectedBytes + m_expectedBytes / 8 +
+                    rows * qint64(RowArena::RowOverhead + MaxNumberDigits / 2));
     try {
-        m_rows.reserve(size_t(estimate + estimate / 4 + 1));
+        HugePages::reserve(m_rows, size_t(rows));
     } catch (const std::bad_alloc &) {
         // Lines are not rows: a huge file of empty lines may still be read, growing as it goes.
     }
 }
 
-void AddressListReader::decodeLines(QByteArrayView bytes) {
+void AddressListReader::takeLines(const char *begin, const char *end) {
     if (!m_started) {
         m_started = true;
-        if (m_utf8 && bytes.startsWith(Utf8ByteOrderMark))
-            bytes = bytes.sliced(Utf8ByteOrderMark.size());
+        if (m_encoding == TextEncoding::Utf8 &&
+            QByteArrayView(begin, end).startsWith(Utf8ByteOrderMark))
+            begin += Utf8ByteOrderMark.size();
     }
-    const qsizetype space = m_decoder.requiredSpace(bytes.size());
-    if (m_text.size() < space)
-        m_text.resize(space);
-    QChar *const begin = m_text.data();
-    const qsizetype length = m_decoder.appendToBuffer(begin, bytes) - begin;
-
-    const char16_t *line = reinterpret_cast<const char16_t *>(begin);
-    const char16_t *const end = line + length;
+    const char *line = begin;
     while (line != end) {
-        const char16_t *const lineEnd = takeLine(line, end);
+        const char *const lineEnd = takeLine(line, end);
         line = lineEnd == end ? end : lineEnd + 1;
     }
 }
 
-void AddressListReader::takeHeader(QStringView line) {
-    m_headerTaken = true;
-    qsizetype field = 0;
-    for (QStringView name : line.tokenize(u'\t')) {
-        ++field;
-        for (int c = 0; c < NamedColumns; ++c) {
-            if (name.compare(HeaderNames[size_t(c)], Qt::CaseInsensitive) == 0)
-                m_fieldOfColumn[size_t(c)] = field;
-        }
-    }
-    m_lastUsedField = *std::max_element(m_fieldOfColumn.begin(), m_fieldOfColumn.end());
-    m_fields.assign(size_t(m_lastUsedField + 1), QStringView());
-}
-
-const char16_t *AddressListReader::takeLine(const char16_t *line, const char16_t *end) {
-    // One pass over the line notes its fields and finds its end. CR, LF and CR LF all end a line:
-    // CR LF is taken as two line ends with an empty line between, and an empty line makes no row.
-    const char16_t *at = line;
-    const char16_t *fieldStart = line;
+const char *AddressListReader::takeLine(const char *line, const char *end) {
+    // One pass over the line notes its used fields, finds its end and whether it is all ASCII.
+    // CR, LF and CR LF all end a line: CR LF is taken as two line ends with an empty line
+    // between, and an empty line makes no row.
+    const char *at = line;
+    const char *fieldStart = line;
     qsizetype field = 1;
+    quint64 highBits = 0;
     for (;;) {
-        quint64 fourChars;
-        while (end - at >= 4 &&
-               (std::memcpy(&fourChars, at, sizeof fourChars), !mayHoldSeparator(fourChars)))
-            at += 4;
+        quint64 word;
+        while (end - at >= 8 && (std::memcpy(&word, at, sizeof word), !mayHoldSeparator(word))) {
+            highBits |= word;
+            at += 8;
+        }
         if (at == end)
             break;
-        const char16_t c = *at;
-        if (c == u'\t') {
+        const char c = *at;
+        highBits |= quint64(static_cast<unsigned char>(c));
+        if (c == '\t') {
             if (field <= m_lastUsedField)
-                m_fields[size_t(field)] = QStringView(fieldStart, at);
+                m_fields[size_t(field)] = QByteArrayView(fieldStart, at);
             ++field;
             fieldStart = at + 1;
-        } else if (c == u'\n' || c == u'\r') {
+        } else if (isLineEnd(c)) {
             break;
         }
         ++at;
     }
+    // The LF of a CR LF adds no line to the count.
+    if (!(at == line && at != end && *at == '\n' && m_afterCarriageReturn))
+        ++m_lineNumber;
+    m_afterCarriageReturn = at != end && *at == '\r';
+
+    const bool ascii = !Utf8Text::hasNonAscii(highBits);
+    bool decode = !ascii;
+    if (!ascii && m_encoding == TextEncoding::Utf8) {
+        // A well-formed line is copied as it is; only a broken one needs its replacements.
+        decode = FieldDecoder::firstInvalidUtf8(line, at) != at;
+        if (decode && m_firstInvalidLine == 0)
+            m_firstInvalidLine = m_lineNumber;
+    }
+
     if (!m_headerTaken) {
-        takeHeader(QStringView(line, at));
+        m_fields.clear();
+        m_fields.push_back({});
+        for (const char *begin = line;;) {
+            const char *const fieldEnd = std::find(begin, at, '\t');
+            m_fields.push_back(QByteArrayView(begin, fieldEnd));
+            if (fieldEnd == at)
+                break;
+            begin = fieldEnd + 1;
+        }
+        takeHeader();
     } else if (m_lastUsedField > 0) {
         // Fields the line lacks are empty; those after the last used one are ignored.
         if (field <= m_lastUsedField)
-            m_fields[size_t(field++)] = QStringView(fieldStart, at);
+            m_fields[size_t(field++)] = QByteArrayView(fieldStart, at);
         for (; field <= m_lastUsedField; ++field)
-            m_fields[size_t(field)] = QStringView();
-        addRow();
+            m_fields[size_t(field)] = QByteArrayView();
+        addRow(decode);
     }
     return at;
 }
 
-void AddressListReader::addRow() {
-    std::array<QStringView, NamedColumns> cells;
+void AddressListReader::takeHeader() {
+    m_headerTaken = true;
+    for (size_t field = 1; field < m_fields.size(); ++field) {
+        QByteArray utf8(m_fields[field].size() * FieldDecoder::MaxExpansion + FieldDecoder::Slack,
+                        Qt::Uninitialized);
+        const char *const end = m_decoder.decode(m_fields[field], utf8.data());
+        const QString name = Utf8Text::toUtf16(QByteArrayView(utf8.constData(), end));
+        for (int c = 0; c < NamedColumns; ++c) {
+            if (name.compare(HeaderNames[size_t(c)], Qt::CaseInsensitive) == 0)
+                m_fieldOfColumn[size_t(c)] = qsizetype(field);
+        }
+    }
+    m_lastUsedField = *std::max_element(m_fieldOfColumn.begin(), m_fieldOfColumn.end());
+    m_fields.assign(size_t(m_lastUsedField + 1), QByteArrayView());
+}
+
+void AddressListReader::addRow(bool decode) {
+    std::array<QByteArrayView, NamedColumns> cells;
     for (size_t c = 0; c < cells.size(); ++c)
-        cells[c] = m_fieldOfColumn[c] == 0 ? QStringView() : m_fields[size_t(m_fieldOfColumn[c])];
+        cells[c] =
+            m_fieldOfColumn[c] == 0 ? QByteArrayView() : m_fields[size_t(m_fieldOfColumn[c])];
     if (std::all_of(cells.begin(), cells.begin() + RowTestColumns,
-                    [](QStringView cell) { return cell.isEmpty(); }))
+                    [](QByteArrayView cell) { return cell.isEmpty(); }))
         return;
 
-    char16_t digits[MaxNumberDigits];
-    char16_t *const digitsEnd = digits + MaxNumberDigits;
-    char16_t *digitsBegin = digitsEnd;
+    char digits[MaxNumberDigits];
+    char *const digitsEnd = digits + MaxNumberDigits;
+    char *digitsBegin = digitsEnd;
     for (size_t number = m_rows.size() + 1; number != 0; number /= 10)
-        *--digitsBegin = char16_t(u'0' + number % 10);
+        *--digitsBegin = char('0' + number % 10);
 
-    qsizetype total = digitsEnd - digitsBegin;
-    for (QStringView cell : cells)
-        total += cell.size();
-    // One exactly sized string per row: a million rows must not each carry spare capacity.
-    QString rowText(total, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(rowText.data());
-    std::array<quint32, AddressRecord::ColumnCount> ends;
-    out = std::copy(digitsBegin, digitsEnd, out);
-    ends[0] = quint32(digitsEnd - digitsBegin);
+    qsizetype maxBytes = digitsEnd - digitsBegin;
+    for (QByteArrayView cell : cells)
+        maxBytes += cell.size() * (decode ? FieldDecoder::MaxExpansion : 1);
+    if (!m_arena)
+        m_arena.emplace();
+    char *const text = m_arena->reserve(size_t(maxBytes + FieldDecoder::Slack));
+    char *out = std::copy(digitsBegin, digitsEnd, text);
+    AddressRecord::CellEnds ends;
+    ends[0] = quint32(out - text);
     for (size_t c = 0; c < cells.size(); ++c) {
-        out = std::copy(cells[c].utf16(), cells[c].utf16() + cells[c].size(), out);
-        ends[c + 1] = quint32(out - reinterpret_cast<char16_t *>(rowText.data()));
+        out = decode ? m_decoder.decode(cells[c], out)
+                     : std::copy(cells[c].begin(), cells[c].end(), out);
+        ends[c + 1] = quint32(out - text);
     }
-    m_rows.emplace_back(std::move(rowText), ends);
+    m_rows.push_back(m_arena->commit(ends));
 }

@@ -1,19 +1,17 @@
 #pragma once
 
+#include "files/FieldDecoder.h"
 #include "table/AddressRecord.h"
+#include "table/RowArena.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <QStringDecoder>
 
 #include <array>
 #include <optional>
 #include <stdexcept>
 #include <vector>
-
-// The character sets an address list may be written in; the file does not say which.
-enum class TextEncoding { Utf8, WindowsLatin1, MacRoman };
 
 // Reads a tab-separated address list: a header line whose fields name the columns (whole field,
 // any letter case, the rightmost of a repeated name wins), then one record per line. A record
@@ -22,8 +20,10 @@ enum class TextEncoding { Utf8, WindowsLatin1, MacRoman };
 // nothing is trimmed. A UTF-8 byte-order mark is skipped; bytes the character set cannot decode
 // become U+FFFD.
 //
-// The bytes may arrive in pieces of any size (feed), so that a large file is decoded block by
-// block and never held whole in memory, neither as bytes nor as text.
+// The bytes may arrive in pieces of any size (feed), so that a large file is read block by block
+// and never held whole in memory. Lines are split on the raw bytes (TAB, CR and LF are the same
+// byte in all three character sets and never part of another character), and only the fields
+// that reach the table are decoded, straight into the rows' UTF-8 storage.
 class AddressListReader {
 public:
     // A file that could not be opened or read to its end.
@@ -32,11 +32,15 @@ public:
         using std::runtime_error::runtime_error;
     };
 
-    // expectedBytes, when known, lets the row list be sized once instead of grown.
+    // expectedBytes, when known, lets the rows be sized once instead of grown.
     explicit AddressListReader(TextEncoding encoding, qint64 expectedBytes = 0);
 
     void feed(QByteArrayView bytes);
     std::vector<AddressRecord> finish();
+
+    // When reading UTF-8: the number of the first line (from 1, a CR LF ending one line) that
+    // holds a byte sequence which is not UTF-8; 0 while every line read is well-formed.
+    qint64 firstInvalidLine() const { return m_firstInvalidLine; }
 
     // The whole list from its bytes.
     static std::vector<AddressRecord> read(QByteArrayView bytes, TextEncoding encoding);
@@ -47,31 +51,35 @@ public:
     // question was closed without an answer.
     static std::optional<TextEncoding> encodingForAnswer(qint32 answer);
 
-    // Bytes decoded at a time: large enough to amortise the calls, small enough to stay in cache.
+    // Bytes taken at a time: large enough to amortise the calls, small enough to stay in cache.
     static constexpr qsizetype BlockBytes = 1 << 18;
 
 private:
     static constexpr int NamedColumns = AddressRecord::ColumnCount - 1; // all but "#"
 
     void feedBlock(QByteArrayView bytes);
-    // Decodes and takes whole lines; only the last piece of the text may end without a line end.
-    void decodeLines(QByteArrayView bytes);
+    // Takes the whole lines in [begin, end); only the last piece of a file may end without a
+    // line end.
+    void takeLines(const char *begin, const char *end);
     // Takes the line that begins at `line`; returns where it ends (its line end, or `end`).
-    const char16_t *takeLine(const char16_t *line, const char16_t *end);
-    void takeHeader(QStringView line);
-    void addRow(); // from m_fields, if the row test passes
+    const char *takeLine(const char *line, const char *end);
+    void takeHeader();
+    void addRow(bool decode); // from m_fields, if the row test passes
     void reserveRows(QByteArrayView firstBytes);
 
-    QStringDecoder m_decoder;
-    bool m_utf8;
+    TextEncoding m_encoding;
+    FieldDecoder m_decoder;
     qint64 m_expectedBytes;
     bool m_started = false;
     QByteArray m_carry; // bytes of a line whose end has not arrived yet
-    QString m_text;     // scratch space for the decoded lines of one block
     bool m_headerTaken = false;
+    qint64 m_lineNumber = 0;
+    bool m_afterCarriageReturn = false;
+    qint64 m_firstInvalidLine = 0;
     // 1-based header field of each named column (name ... longitude), 0 when the header lacks it.
     std::array<qsizetype, NamedColumns> m_fieldOfColumn{};
     qsizetype m_lastUsedField = 0;
-    std::vector<QStringView> m_fields; // the used fields of the current line, 1-based
+    std::vector<QByteArrayView> m_fields; // the used fields of the current line, 1-based
+    std::optional<RowArena> m_arena;
     std::vector<AddressRecord> m_rows;
 };

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_REQUIRE(row.cell(AddressRecord::Number) == QString::number(i + 1));
         bool described = false;
         for (int column = AddressRecord::Name; column < AddressRecord::ColumnCount; ++column) {
-            const QStringView cell = row.cell(column);
+            const QString cell = row.cell(column);
             FUZZ_REQUIRE(!cell.contains(u'\t') && !cell.contains(u'\n') && !cell.contains(u'\r'));
             described = described || (column <= AddressRecord::City && !cell.isEmpty());
         }
