@@ -7,8 +7,11 @@ namespace GeocodingRequest {
 
 QString url(const GeocodingSettings &settings, QStringView street, QStringView zip,
             QStringView city, QStringView country) {
-    return settings.protocol->url(settings.geocodingService, {street, zip, city, country},
-                                  settings.geocodingKey);
+    return url(settings, addressQuery(settings, street, zip, city, country));
+}
+
+QString url(const GeocodingSettings &settings, QStringView addressQuery) {
+    return settings.protocol->url(settings.geocodingService, addressQuery, settings.geocodingKey);
 }
 
 QString addressQuery(const GeocodingSettings &settings, QStringView street, QStringView zip,

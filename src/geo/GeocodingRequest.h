@@ -13,6 +13,8 @@ namespace GeocodingRequest {
 // with the key when one is set.
 QString url(const GeocodingSettings &settings, QStringView street, QStringView zip,
             QStringView city, QStringView country);
+// The same from an address query already built.
+QString url(const GeocodingSettings &settings, QStringView addressQuery);
 
 // What identifies the address in that request: its path and query under the base, without the
 // key.

@@ -22,9 +22,10 @@ const GeocodingProtocol Protocols[] = {
 
 } // namespace
 
-QString GeocodingProtocol::url(const ServiceBase &base, const GeocodingAddress &address,
+QString GeocodingProtocol::url(const ServiceBase &base, QStringView addressQuery,
                                QStringView key) const {
-    QString url = base.requestBase() + addressQuery(address);
+    QString url = base.requestBase();
+    url += addressQuery;
     if (!key.isEmpty()) {
         url += u'&';
         url += keyParameter;

@@ -34,7 +34,7 @@ struct GeocodingProtocol {
 
     // The whole URL for the HTTP client: the base, the address query and, when a key is set, the
     // key parameter after everything else.
-    QString url(const ServiceBase &base, const GeocodingAddress &address, QStringView key) const;
+    QString url(const ServiceBase &base, QStringView addressQuery, QStringView key) const;
 
     // The protocol of that name (letter case ignored); the default one for an empty name, none
     // for an unknown one.
