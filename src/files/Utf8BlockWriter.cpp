@@ -2,9 +2,7 @@
 
 #include <utility>
 
-Utf8BlockWriter::Utf8BlockWriter(Sink sink)
-    : m_sink(std::move(sink)), m_encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless),
-      m_buffer(BlockChars, Qt::Uninitialized) {}
+Utf8BlockWriter::Utf8BlockWriter(Sink sink) : m_sink(std::move(sink)), m_buffer(BlockBytes) {}
 
 void Utf8BlockWriter::finish() {
     flush();
@@ -12,17 +10,13 @@ void Utf8BlockWriter::finish() {
 
 void Utf8BlockWriter::makeRoom(qsizetype count) {
     flush();
-    if (count > m_buffer.size())
-        m_buffer.resize(count);
+    if (count > qsizetype(m_buffer.size()))
+        m_buffer.resize(size_t(count));
 }
 
 void Utf8BlockWriter::flush() {
     if (m_used == 0)
         return;
-    const qsizetype space = m_encoder.requiredSpace(m_used);
-    if (m_bytes.size() < space)
-        m_bytes.resize(space);
-    char *const end = m_encoder.appendToBuffer(m_bytes.data(), QStringView(m_buffer).first(m_used));
+    m_sink(QByteArrayView(m_buffer.data(), m_used));
     m_used = 0;
-    m_sink(QByteArrayView(m_bytes.constData(), end - m_bytes.constData()));
 }

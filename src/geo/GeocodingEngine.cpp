@@ -3,20 +3,16 @@
 #include "geo/GeocodingReply.h"
 #include "geo/GeocodingRequest.h"
 #include "geo/GeocodingRun.h"
+#include "geo/protocols/GeocodingProtocol.h"
+#include "geo/PublicOpenStreetMap.h"
 #include "net/HttpClient.h"
 #include "store/AnswerStore.h"
 
 #include <QElapsedTimer>
 
-#include <algorithm>
-#include <iterator>
 #include <utility>
 
 namespace {
-
-// Answers about the address itself: found (whatever the coordinates) or found to be nothing.
-// Refusals and other failures say nothing about it and are asked again.
-constexpr QStringView KeptStatuses[] = {u"OK", u"ZERO_RESULTS"};
 
 GeocodingEngine::RunId nextRunId() {
     static GeocodingEngine::RunId last = 0;
@@ -28,8 +24,8 @@ GeocodingEngine::RunId nextRunId() {
 GeocodingEngine::GeocodingEngine(QObject *parent)
     : QObject(parent), m_client(new HttpClient(this)) {
     connect(m_client, &HttpClient::PageReceived, this,
-            [this](const QString &, int status, const HttpClient::Headers &,
-                   const QByteArray &body) { onPage(status, body); });
+            [this](const QString &, int status, const HttpClient::Headers &headers,
+                   const QByteArray &body) { onPage(status, headers, body); });
     connect(m_client, &HttpClient::Error, this, &GeocodingEngine::onError);
 }
 
@@ -94,13 +90,13 @@ void GeocodingEngine::step() {
         case GeocodingRun::Step::Request:
             break;
         }
-        if (!m_settings.geocodingService.valid) {
-            fail(GeocodingRun::invalidServiceNotice(m_settings.geocodingServiceText));
+        if (const QString notice = GeocodingRun::settingsNotice(m_settings); !notice.isEmpty()) {
+            fail(notice);
             return;
         }
         const GeocodingRow &row = m_rows.at(m_index);
         const QString query =
-            GeocodingRequest::addressQuery(row.street, row.zip, row.city, row.country);
+            GeocodingRequest::addressQuery(m_settings, row.street, row.zip, row.city, row.country);
         const std::optional<StoredAnswer> stored = storedAnswer(query);
         if (!stored) {
             m_lastUrl = GeocodingRequest::url(m_settings, query);
@@ -128,11 +124,12 @@ std::optional<QString> GeocodingEngine::takeReply() {
     return std::move(request.query);
 }
 
-void GeocodingEngine::onPage(int status, const QByteArray &body) {
+void GeocodingEngine::onPage(int status, const HttpClient::Headers &headers,
+                             const QByteArray &body) {
     const std::optional<QString> query = takeReply();
     if (!query)
         return;
-    const GeocodingReply reply = GeocodingReply::parse(body, status);
+    const GeocodingReply reply = m_settings.protocol->readReply(status, headers, body);
     const GeocodingRun::ReplyEffect effect =
         GeocodingRun::onReply(reply, m_retryCount, cancelRequested());
     switch (effect.run) {
@@ -143,7 +140,7 @@ void GeocodingEngine::onPage(int status, const QByteArray &body) {
         fail(GeocodingRun::refusalNotice(reply, m_settings.geocodingKey));
         return;
     case GeocodingRun::ReplyEffect::Run::Unusable:
-        fail(GeocodingRun::httpStatusNotice(reply.httpStatus));
+        fail(GeocodingRun::unusableNotice(reply));
         return;
     case GeocodingRun::ReplyEffect::Run::NextRow:
     case GeocodingRun::ReplyEffect::Run::SameRow:
@@ -159,7 +156,7 @@ void GeocodingEngine::onPage(int status, const QByteArray &body) {
                               reply.partialMatch,
                               {}};
     // A row asked again keeps nothing yet: only its final outcome counts.
-    if (rowDone)
+    if (rowDone && GeocodingRun::answersTheAddress(reply))
         keepAnswer(*query, answer);
     if (report({m_runId, m_rows.at(m_index).id, effect.latitude, effect.longitude, rowDone,
                 effect.retryCount, GeocodingOutcome::of(answer)}))
@@ -197,14 +194,19 @@ void GeocodingEngine::end(GeocodingSummary::End how, const QString &notice) {
         summary.notice += u'\n' + summary.storeTrouble;
     }
     m_store.reset();
+    // Coordinates from OpenStreetMap are shown only with their credit.
+    if (m_index > 0 && PublicOpenStreetMap::isService(m_settings.geocodingService)) {
+        PublicOpenStreetMap::noteUsed();
+        if (how == GeocodingSummary::End::Finished)
+            (summary.notice += u'\n') += PublicOpenStreetMap::Attribution;
+    }
     m_rows.clear();
     Q_EMIT finished(summary);
 }
 
 // Never the key: the service's base, the protocol and the query as sent without it.
 AnswerKey GeocodingEngine::answerKey(const QString &query) const {
-    return {m_settings.geocodingService.requestBase(), GeocodingRequest::Protocol.toString(),
-            query};
+    return {m_settings.geocodingService.requestBase(), m_settings.protocol->name.toString(), query};
 }
 
 std::optional<StoredAnswer> GeocodingEngine::storedAnswer(const QString &query) {
@@ -212,8 +214,7 @@ std::optional<StoredAnswer> GeocodingEngine::storedAnswer(const QString &query) 
 }
 
 void GeocodingEngine::keepAnswer(const QString &query, const StoredAnswer &answer) {
-    if (!m_store || std::find(std::begin(KeptStatuses), std::end(KeptStatuses), answer.status) ==
-                        std::end(KeptStatuses))
+    if (!m_store)
         return;
     StoredAnswer kept = answer;
     kept.storedAt = QDateTime::currentDateTimeUtc();

@@ -3,6 +3,7 @@
 #include "geo/GeocodingCounts.h"
 #include "geo/GeocodingOutcome.h"
 #include "geo/GeocodingSettings.h"
+#include "net/HttpClient.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,7 +15,6 @@
 #include <optional>
 
 class AnswerStore;
-class HttpClient;
 struct AnswerKey;
 struct StoredAnswer;
 
@@ -102,7 +102,7 @@ private:
     void scheduleStep();
     std::optional<QString> takeReply();
     void step();
-    void onPage(int status, const QByteArray &body);
+    void onPage(int status, const HttpClient::Headers &headers, const QByteArray &body);
     void onError(int code);
     bool report(const GeocodingRowResult &result);
     void end(GeocodingSummary::End how, const QString &notice);

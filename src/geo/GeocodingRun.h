@@ -2,6 +2,7 @@
 
 #include "geo/GeocodingReply.h"
 
+struct GeocodingSettings;
 struct ServiceBase;
 
 #include <QString>
@@ -48,6 +49,11 @@ struct ReplyEffect {
 
 ReplyEffect onReply(const GeocodingReply &reply, qint32 retryCount, bool escapeDown);
 
+// Whether a reply is the service's answer about the address, worth keeping for later runs: a
+// location (whatever its coordinates) or the word that there is no such place. Refusals, error
+// pages and replies that name some other reason say nothing about the address.
+bool answersTheAddress(const GeocodingReply &reply);
+
 // The error notice, then the cause in plain words on a line of its own.
 QString errorNotice(QStringView cause);
 
@@ -58,6 +64,9 @@ QString transferErrorNotice(int code, const ServiceBase &service, int timeoutSec
 // The notice that ends a run whose reply was an error page with this HTTP status.
 QString httpStatusNotice(int status);
 
+// The notice that ends a run whose reply was no answer: why, or else its HTTP status.
+QString unusableNotice(const GeocodingReply &reply);
+
 // The notice that ends a run whose rows were added, removed or reordered while it lasted.
 QString tableChangedNotice();
 
@@ -65,7 +74,9 @@ QString tableChangedNotice();
 // its own the status and the service's message. The key is blanked out should the message quote it.
 QString refusalNotice(const GeocodingReply &reply, QStringView key);
 
-// The notice that ends a run whose service setting names no usable base: nothing was sent.
-QString invalidServiceNotice(QStringView serviceText);
+// The notice that ends a run before its first request because its settings name no protocol
+// that exists, no service where the protocol has no default, or no usable base; empty when they
+// are fine.
+QString settingsNotice(const GeocodingSettings &settings);
 
 } // namespace GeocodingRun

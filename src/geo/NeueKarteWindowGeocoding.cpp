@@ -30,8 +30,8 @@ GeocodingSettings NeueKarteWindow::p_ReadGeocodingSettings() {
     };
     GeocodingSettings settings = GeocodingSettings::fromValues(
         value(GeocodingSettings::GeocodingServiceKey), value(GeocodingSettings::GeocodingKeyKey),
-        value(GeocodingSettings::MapServiceKey),
-        value(GeocodingSettings::RequestTimeoutSecondsKey));
+        value(GeocodingSettings::MapServiceKey), value(GeocodingSettings::RequestTimeoutSecondsKey),
+        value(GeocodingSettings::GeocodingProtocolKey));
     settings.answerStore =
         AnswerStoreSettings::fromValues(value(AnswerStoreSettings::AnswerStoreKey),
                                         value(AnswerStoreSettings::AnswerMaxAgeDaysKey));

@@ -33,7 +33,7 @@ void NeueKarteWindow::GoogleBtn_Action(int menuRow) {
         if (row < 0)
             return;
         const AddressTableModel *table = AdresslistBox->table();
-        const auto cell = [&](int column) { return table->cellView(row, column); };
+        const auto cell = [&](int column) { return table->cell(row, column); };
         const auto mapService = [] {
             const ServiceBase base = p_ReadGeocodingSettings().mapService;
             // A setting that names no usable base fails the operation: nothing opens.

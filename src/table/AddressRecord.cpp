@@ -1,26 +1,102 @@
 #include "table/AddressRecord.h"
 
+#include "table/RowSlab.h"
+#include "table/Utf8Text.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Cells of up to this many bytes are encoded without a heap allocation.
+constexpr qsizetype ScratchBytes = 512;
+
+} // namespace
+
 AddressRecord::AddressRecord(std::initializer_list<QStringView> cells) {
-    qsizetype length = 0;
+    qsizetype units = 0;
     for (QStringView text : cells)
-        length += text.size();
-    m_text.reserve(length);
+        units += text.size();
+    QVarLengthArray<char, ScratchBytes> scratch(units * Utf8Text::MaxBytesPerUnit);
+    std::array<QByteArrayView, ColumnCount> views;
+    char *out = scratch.data();
     int column = 0;
     for (QStringView text : cells) {
         if (column == ColumnCount)
             break;
-        m_text.append(text);
-        m_end[column++] = quint32(m_text.size());
+        char *const begin = out;
+        out = Utf8Text::fromUtf16(text, out);
+        views[size_t(column++)] = QByteArrayView(begin, out - begin);
     }
-    for (; column < ColumnCount; ++column)
-        m_end[column] = quint32(m_text.size());
+    m_block = ownBlock(views);
+}
+
+AddressRecord::AddressRecord(const AddressRecord &other) {
+    if (!other.m_block)
+        return;
+    const size_t bytes = sizeof(Block) + other.m_block->ends.back();
+    m_block = static_cast<Block *>(::operator new(bytes));
+    std::memcpy(static_cast<void *>(m_block), other.m_block, bytes);
+    m_block->slabDistance = 0;
+}
+
+AddressRecord &AddressRecord::operator=(const AddressRecord &other) {
+    if (this != &other)
+        *this = AddressRecord(other);
+    return *this;
+}
+
+AddressRecord::~AddressRecord() {
+    releaseBlock(m_block);
+}
+
+QString AddressRecord::cell(int column) const {
+    return Utf8Text::toUtf16(cellUtf8(column));
 }
 
 void AddressRecord::setCell(int column, QStringView text) {
-    const qsizetype begin = column == 0 ? 0 : m_end[column - 1];
-    const qsizetype oldLength = m_end[column] - begin;
-    m_text.replace(begin, oldLength, text.data(), text.size());
-    const qint64 delta = qint64(text.size()) - oldLength;
-    for (int c = column; c < ColumnCount; ++c)
-        m_end[c] = quint32(qint64(m_end[c]) + delta);
+    QVarLengthArray<char, ScratchBytes> scratch(text.size() * Utf8Text::MaxBytesPerUnit);
+    const char *const end = Utf8Text::fromUtf16(text, scratch.data());
+    std::array<QByteArrayView, ColumnCount> cells;
+    for (int c = 0; c < ColumnCount; ++c)
+        cells[size_t(c)] =
+            c == column ? QByteArrayView(scratch.data(), end - scratch.data()) : cellUtf8(c);
+    Block *const changed = ownBlock(cells);
+    releaseBlock(std::exchange(m_block, changed));
+}
+
+bool operator==(const AddressRecord &a, const AddressRecord &b) {
+    for (int c = 0; c < AddressRecord::ColumnCount; ++c) {
+        if (a.cellUtf8(c) != b.cellUtf8(c))
+            return false;
+    }
+    return true;
+}
+
+AddressRecord::Block *
+AddressRecord::ownBlock(const std::array<QByteArrayView, ColumnCount> &cells) {
+    size_t length = 0;
+    for (QByteArrayView cell : cells)
+        length += size_t(cell.size());
+    Block *const block = static_cast<Block *>(::operator new(sizeof(Block) + length));
+    block->slabDistance = 0;
+    char *out = block->text();
+    for (size_t c = 0; c < cells.size(); ++c) {
+        out = std::copy(cells[c].begin(), cells[c].end(), out);
+        block->ends[c] = quint32(out - block->text());
+    }
+    return block;
+}
+
+void AddressRecord::releaseBlock(Block *block) {
+    if (!block)
+        return;
+    if (block->slabDistance == 0)
+        ::operator delete(block);
+    else
+        reinterpret_cast<RowSlab *>(reinterpret_cast<char *>(block) - block->slabDistance)
+            ->release();
 }

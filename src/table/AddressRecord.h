@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -7,8 +8,12 @@
 #include <initializer_list>
 #include <utility>
 
-// One row of the address table: nine text cells, held back to back in a single string so that a
-// million rows cost one allocation each instead of nine.
+class RowArena;
+
+// One row of the address table: nine text cells, held back to back as UTF-8 in one block (see
+// Utf8Text), so that a row costs one pointer and one block, and a loaded list little more than
+// its file. Rows read from a file share large slabs (RowArena); a row built or changed on its own
+// has a block of its own. Copying a row copies its text.
 class AddressRecord {
 public:
     enum Column {
@@ -23,27 +28,60 @@ public:
         Longitude,
     };
     static constexpr int ColumnCount = 9;
+    using CellEnds = std::array<quint32, ColumnCount>;
+    static constexpr int CacheLineBytes = 64;
 
     AddressRecord() = default;
     // Cells from column 0 on; missing ones stay empty.
     AddressRecord(std::initializer_list<QStringView> cells);
-    // The nine cells already back to back in `text`, cell n ending at cellEnds[n]; for building
-    // many rows without copying each one again.
-    AddressRecord(QString text, const std::array<quint32, ColumnCount> &cellEnds)
-        : m_text(std::move(text)), m_end(cellEnds) {}
-
-    QStringView cell(int column) const {
-        const qsizetype begin = column == 0 ? 0 : m_end[column - 1];
-        return QStringView(m_text).sliced(begin, m_end[column] - begin);
+    AddressRecord(const AddressRecord &other);
+    AddressRecord(AddressRecord &&other) noexcept
+        : m_block(std::exchange(other.m_block, nullptr)) {}
+    AddressRecord &operator=(const AddressRecord &other);
+    AddressRecord &operator=(AddressRecord &&other) noexcept {
+        if (this != &other)
+            releaseBlock(std::exchange(m_block, std::exchange(other.m_block, nullptr)));
+        return *this;
     }
-    QString cellText(int column) const { return cell(column).toString(); }
+    ~AddressRecord();
+
+    // The cell as stored: UTF-8, a lone surrogate in its three-byte form.
+    QByteArrayView cellUtf8(int column) const {
+        if (!m_block)
+            return {};
+        const quint32 begin = column == 0 ? 0 : m_block->ends[size_t(column - 1)];
+        return QByteArrayView(m_block->text() + begin, m_block->ends[size_t(column)] - begin);
+    }
+    // All nine cells as stored, back to back.
+    QByteArrayView cellsUtf8() const {
+        return m_block ? QByteArrayView(m_block->text(), m_block->ends.back()) : QByteArrayView();
+    }
+    QString cell(int column) const;
+    // Starts fetching the row's text into the cache: a pass over many rows issues this a few
+    // rows ahead, so that it waits for one memory access at a time no longer.
+    void prefetch() const {
+        __builtin_prefetch(m_block);
+        __builtin_prefetch(reinterpret_cast<const char *>(m_block) + CacheLineBytes);
+    }
+    QString cellText(int column) const { return cell(column); }
     void setCell(int column, QStringView text);
 
-    friend bool operator==(const AddressRecord &a, const AddressRecord &b) {
-        return a.m_end == b.m_end && a.m_text == b.m_text;
-    }
+    friend bool operator==(const AddressRecord &a, const AddressRecord &b);
 
 private:
-    QString m_text;
-    std::array<quint32, ColumnCount> m_end{}; // end of each cell in m_text
+    friend class RowArena;
+
+    // The cell ends, then the text. A block in a slab knows how far back its slab begins.
+    struct Block {
+        quint32 slabDistance; // 0: a block of its own on the heap
+        CellEnds ends;
+        char *text() { return reinterpret_cast<char *>(this + 1); }
+        const char *text() const { return reinterpret_cast<const char *>(this + 1); }
+    };
+
+    explicit AddressRecord(Block *block) : m_block(block) {}
+    static Block *ownBlock(const std::array<QByteArrayView, ColumnCount> &cells);
+    static void releaseBlock(Block *block);
+
+    Block *m_block = nullptr; // none: every cell empty
 };

@@ -1,5 +1,7 @@
 #include "table/AddressTableModel.h"
 
+#include "table/HugePages.h"
+
 #include <algorithm>
 
 AddressTableModel::AddressTableModel(QObject *parent) : QAbstractTableModel(parent) {
@@ -77,24 +79,14 @@ void AddressTableModel::removeRows(QList<int> rows) {
 
 void AddressTableModel::permuteRows(const std::vector<int> &order) {
     ++m_generation;
-    // Follows each cycle of the permutation in place: every row moves once, and no second table
-    // of a million rows is allocated, faulted in and freed.
-    std::vector<char> placed(m_rows.size());
-    for (size_t start = 0; start < m_rows.size(); ++start) {
-        if (placed[start])
-            continue;
-        AddressRecord held = std::move(m_rows[start]);
-        for (size_t to = start;;) {
-            placed[to] = 1;
-            const size_t from = size_t(order[to]);
-            if (from == start) {
-                m_rows[to] = std::move(held);
-                break;
-            }
-            m_rows[to] = std::move(m_rows[from]);
-            to = from;
-        }
-    }
+    // Gathers the rows into a new list: a row is a pointer, so the second list is small, and
+    // its reads are independent of each other, where following the permutation's cycles waits for
+    // one read before it can start the next.
+    std::vector<AddressRecord> permuted;
+    HugePages::reserve(permuted, m_rows.size());
+    for (size_t to = 0; to < m_rows.size(); ++to)
+        permuted.push_back(std::move(m_rows[size_t(order[to])]));
+    m_rows.swap(permuted);
     if (!m_rows.empty() && m_columnCount > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCountAll() - 1, m_columnCount - 1),
                            {Qt::DisplayRole});

@@ -20,8 +20,7 @@ public:
     void removeAllRows();
     void addRow(const QString &column0Text); // appends a row, other cells empty
     int lastIndex() const { return m_lastIndex; }
-    QString cell(int row, int column) const { return m_rows[size_t(row)].cellText(column); }
-    QStringView cellView(int row, int column) const { return m_rows[size_t(row)].cell(column); }
+    QString cell(int row, int column) const { return m_rows[size_t(row)].cell(column); }
     void setCell(int row, int column, const QString &text);
     void removeRow(int row);
 
@@ -32,8 +31,8 @@ public:
     // Removes the given rows (any order, no duplicates); the others close up in their order.
     void removeRows(QList<int> rows);
     using QAbstractTableModel::removeRows; // the model interface's, which removes nothing
-    // Puts the rows in the order given by `order` (new position -> old position), in place.
-    // Row positions keep their identity, so a selection held by position stays where it is.
+    // Puts the rows in the order given by `order` (new position -> old position). Row positions
+    // keep their identity, so a selection held by position stays where it is.
     void permuteRows(const std::vector<int> &order);
     // Announces that the cells of `column` changed in every row (after a bulk rewrite).
     void announceColumnChanged(int column);

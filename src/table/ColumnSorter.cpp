@@ -1,6 +1,11 @@
 #include "table/ColumnSorter.h"
 
+#include "table/HugePages.h"
+#include "table/SortKeys.h"
+#include "table/Utf8Text.h"
+
 #include <QChar>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
@@ -15,59 +20,6 @@
 namespace ColumnSorter {
 
 namespace {
-
-// Folded code points from U+FFFF up take three units: this escape, then the high and the low
-// 16 bits. Every other folded value is one unit below the escape, so the order of the units is
-// the order of the folded values, and a shorter text sorts first as in the case-insensitive
-// comparison.
-constexpr char16_t WideEscape = 0xFFFF;
-
-// The fold that the case-insensitive comparison applies to each code unit: ASCII directly, other
-// units by the Unicode case folding, and the low half of a surrogate pair as its whole code point.
-template <typename Append> void foldText(QStringView text, Append &&append) {
-    char32_t last = 0;
-    for (const QChar qc : text) {
-        const char16_t unit = qc.unicode();
-        char32_t folded;
-        if (unit < 0x80) {
-            folded = unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit;
-        } else {
-            char32_t ucs4 = unit;
-            if (QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(last))
-                ucs4 = QChar::surrogateToUcs4(char16_t(last), unit);
-            folded = QChar::toCaseFolded(ucs4);
-        }
-        last = unit;
-        if (folded < WideEscape) {
-            append(char16_t(folded));
-        } else {
-            append(WideEscape);
-            append(char16_t(folded >> 16));
-            append(char16_t(folded & 0xFFFF));
-        }
-    }
-}
-
-struct NumberItem {
-    double key;
-    qint32 row;
-};
-
-struct TextItem {
-    const char16_t *key;
-    qint32 size;
-    qint32 row;
-};
-
-struct NumberLess {
-    bool operator()(const NumberItem &a, const NumberItem &b) const { return a.key < b.key; }
-};
-
-struct TextLess {
-    bool operator()(const TextItem &a, const TextItem &b) const {
-        return QStringView(a.key, a.size).compare(QStringView(b.key, b.size)) < 0;
-    }
-};
 
 // One partition step per pass of the outer loop: the scans run from both ends (from the other
 // ends when D is -1), keys equal to the pivot stop them and are exchanged. Of the two sides left,
@@ -140,90 +92,59 @@ QString paddedNumber(double value, int width) {
     return digits;
 }
 
-bool isAsciiDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
+bool isAsciiDigit(unsigned c) {
+    return c >= '0' && c <= '9';
 }
 
-} // namespace
-
-std::vector<int> sortedOrder(const std::vector<AddressRecord> &rows, qint32 first, qint32 last,
-                             qint32 direction, qint32 column, KeyKind kind,
-                             const Progress &progress) {
-    if (first < 0 || first > last || size_t(last) >= rows.size() || column < 0 ||
-        column >= AddressRecord::ColumnCount || (direction != Ascending && direction != Descending))
-        throw std::invalid_argument("sortedOrder: no such rows, column or direction");
-    std::vector<int> order(rows.size());
-    std::iota(order.begin(), order.end(), 0);
-    const qint32 count = last - first + 1;
-
-    if (kind == KeyKind::Number) {
-        std::vector<NumberItem> items(static_cast<size_t>(count));
-        for (qint32 k = 0; k < count; ++k)
-            items[size_t(k)] = {numberFromText(rows[size_t(first + k)].cell(column)), first + k};
-        sortItems(items, first, direction, NumberLess{}, progress);
-        for (qint32 k = 0; k < count; ++k)
-            order[size_t(first + k)] = items[size_t(k)].row;
-        return order;
-    }
-
-    std::vector<char16_t> folded;
-    qsizetype length = 0;
-    for (qint32 k = 0; k < count; ++k)
-        length += rows[size_t(first + k)].cell(column).size();
-    folded.reserve(size_t(length));
-    std::vector<size_t> starts(size_t(count) + 1);
-    for (qint32 k = 0; k < count; ++k) {
-        starts[size_t(k)] = folded.size();
-        foldText(rows[size_t(first + k)].cell(column), [&](char16_t u) { folded.push_back(u); });
-    }
-    starts[size_t(count)] = folded.size();
-    std::vector<TextItem> items(static_cast<size_t>(count));
-    for (qint32 k = 0; k < count; ++k)
-        items[size_t(k)] = {folded.data() + starts[size_t(k)],
-                            qint32(starts[size_t(k) + 1] - starts[size_t(k)]), first + k};
-    sortItems(items, first, direction, TextLess{}, progress);
-    for (qint32 k = 0; k < count; ++k)
-        order[size_t(first + k)] = items[size_t(k)].row;
-    return order;
+// The number of code units the white space at `pos` takes, 0 when there is none there.
+qsizetype spaceAt(const char16_t *text, qsizetype, qsizetype pos) {
+    return QChar::isSpace(text[pos]) ? 1 : 0;
+}
+qsizetype spaceAt(const unsigned char *text, qsizetype size, qsizetype pos) {
+    if (text[pos] < 0x80)
+        return QChar::isSpace(text[pos]) ? 1 : 0;
+    const Utf8Text::CodePoint c = Utf8Text::codePointAt(text + pos);
+    return c.bytes <= size - pos && QChar::isSpace(c.value) ? c.bytes : 0;
 }
 
-double numberFromText(QStringView text) {
-    const qsizetype size = text.size();
+// The number a text begins with, from its code units: past the blanks, everything that makes a
+// number is ASCII, so UTF-16 and UTF-8 read alike.
+template <typename Unit> double readNumber(const Unit *text, qsizetype size) {
     qsizetype pos = 0;
-    while (pos < size && text[pos].isSpace())
-        ++pos;
-    const bool negative = pos < size && text[pos] == u'-';
-    if (pos < size && (negative || text[pos] == u'+'))
+    for (qsizetype space; pos < size && (space = spaceAt(text, size, pos)) != 0;)
+        pos += space;
+    const bool negative = pos < size && text[pos] == '-';
+    if (pos < size && (negative || text[pos] == '+'))
         ++pos;
     const qsizetype begin = pos;
     // Decimal exponent of the first significant digit, to tell an overflow from an underflow.
     qint64 magnitude = 0;
     bool significant = false;
     for (; pos < size && isAsciiDigit(text[pos]); ++pos) {
-        significant = significant || text[pos] != u'0';
+        significant = significant || text[pos] != '0';
         magnitude += significant ? 1 : 0;
     }
     qsizetype digits = pos - begin;
-    if (pos < size && text[pos] == u'.') {
+    if (pos < size && text[pos] == '.') {
         const qsizetype point = pos;
         for (++pos; pos < size && isAsciiDigit(text[pos]); ++pos) {
-            magnitude -= !significant && text[pos] == u'0' ? 1 : 0;
-            significant = significant || text[pos] != u'0';
+            magnitude -= !significant && text[pos] == '0' ? 1 : 0;
+            significant = significant || text[pos] != '0';
         }
         digits += pos - point - 1;
     }
     if (digits == 0)
         return 0;
-    if (pos + 1 < size && (text[pos] == u'e' || text[pos] == u'E')) {
+    if (pos + 1 < size && (text[pos] == 'e' || text[pos] == 'E')) {
         qsizetype e = pos + 1;
-        const bool negativeExponent = text[e] == u'-';
-        if (negativeExponent || text[e] == u'+')
+        const bool negativeExponent = text[e] == '-';
+        if (negativeExponent || text[e] == '+')
             ++e;
         if (e < size && isAsciiDigit(text[e])) {
             constexpr qint64 ExponentCap = qint64(1) << 40;
             qint64 exponent = 0;
             for (; e < size && isAsciiDigit(text[e]); ++e)
-                exponent = std::min(ExponentCap, exponent * 10 + (text[e].unicode() - u'0'));
+                exponent = std::min(ExponentCap, exponent * 10 + (text[e] - '0'));
             magnitude += negativeExponent ? -exponent : exponent;
             pos = e;
         }
@@ -240,7 +161,7 @@ double numberFromText(QStringView text) {
         copy = longCopy.data();
     }
     for (qsizetype k = 0; k < length; ++k)
-        copy[k] = char(text[begin + k].unicode());
+        copy[k] = char(text[begin + k]);
     double value = 0;
     if (std::from_chars(copy, copy + length, value).ec == std::errc::result_out_of_range)
         value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
@@ -248,10 +169,45 @@ double numberFromText(QStringView text) {
     return (negative ? -value : value) + 0.0;
 }
 
-QString textKey(QStringView text) {
-    QString key;
-    key.reserve(text.size());
-    foldText(text, [&](char16_t u) { key.append(QChar(u)); });
+} // namespace
+
+std::vector<int> sortedOrder(const std::vector<AddressRecord> &rows, qint32 first, qint32 last,
+                             qint32 direction, qint32 column, KeyKind kind,
+                             const Progress &progress) {
+    if (first < 0 || first > last || size_t(last) >= rows.size() || column < 0 ||
+        column >= AddressRecord::ColumnCount || (direction != Ascending && direction != Descending))
+        throw std::invalid_argument("sortedOrder: no such rows, column or direction");
+    std::vector<int> order;
+    HugePages::reserve(order, rows.size());
+    order.resize(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto sortAndPlace = [&](auto items, const auto &less) {
+        sortItems(items, first, direction, less, progress);
+        for (size_t k = 0; k < items.size(); ++k)
+            order[size_t(first) + k] = items[k].row;
+    };
+    if (kind == KeyKind::Number) {
+        sortAndPlace(SortKeys::numberItems(rows, first, last, column), SortKeys::NumberLess{});
+    } else {
+        SortKeys::TextKeys keys(rows, first, last, column);
+        sortAndPlace(std::move(keys.items), keys.less());
+    }
+    return order;
+}
+
+double numberFromText(QStringView text) {
+    return readNumber(text.utf16(), text.size());
+}
+
+double numberFromText(QByteArrayView utf8) {
+    return readNumber(reinterpret_cast<const unsigned char *>(utf8.data()), utf8.size());
+}
+
+QByteArray textKey(QStringView text) {
+    QVarLengthArray<char, 256> utf8(text.size() * Utf8Text::MaxBytesPerUnit);
+    const char *const end = Utf8Text::fromUtf16(text, utf8.data());
+    QByteArray key((end - utf8.data()) * SortKeys::MaxKeyBytesPerByte, Qt::Uninitialized);
+    key.truncate(SortKeys::foldedKey(QByteArrayView(utf8.data(), end), key.data()) - key.data());
     return key;
 }
 

@@ -115,11 +115,12 @@ void StatusBarWindow::Initialize(const QString &windowTitle, qint32 maximum) {
         m_maximum = maximum;
         StatusBar->setRange(0, std::max(maximum, 1));
         StatusBar->setValue(0);
-        m_paintedWidth = 0;
+        m_shownWidth = 0;
         show(); // a window shown comes to the front
         activateWindow();
         waitUntilExposed();
         repaint();
+        m_sincePaint.start();
     });
 }
 
@@ -172,14 +173,18 @@ void StatusBarWindow::resizeEvent(QResizeEvent *event) {
 void StatusBarWindow::setValue(qint32 value) {
     m_value = value;
     const int filled = filledWidth(value);
-    if (filled == m_paintedWidth)
+    if (filled == m_shownWidth)
         return;
-    m_paintedWidth = filled;
-    // The bar would paint itself on its own judgement; the window's repaint below draws it once.
+    m_shownWidth = filled;
+    // The bar would paint itself at once on its own judgement. With its updates enabled again it
+    // asks for a paint when the event loop next runs, which draws a change made within a frame.
     StatusBar->setUpdatesEnabled(false);
     StatusBar->setValue(std::clamp(value, 0, StatusBar->maximum()));
     StatusBar->setUpdatesEnabled(true);
+    if (m_sincePaint.isValid() && m_sincePaint.elapsed() < FrameMs)
+        return;
     repaint();
+    m_sincePaint.start();
 }
 
 // The width the style gives the filled part of the bar for `value`, by its own arithmetic.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -8,8 +9,10 @@ class QProgressBar;
 
 // The progress window of a long operation (a geocoding run, a sort): a title, a bar and a status
 // line. Modal to the user, it never blocks its caller: a change that moves the bar is painted at
-// once, so the bar also moves while its caller runs a long loop. A change that would carry the bar
-// past its maximum is dropped, never clamped. Closing it destroys it.
+// once, at most once a display frame, so the bar also moves while its caller runs a long loop
+// without the loop waiting on the display; a change within a frame is painted when the event loop
+// next runs, so the last change always shows. A change that would carry the bar past its maximum
+// is dropped, never clamped. Closing it destroys it.
 //
 // Only its owner closes it, through close() on a StatusBarWindow. Any other close request (the
 // window system's close box, a window manager's shortcut, a close event from elsewhere) is refused
@@ -29,6 +32,8 @@ public:
     static constexpr int TextPixelSize = 11;
     static constexpr int ExposeWaitMs = 500;
     static constexpr int ExposePollMs = 10;
+    // The shortest time between two paints of the bar: one frame of a 60 Hz display.
+    static constexpr int FrameMs = 16;
 
     StatusBarWindow();
 
@@ -62,7 +67,8 @@ private:
     // changes by a pixel, which spares a sort half a million needless updates.
     qint32 m_value = 0;
     qint32 m_maximum = 0;
-    int m_barWidth = 0;     // the width of the bar's filled part when full
-    int m_paintedWidth = 0; // the width of the filled part as last drawn
+    int m_barWidth = 0;   // the width of the bar's filled part when full
+    int m_shownWidth = 0; // the width of the filled part as last set on the bar
+    QElapsedTimer m_sincePaint;
     bool m_ownerCloses = false;
 };

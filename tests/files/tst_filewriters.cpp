@@ -58,6 +58,7 @@ private Q_SLOTS:
     void placemarkTable_data();
     void placemarkTable();
     void placemarkTableReadsBack();
+    void placemarkTableKeepsEachRowOnOneLine();
     void kmlExample();
     void kmlEmptyTable();
     void kmlRowFilter_data();
@@ -89,6 +90,9 @@ void TestFileWriters::placemarkTable_data() {
                               {u"3"_s, u"<C>"_s, {}, {}, {}, {}, u"DE"_s, u"-"_s, u"-"_s}}
         << TabHeader + "1\tA & B\tOffice\tMain St 1\t12345\tTown\tDE\t51.5\t7.5\n" +
                "7\t\"Q\", x\t\t\t0815\tK\xC3\xB6ln\t\terror\tdata\n" + "3\t<C>\t\t\t\t\tDE\t-\t-\n";
+    QTest::newRow("lone surrogates as U+FFFD, pairs as they are")
+        << QList<QStringList>{{u"5"_s, u"x"_s + QChar(0xD800) + u"\U0001F3E0"_s + QChar(0xDC00)}}
+        << TabHeader + "5\tx\xEF\xBF\xBD\xF0\x9F\x8F\xA0\xEF\xBF\xBD\t\t\t\t\t\t\t\n";
 }
 
 void TestFileWriters::placemarkTable() {
@@ -116,6 +120,24 @@ void TestFileWriters::placemarkTableReadsBack() {
     QCOMPARE(cellsOf(readBack, AddressRecord::Name), cellsOf(rows, AddressRecord::Name));
     for (size_t i = 0; i < readBack.size(); ++i)
         QCOMPARE(readBack[i].cell(AddressRecord::Number), QString::number(i + 1));
+}
+
+// A reply may put a TAB or a line end into a coordinate cell; the file still has one line of nine
+// fields a row, each such character written as a blank.
+void TestFileWriters::placemarkTableKeepsEachRowOnOneLine() {
+    const std::vector<AddressRecord> rows{
+        record({u"1"_s, u"A"_s, {}, {}, {}, u"Town"_s, {}, u"51.5\t\n"_s, u"7.5"_s}),
+        record({u"2"_s, u"B\r\nC"_s, u"x\ty"_s, u"\r"_s, {}, {}, {}, u"\n51.6"_s, u"\t"_s})};
+    const QByteArray table = PlacemarkTableWriter::text(rows);
+    QCOMPARE(table.count('\n'), 3);
+    QCOMPARE(table.count('\t'), 3 * 8);
+    QVERIFY(!table.contains('\r'));
+
+    const QList<QStringList> expected{
+        {u"A"_s, {}, {}, {}, u"Town"_s, {}, u"51.5  "_s, u"7.5"_s},
+        {u"B  C"_s, u"x y"_s, u" "_s, {}, {}, {}, u" 51.6"_s, u" "_s}};
+    QCOMPARE(cellsOf(AddressListReader::read(table, TextEncoding::Utf8), AddressRecord::Name),
+             expected);
 }
 
 void TestFileWriters::kmlExample() {

@@ -8,20 +8,27 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const GeocodingReply reply = GeocodingReply::parse(QByteArrayView(data, qsizetype(size)));
+    FUZZ_REQUIRE(!reply.rateLimited || reply.kind == GeocodingReply::Kind::Refusal);
     // What is said about the place goes into tool tips and the answer store as it stands.
     FUZZ_REQUIRE(reply.status == reply.status.trimmed() &&
                  reply.formattedAddress == reply.formattedAddress.trimmed() &&
                  reply.locationType == reply.locationType.trimmed());
     switch (reply.kind) {
     case GeocodingReply::Kind::Location:
-        FUZZ_REQUIRE(reply.errorMessage.isEmpty());
+        FUZZ_REQUIRE(reply.errorMessage.isEmpty() && !reply.nothingFound);
         break;
     case GeocodingReply::Kind::NoLocation:
         FUZZ_REQUIRE(reply.latitude.isEmpty() && reply.longitude.isEmpty() &&
                      reply.errorMessage.isEmpty());
+        FUZZ_REQUIRE(reply.nothingFound == (reply.status == u"ZERO_RESULTS"));
         break;
     case GeocodingReply::Kind::Refusal:
         FUZZ_REQUIRE(!reply.status.isEmpty() && reply.latitude.isEmpty());
+        FUZZ_REQUIRE(reply.rateLimited == (reply.status == u"OVER_QUERY_LIMIT"));
+        break;
+    case GeocodingReply::Kind::Unusable:
+        // Only an error status makes a page no answer.
+        FUZZ_REQUIRE(false);
         break;
     }
     return 0;

@@ -24,7 +24,7 @@ std::vector<AddressRecord> rowsFrom(const QString &text) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         AddressRecord row;
         row.setCell(AddressRecord::Number, QString::number(lines.size() - i)); // out of order
-        // A CR would end the line in the table file; the tab writer does not take it yet.
+        // The tab writer writes a CR as a blank, so a CR could not come back as itself.
         const QStringList cells = QString(lines[i]).replace(u'\r', u' ').split(u'\t');
         for (int column = AddressRecord::Name;
              column < AddressRecord::ColumnCount && column - 1 < cells.size(); ++column)

@@ -65,11 +65,12 @@ private Q_SLOTS:
     void unusableStoreStillCompletes_data();
     void unusableStoreStillCompletes();
     void keyNeverStored();
+    void answersKeptPerProtocol();
     void killedRunKeepsEveryAnswer();
 
 private:
     GeocodingSettings settings(const QString &store = {}, const QString &maxAgeDays = {},
-                               const QString &key = {}) const;
+                               const QString &key = {}, const QString &protocol = {}) const;
     // Starts a run and waits for its end; the recorder holds this run's reports only.
     bool run(QStringView streets, const GeocodingSettings &settings,
              GeocodingEngine::CancelPoll poll = {});
@@ -101,10 +102,10 @@ void TestGeocodingEngineStore::cleanup() {
 }
 
 GeocodingSettings TestGeocodingEngineStore::settings(const QString &store,
-                                                     const QString &maxAgeDays,
-                                                     const QString &key) const {
-    GeocodingSettings settings =
-        GeocodingSettings::fromValues(u"http://"_s + m_server->hostAndPort(), key, {}, {});
+                                                     const QString &maxAgeDays, const QString &key,
+                                                     const QString &protocol) const {
+    GeocodingSettings settings = GeocodingSettings::fromValues(
+        u"http://"_s + m_server->hostAndPort(), key, {}, {}, protocol);
     settings.answerStore =
         AnswerStoreSettings::fromValues(store.isEmpty() ? m_store : store, maxAgeDays);
     return settings;
@@ -358,6 +359,24 @@ void TestGeocodingEngineStore::keyNeverStored() {
         if (file.open(QIODevice::ReadOnly))
             QVERIFY2(!file.readAll().contains(key.toUtf8()), qPrintable(path));
     }
+}
+
+// An answer is kept for the protocol it came in: the same service asked in another protocol is
+// asked again.
+void TestGeocodingEngineStore::answersKeptPerProtocol() {
+    m_server->enqueue(Response::page(nominatim({nominatimPlace(R"("48.1")", R"("11.5")")}))
+                          .withHeader("Content-Type", "application/json"));
+    m_server->enqueue(Response::page("[]").withHeader("Content-Type", "application/json"));
+    m_server->setFallback(Response::page(location("1", "2")));
+
+    QVERIFY(run(u"AB", settings({}, {}, {}, u"nominatim"_s)));
+    QVERIFY(run(u"AB", settings({}, {}, {}, u"nominatim"_s)));
+    QCOMPARE(m_recorder->results, (QStringList{u"0 48.1 11.5 done"_s, u"1 error error done"_s}));
+    QCOMPARE(m_server->requestCount(), 2);
+    QVERIFY(run(u"AB", settings({}, {}, {}, u"google"_s)));
+
+    QCOMPARE(m_server->requestCount(), 4);
+    QCOMPARE(m_recorder->results, (QStringList{u"0 1 2 done"_s, u"1 1 2 done"_s}));
 }
 
 // A run killed at any moment keeps every answer it kept before, in a store that still opens and

@@ -1,6 +1,7 @@
 #include "geo/GeocodingReply.h"
 #include "geo/GeocodingRun.h"
 #include "geo/GeocodingSettings.h"
+#include "geo/protocols/GeocodingProtocol.h"
 #include "net/HttpClient.h"
 
 #include <QNetworkReply>
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void parse();
     void place_data();
     void place();
+    void answersTheAddress_data();
+    void answersTheAddress();
     void errorPages_data();
     void errorPages();
     void onReply_data();
@@ -124,31 +127,28 @@ void TestGeocodingReply::place_data() {
     QTest::addColumn<QString>("locationType");
     QTest::addColumn<bool>("partialMatch");
 
-    QTest::newRow("the service's full result")
-        << response("OK", "<result><type>street_address</type><formatted_address>Hauptstra\xC3\x9F"
-                          "e 5, 80331 M\xC3\xBCnchen, Germany</formatted_address><geometry>"
-                          "<location><lat>48.1</lat><lng>11.5</lng></location><location_type>"
-                          "ROOFTOP</location_type></geometry></result>")
-        << u"Hauptstraße 5, 80331 München, Germany"_s << u"ROOFTOP"_s << false;
-    QTest::newRow("partial match, approximate, entities and white space")
-        << response("OK", "<result><formatted_address>\n  A &amp; B &lt;C&gt;\n</formatted_address>"
-                          "<geometry><location_type> APPROXIMATE </location_type></geometry>"
-                          "<partial_match>\n true \n</partial_match></result>")
+    const QByteArray at = "<geometry><location><lat>1</lat><lng>2</lng></location></geometry>";
+    QTest::newRow("entities and white space")
+        << response("OK", "<result><formatted_address>\n  A &amp; B &lt;C&gt;\n"
+                          "</formatted_address>" +
+                              at +
+                              "<location_type> APPROXIMATE </location_type><partial_match>\n "
+                              "true \n</partial_match></result>")
         << u"A & B <C>"_s << u"APPROXIMATE"_s << true;
     QTest::newRow("partial match other than true")
-        << response("OK", "<result><partial_match>false</partial_match></result>") << QString()
-        << QString() << false;
+        << response("OK", "<result>" + at + "<partial_match>false</partial_match></result>")
+        << QString() << QString() << false;
     QTest::newRow("only the first result is read")
-        << response("OK", "<result><location_type>RANGE_INTERPOLATED</location_type></result>"
-                          "<result><formatted_address>Second</formatted_address><partial_match>"
-                          "true</partial_match></result>")
+        << response("OK", "<result>" + at +
+                              "<location_type>RANGE_INTERPOLATED</location_type></result><result>"
+                              "<formatted_address>Second</formatted_address><partial_match>true"
+                              "</partial_match></result>")
         << QString() << u"RANGE_INTERPOLATED"_s << false;
     QTest::newRow("outside a result nothing is read")
         << QByteArray("<formatted_address>X</formatted_address><location_type>ROOFTOP"
-                      "</location_type><partial_match>true</partial_match>")
+                      "</location_type><partial_match>true</partial_match>" +
+                      at)
         << QString() << QString() << false;
-    QTest::newRow("zero results") << response("ZERO_RESULTS", {}) << QString() << QString()
-                                  << false;
 }
 
 // What the first result says about the place, read by the same plain text search as the
@@ -156,9 +156,55 @@ void TestGeocodingReply::place_data() {
 void TestGeocodingReply::place() {
     QFETCH(QByteArray, body);
     const GeocodingReply reply = GeocodingReply::parse(body);
+    QCOMPARE(reply.kind, Kind::Location);
     QTEST(reply.formattedAddress, "formattedAddress");
     QTEST(reply.locationType, "locationType");
     QTEST(reply.partialMatch, "partialMatch");
+}
+
+void TestGeocodingReply::answersTheAddress_data() {
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<int>("httpStatus");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("answers");
+
+    QTest::newRow("google, found")
+        << u"google"_s << 200 << response("OK", result("1", "2")) << true;
+    QTest::newRow("google, zero coordinates")
+        << u"google"_s << 200 << response("OK", result("0", "2")) << true;
+    QTest::newRow("google, a location outweighs the status")
+        << u"google"_s << 200 << response("REQUEST_DENIED", result("1", "2")) << true;
+    QTest::newRow("google, zero results")
+        << u"google"_s << 200 << response("ZERO_RESULTS", {}) << true;
+    QTest::newRow("google, zero results on an error page")
+        << u"google"_s << 503 << response("ZERO_RESULTS", {}) << true;
+    QTest::newRow("google, invalid request")
+        << u"google"_s << 200 << response("INVALID_REQUEST", {}) << false;
+    QTest::newRow("google, unknown error")
+        << u"google"_s << 200 << response("UNKNOWN_ERROR", {}) << false;
+    QTest::newRow("google, empty body") << u"google"_s << 200 << QByteArray() << false;
+    QTest::newRow("google, refusal")
+        << u"google"_s << 200 << response("OVER_QUERY_LIMIT", {}) << false;
+    QTest::newRow("google, error page") << u"google"_s << 500 << QByteArray("<html/>") << false;
+    QTest::newRow("nominatim, empty list") << u"nominatim"_s << 200 << QByteArray("[]") << true;
+    QTest::newRow("nominatim, its error")
+        << u"nominatim"_s << 200 << QByteArray(R"({"error":"Bad request"})") << false;
+    QTest::newRow("pelias, no feature")
+        << u"pelias"_s << 200 << QByteArray(R"({"type":"FeatureCollection","features":[]})")
+        << true;
+    QTest::newRow("pelias, its errors")
+        << u"pelias"_s << 400 << QByteArray(R"({"geocoding":{"errors":["bad"]},"features":[]})")
+        << false;
+}
+
+// Only answers about the address are kept for later runs: whatever else a reply says is asked
+// again.
+void TestGeocodingReply::answersTheAddress() {
+    QFETCH(QString, protocol);
+    QFETCH(int, httpStatus);
+    QFETCH(QByteArray, body);
+    const GeocodingReply reply = GeocodingProtocol::find(protocol)->readReply(httpStatus, {}, body);
+    QTEST(GeocodingRun::answersTheAddress(reply), "answers");
 }
 
 void TestGeocodingReply::errorPages_data() {

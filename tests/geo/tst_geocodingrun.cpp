@@ -114,6 +114,7 @@ private Q_SLOTS:
     void tableChangedUnderTheRun();
     void outcomesOnTheCoordinateCells();
     void secondRunTakesKeptAnswers();
+    void protocolFromPreferences();
 
 private:
     void fillTable(int rows);
@@ -149,6 +150,7 @@ void TestGeocodingRun::init() {
     setService(u"http://"_s + m_server->hostAndPort());
     Prefs_Modul::Prefs_PutValue(u"GeocodingKey"_s, QString());
     Prefs_Modul::Prefs_PutValue(u"RequestTimeoutSeconds"_s, QString());
+    Prefs_Modul::Prefs_PutValue(u"GeocodingProtocol"_s, QString());
     // Each test starts with an answer store of its own, empty.
     m_storeDir = std::make_unique<QTemporaryDir>();
     Prefs_Modul::Prefs_PutValue(u"AnswerStore"_s, m_storeDir->filePath(u"answers.sqlite"_s));
@@ -867,6 +869,27 @@ void TestGeocodingRun::secondRunTakesKeptAnswers() {
     const QString tip = toolTipAt(0, AddressRecord::Latitude);
     QCOMPARE(tip, outcomeToolTip(0));
     QVERIFY2(tip.contains(u"From the answer store, kept "_s), qPrintable(tip));
+}
+
+void TestGeocodingRun::protocolFromPreferences() {
+    Prefs_Modul::Prefs_PutValue(u"GeocodingProtocol"_s, u"pelias"_s);
+    Prefs_Modul::Prefs_PutValue(u"GeocodingKey"_s, u"ge-key"_s);
+    fillTable(2);
+    m_server->enqueue(Response::page(pelias({peliasFeature("11.5753822", "48.1371079")})));
+    m_server->enqueue(Response::page(pelias({})));
+
+    const QStringList texts = run({u"All"_s, u"OK"_s});
+
+    QCOMPARE(targets(), (QList<QByteArray>{"/v1/search/structured?address=Street%201"
+                                           "&postalcode=10001&locality=Town&country=Land&size=1"
+                                           "&api_key=ge-key",
+                                           "/v1/search/structured?address=Street%202"
+                                           "&postalcode=10002&locality=Town&country=Land&size=1"
+                                           "&api_key=ge-key"}));
+    QCOMPARE((QStringList{cell(0, AddressRecord::Latitude), cell(0, AddressRecord::Longitude),
+                          cell(1, AddressRecord::Latitude), cell(1, AddressRecord::Longitude)}),
+             (QStringList{u"48.1371079"_s, u"11.5753822"_s, u"error"_s, u"error"_s}));
+    QCOMPARE(texts.last(), u"Fetching geodata finished.\n2 rows: 1 found, 1 not found"_s);
 }
 
 QTEST_MAIN(TestGeocodingRun)

@@ -244,8 +244,8 @@ void TestSortableListbox::recordNumbersRestoreImportOrder() {
         const bool numeric = m_list->ColumnSortTypes[column] == SortableListbox::NumericSort;
         const int direction = m_list->Descending ? -1 : 1;
         for (int r = 0; r + 1 < table()->rowCountAll(); ++r) {
-            const QStringView a = table()->cellView(r, column);
-            const QStringView b = table()->cellView(r + 1, column);
+            const QString a = table()->cell(r, column);
+            const QString b = table()->cell(r + 1, column);
             const int order =
                 numeric ? (ColumnSorter::numberFromText(a) < ColumnSorter::numberFromText(b)
                                ? -1

@@ -1,13 +1,16 @@
 // The progress window: its layout, the drop-not-clamp rule of its three updates, and that a
-// change which moves the bar is painted before the call returns while others paint nothing.
+// change which moves the bar is painted before the call returns, once a frame at most, while
+// others paint nothing.
 #include "ui/StatusBarWindow.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 #include <QWindow>
 
@@ -40,6 +43,7 @@ private Q_SLOTS:
     void updates_data();
     void updates();
     void paintsOnlyWhenTheBarMoves();
+    void paintsAtMostOnceAFrameAndTheLastChange();
     void statusLine();
     void closingDestroysIt();
     void onlyItsOwnerClosesIt_data();
@@ -148,12 +152,15 @@ void TestStatusBarWindow::paintsOnlyWhenTheBarMoves() {
     StatusBarWindow *window = newWindow();
     window->Initialize(u"Tabelle sortieren..."_s, 1000000);
     PaintCounter paints(window->StatusBar);
+    const auto nextFrame = [] { QThread::msleep(StatusBarWindow::FrameMs + 1); };
 
+    nextFrame();
     window->Update(1); // far less than a pixel
     QCOMPARE(window->value(), 1);
     QCOMPARE(paints.count, 0);
     window->Update(500000);
     QCOMPARE(paints.count, 1);
+    nextFrame();
     window->Update(500001);
     QCOMPARE(paints.count, 1);
     window->Update(1000001); // dropped
@@ -162,18 +169,45 @@ void TestStatusBarWindow::paintsOnlyWhenTheBarMoves() {
     window->Update(1000000);
     QCOMPARE(paints.count, 2);
     QCOMPARE(window->StatusBar->value(), window->StatusBar->maximum());
+    nextFrame();
     window->Update(0); // back to the start
     QCOMPARE(paints.count, 3);
 
-    // A short range moves the bar at every step.
+    // A short range moves the bar at every step, one paint a frame.
     window->Initialize(u"Tabelle sortieren..."_s, 4);
     paints.count = 0;
     for (int step = 1; step <= 4; ++step) {
+        nextFrame();
         window->UpdateInc(1);
         QCOMPARE(paints.count, step);
     }
+    nextFrame();
     window->UpdateInc(1);
     QCOMPARE(paints.count, 4);
+}
+
+void TestStatusBarWindow::paintsAtMostOnceAFrameAndTheLastChange() {
+    StatusBarWindow *window = newWindow();
+    window->Initialize(u"Tabelle sortieren..."_s, 100000);
+    PaintCounter paints(window->StatusBar);
+
+    // A long loop on the GUI thread, as a sort runs: the bar moves while it runs, never more
+    // often than the display shows frames.
+    QElapsedTimer loop;
+    loop.start();
+    qint32 value = 0;
+    while (loop.elapsed() < 6 * StatusBarWindow::FrameMs)
+        window->Update(value = (value + 997) % 100001);
+    const qint64 frames = loop.elapsed() / StatusBarWindow::FrameMs + 1;
+    QVERIFY2(paints.count >= 1 && paints.count <= frames,
+             qPrintable(u"%1 paints in %2 frames"_s.arg(paints.count).arg(frames)));
+
+    // A change within a frame is drawn once the event loop runs.
+    window->Update(1000);
+    window->Update(90000);
+    const int beforeLoop = paints.count;
+    QTRY_VERIFY(paints.count > beforeLoop);
+    QCOMPARE(window->StatusBar->value(), 90000);
 }
 
 void TestStatusBarWindow::statusLine() {
