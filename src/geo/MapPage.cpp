@@ -260,6 +260,7 @@ constexpr QByteArrayView PageBody = R"(<div id="map"></div>
 </header>
 <h2>Rows without usable coordinates: <span id="unplaced-count">0</span></h2>
 <div class="list">
+<p id="none" class="empty" hidden>None: every row is on the map.</p>
 <ul id="unplaced"></ul>
 <button id="more" type="button" hidden></button>
 </div>

@@ -113,15 +113,19 @@
         }).bindPopup(() => placedText('div', i));
     }
 
+    // "7", "940", "9.2K", "1.3M": fits the circle; the tooltip has the exact count.
+    const shortCount = new Intl.NumberFormat('en', {notation: 'compact'});
+
     function circleShape(zoom, column, line, rows, looks, x, y) {
         const size = rows < 10 ? 'small' : rows < 1000 ? 'medium' : 'large';
         const marker = L.marker(map.unproject([x, y], zoom), {
             icon: L.divIcon({
                 className: 'cluster-marker ' + size + (looks ? ' look' : ''),
-                html: element('span', '', rows.toLocaleString('en')),
+                html: element('span', '', shortCount.format(rows)),
                 iconSize: null
             }),
-            title: rows + ' rows' + (looks ? ', ' + looks + ' need a look' : '')
+            title: rows.toLocaleString('en') + ' rows' +
+                   (looks ? ', ' + looks.toLocaleString('en') + ' need a look' : '')
         });
         return marker.on('click', () => openCircle(marker, zoom, column, line));
     }
@@ -175,6 +179,7 @@
     document.getElementById('placed-count').textContent = count.toLocaleString('en');
     document.getElementById('unplaced-count').textContent =
         unplaced.number.length.toLocaleString('en');
+    document.getElementById('none').hidden = unplaced.number.length > 0;
     const list = document.getElementById('unplaced');
     const more = document.getElementById('more');
     function showMore() {
