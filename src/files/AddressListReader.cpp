@@ -1,9 +1,9 @@
 #include "files/AddressListReader.h"
 
+#include "files/ColumnNames.h"
+#include "files/RegularFile.h"
 #include "table/HugePages.h"
 #include "table/Utf8Text.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cstring>
@@ -11,9 +11,6 @@
 
 namespace {
 
-// The header names of columns 1 to 8, in column order.
-constexpr std::array<QStringView, AddressRecord::ColumnCount - 1> HeaderNames{
-    u"name", u"description", u"street", u"zip", u"city", u"country", u"latitude", u"longitude"};
 // A row needs one of name, description, street, zip or city; country and coordinates don't count.
 constexpr int RowTestColumns = 5;
 
@@ -43,7 +40,27 @@ FieldDecoder decoderFor(TextEncoding encoding) {
     }
 }
 
+void refuseUnlessFile(RegularFile::Node node) {
+    if (node != RegularFile::Node::File)
+        throw ImportRefusal(node);
+}
+
+// Why a first line that names no column is refused: a list in another format, or none.
+ImportRefusal headerRefusal(QByteArrayView line, bool tabbed, QStringList names,
+                            qsizetype nameCount) {
+    const qsizetype commas = tabbed ? 0 : line.count(',');
+    const qsizetype semicolons = tabbed ? 0 : line.count(';');
+    if (commas > 0 || semicolons > 0)
+        return ImportRefusal(commas >= semicolons ? ImportRefusal::Kind::CommaSeparated
+                                                  : ImportRefusal::Kind::SemicolonSeparated,
+                             1);
+    return ImportRefusal::noKnownColumn(std::move(names), nameCount);
+}
+
 } // namespace
+
+// A line held within one block is below the limit; only a line carried across blocks is checked.
+static_assert(AddressListReader::BlockBytes <= AddressListReader::MaxLineBytes);
 
 AddressListReader::AddressListReader(TextEncoding encoding, qint64 expectedBytes)
     : m_encoding(encoding), m_decoder(decoderFor(encoding)), m_expectedBytes(expectedBytes) {}
@@ -65,15 +82,15 @@ void AddressListReader::feedBlock(QByteArrayView bytes) {
     while (lastEnd >= 0 && !isLineEnd(bytes[lastEnd]))
         --lastEnd;
     if (lastEnd < 0) {
-        m_carry.append(bytes);
+        carry(bytes);
         return;
     }
     qsizetype from = 0;
     if (!m_carry.isEmpty()) {
         while (!isLineEnd(bytes[from]))
             ++from;
-        ++from;
-        m_carry.append(bytes.first(from));
+        carry(bytes.first(from));
+        m_carry.append(bytes[from++]);
         takeLines(m_carry.cbegin(), m_carry.cend());
         m_carry.resize(0);
     }
@@ -81,9 +98,17 @@ void AddressListReader::feedBlock(QByteArrayView bytes) {
     m_carry.append(bytes.sliced(lastEnd + 1));
 }
 
+void AddressListReader::carry(QByteArrayView bytes) {
+    if (m_carry.size() + bytes.size() > MaxLineBytes)
+        throw ImportRefusal(ImportRefusal::Kind::LineTooLong, m_lineNumber + 1);
+    m_carry.append(bytes);
+}
+
 std::vector<AddressRecord> AddressListReader::finish() {
     takeLines(m_carry.cbegin(), m_carry.cend());
     m_carry.clear();
+    if (!m_headerTaken)
+        throw ImportRefusal::noKnownColumn({}, 0);
     m_arena.reset(); // gives back what the rows left of its last slab
     return std::move(m_rows);
 }
@@ -95,9 +120,11 @@ std::vector<AddressRecord> AddressListReader::read(QByteArrayView bytes, TextEnc
 }
 
 std::vector<AddressRecord> AddressListReader::readFile(const QString &path, TextEncoding encoding) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw ReadError(file.errorString().toStdString());
+    RegularFile regularFile(path);
+    refuseUnlessFile(regularFile.node());
+    if (!regularFile.isOpen())
+        throw ReadError(regularFile.errorString().toStdString());
+    QFile &file = regularFile.file();
     AddressListReader reader(encoding, file.size());
     QByteArray block(BlockBytes, Qt::Uninitialized);
     for (;;) {
@@ -109,6 +136,10 @@ std::vector<AddressRecord> AddressListReader::readFile(const QString &path, Text
         reader.feed(QByteArrayView(block.constData(), got));
     }
     return reader.finish();
+}
+
+void AddressListReader::requireFile(const QString &path) {
+    refuseUnlessFile(RegularFile::nodeAt(path));
 }
 
 std::optional<TextEncoding> AddressListReader::encodingForAnswer(qint32 answer) {
@@ -195,26 +226,17 @@ const char *AddressListReader::takeLine(const char *line, const char *end) {
     m_afterCarriageReturn = at != end && *at == '\r';
 
     const bool ascii = !Utf8Text::hasNonAscii(highBits);
-    bool decode = !ascii;
-    if (!ascii && m_encoding == TextEncoding::Utf8) {
-        // A well-formed line is copied as it is; only a broken one needs its replacements.
-        decode = FieldDecoder::firstInvalidUtf8(line, at) != at;
-        if (decode && m_firstInvalidLine == 0)
-            m_firstInvalidLine = m_lineNumber;
-    }
+    // Text that is not UTF-8 is refused rather than stored with replacement characters: it is
+    // most likely in one of the other two sets, which the user can still choose.
+    if (!ascii && m_encoding == TextEncoding::Utf8 &&
+        FieldDecoder::firstInvalidUtf8(line, at) != at)
+        throw ImportRefusal(ImportRefusal::Kind::InvalidUtf8, m_lineNumber);
+    // Well-formed UTF-8 is stored as it is; only the single-byte sets need decoding.
+    const bool decode = !ascii && m_encoding != TextEncoding::Utf8;
 
     if (!m_headerTaken) {
-        m_fields.clear();
-        m_fields.push_back({});
-        for (const char *begin = line;;) {
-            const char *const fieldEnd = std::find(begin, at, '\t');
-            m_fields.push_back(QByteArrayView(begin, fieldEnd));
-            if (fieldEnd == at)
-                break;
-            begin = fieldEnd + 1;
-        }
-        takeHeader();
-    } else if (m_lastUsedField > 0) {
+        takeHeader(line, at);
+    } else {
         // Fields the line lacks are empty; those after the last used one are ignored.
         if (field <= m_lastUsedField)
             m_fields[size_t(field++)] = QByteArrayView(fieldStart, at);
@@ -225,19 +247,39 @@ const char *AddressListReader::takeLine(const char *line, const char *end) {
     return at;
 }
 
-void AddressListReader::takeHeader() {
+void AddressListReader::takeHeader(const char *line, const char *end) {
     m_headerTaken = true;
-    for (size_t field = 1; field < m_fields.size(); ++field) {
-        QByteArray utf8(m_fields[field].size() * FieldDecoder::MaxExpansion + FieldDecoder::Slack,
+    // Among the names of each kind the rightmost counts; an own name beats any common one.
+    std::array<qsizetype, NamedColumns> ownField{};
+    std::array<qsizetype, NamedColumns> aliasField{};
+    QStringList names; // for the refusal of a line that names no column
+    qsizetype nameCount = 0;
+    qsizetype field = 0;
+    for (const char *begin = line;;) {
+        const char *const fieldEnd = std::find(begin, end, '\t');
+        const qsizetype bytes = fieldEnd - begin;
+        QByteArray utf8(bytes * FieldDecoder::MaxExpansion + FieldDecoder::Slack,
                         Qt::Uninitialized);
-        const char *const end = m_decoder.decode(m_fields[field], utf8.data());
-        const QString name = Utf8Text::toUtf16(QByteArrayView(utf8.constData(), end));
-        for (int c = 0; c < NamedColumns; ++c) {
-            if (name.compare(HeaderNames[size_t(c)], Qt::CaseInsensitive) == 0)
-                m_fieldOfColumn[size_t(c)] = qsizetype(field);
+        const char *const utf8End = m_decoder.decode(QByteArrayView(begin, bytes), utf8.data());
+        const QString name = Utf8Text::toUtf16(QByteArrayView(utf8.constData(), utf8End));
+        ++field;
+        if (const int column = ColumnNames::ownColumn(name))
+            ownField[size_t(column - 1)] = field;
+        else if (const int aliased = ColumnNames::aliasColumn(name))
+            aliasField[size_t(aliased - 1)] = field;
+        if (const QString shown = name.trimmed(); !shown.isEmpty()) {
+            if (nameCount++ < ImportRefusal::ShownNames)
+                names.append(shown);
         }
+        if (fieldEnd == end)
+            break;
+        begin = fieldEnd + 1;
     }
+    for (size_t c = 0; c < NamedColumns; ++c)
+        m_fieldOfColumn[c] = ownField[c] != 0 ? ownField[c] : aliasField[c];
     m_lastUsedField = *std::max_element(m_fieldOfColumn.begin(), m_fieldOfColumn.end());
+    if (m_lastUsedField == 0)
+        throw headerRefusal(QByteArrayView(line, end), field > 1, std::move(names), nameCount);
     m_fields.assign(size_t(m_lastUsedField + 1), QByteArrayView());
 }
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr QByteArrayView ReplacementCharacter("\xEF\xBF\xBD", 3);
 constexpr qsizetype WordBytes = 8;
 
 quint64 wordAt(const void *at) {
@@ -87,17 +86,8 @@ const FieldDecoder::Table &FieldDecoder::tableFor(TextEncoding encoding) {
 char *FieldDecoder::decode(QByteArrayView field, char *out) const {
     const char *in = field.data();
     const char *const end = in + field.size();
-    if (!m_table) {
-        for (;;) {
-            const char *const invalid = firstInvalidUtf8(in, end);
-            out = std::copy(in, invalid, out);
-            if (invalid == end)
-                return out;
-            std::memcpy(out, ReplacementCharacter.data(), size_t(ReplacementCharacter.size()));
-            out += ReplacementCharacter.size();
-            in = invalid + 1;
-        }
-    }
+    if (!m_table)
+        return std::copy(in, end, out);
     const Table &table = *m_table;
     const auto put = [&](char byte) {
         const Entry &entry = table[static_cast<unsigned char>(byte)];

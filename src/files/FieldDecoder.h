@@ -10,11 +10,11 @@ enum class TextEncoding { Utf8, WindowsLatin1, MacRoman };
 // Turns the bytes of one field, in the character set of its file, into UTF-8. ASCII passes eight
 // bytes at a time without per-character work; windows-1252 and Mac Roman go through a table of
 // the UTF-8 form of every byte, made from Qt's own decoder, which stays the authority on the
-// mapping; UTF-8 is checked, and each byte that does not begin a well-formed sequence becomes
-// U+FFFD, exactly as Qt's decoder has it.
+// mapping. UTF-8 passes as it is: the reader refuses text that is not well-formed
+// (firstInvalidUtf8) before it gets here.
 class FieldDecoder {
 public:
-    // The most UTF-8 bytes one input byte becomes (U+FFFD, or a table entry).
+    // The most UTF-8 bytes one input byte becomes (a table entry).
     static constexpr qsizetype MaxExpansion = 3;
     // What decode may write past the end of its output.
     static constexpr qsizetype Slack = 4;

@@ -20,7 +20,6 @@
 #include <QUrl>
 
 #include <optional>
-
 #include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
@@ -51,6 +50,15 @@ std::optional<QString> droppedFile(const QDropEvent *event) {
     return path;
 }
 
+// Asks for the list's character set; none when the question was closed without an answer.
+std::optional<TextEncoding> askEncoding() {
+    WarnWindow::Ask(1,
+                    u"Please select textencoding to use."_s + u"\n"_s +
+                        u"[MacOSX≈UTF-8, Windows≈WinLatin1]"_s,
+                    u"UTF-8"_s, u"WinLatin1"_s, u"MacRoman"_s);
+    return AddressListReader::encodingForAnswer(GlobalModule::WarnWindowResult);
+}
+
 } // namespace
 
 void NeueKarteWindow::ChooseFileBtn_Action() {
@@ -64,15 +72,21 @@ void NeueKarteWindow::ChooseFileBtn_Action() {
 void NeueKarteWindow::p_LoadAddressList(const QString &path) {
     Guarded(u"Exception in ChooseFile, ReadFile"_s, [&] {
         // The table keeps its rows until the whole file has been read: a question closed with
-        // Escape or a file that cannot be read loses nothing.
-        WarnWindow::Ask(1,
-                        u"Please select textencoding to use."_s + u"\n"_s +
-                            u"[MacOSX≈UTF-8, Windows≈WinLatin1]"_s,
-                        u"UTF-8"_s, u"WinLatin1"_s, u"MacRoman"_s);
-        const std::optional<TextEncoding> encoding =
-            AddressListReader::encodingForAnswer(GlobalModule::WarnWindowResult);
-        if (encoding)
-            AdresslistBox->table()->replaceRows(AddressListReader::readFile(path, *encoding));
+        // Escape, a refused list or a file that cannot be read loses nothing.
+        for (;;) {
+            try {
+                AddressListReader::requireFile(path);
+                if (const std::optional<TextEncoding> encoding = askEncoding())
+                    AdresslistBox->table()->replaceRows(
+                        AddressListReader::readFile(path, *encoding));
+                return;
+            } catch (const ImportRefusal &refusal) {
+                WarnWindow::Ask(1, refusal.text(), u"OK"_s);
+                // Text that is not UTF-8 is most likely in one of the other two sets: ask again.
+                if (refusal.kind() != ImportRefusal::Kind::InvalidUtf8)
+                    return;
+            }
+        }
     });
     // Whichever way the load ended, the table holds what it holds now.
     enableRowButtons();

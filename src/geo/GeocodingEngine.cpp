@@ -3,6 +3,8 @@
 #include "geo/GeocodingReply.h"
 #include "geo/GeocodingRequest.h"
 #include "geo/GeocodingRun.h"
+#include "geo/protocols/GeocodingProtocol.h"
+#include "geo/PublicOpenStreetMap.h"
 #include "net/HttpClient.h"
 
 #include <utility>
@@ -19,8 +21,8 @@ GeocodingEngine::RunId nextRunId() {
 GeocodingEngine::GeocodingEngine(QObject *parent)
     : QObject(parent), m_client(new HttpClient(this)) {
     connect(m_client, &HttpClient::PageReceived, this,
-            [this](const QString &, int status, const HttpClient::Headers &,
-                   const QByteArray &body) { onPage(status, body); });
+            [this](const QString &, int status, const HttpClient::Headers &headers,
+                   const QByteArray &body) { onPage(status, headers, body); });
     connect(m_client, &HttpClient::Error, this, &GeocodingEngine::onError);
 }
 
@@ -69,8 +71,8 @@ void GeocodingEngine::step() {
     case GeocodingRun::Step::Request:
         break;
     }
-    if (!m_settings.geocodingService.valid) {
-        fail(GeocodingRun::invalidServiceNotice(m_settings.geocodingServiceText));
+    if (const QString notice = GeocodingRun::settingsNotice(m_settings); !notice.isEmpty()) {
+        fail(notice);
         return;
     }
     const GeocodingRow &row = m_rows.at(m_index);
@@ -86,10 +88,11 @@ bool GeocodingEngine::takeReply() {
     return isCurrent(request.run) && request.row == m_index;
 }
 
-void GeocodingEngine::onPage(int status, const QByteArray &body) {
+void GeocodingEngine::onPage(int status, const HttpClient::Headers &headers,
+                             const QByteArray &body) {
     if (!takeReply())
         return;
-    const GeocodingReply reply = GeocodingReply::parse(body, status);
+    const GeocodingReply reply = m_settings.protocol->readReply(status, headers, body);
     const GeocodingRun::ReplyEffect effect =
         GeocodingRun::onReply(reply, m_retryCount, cancelRequested());
     switch (effect.run) {
@@ -100,7 +103,7 @@ void GeocodingEngine::onPage(int status, const QByteArray &body) {
         fail(GeocodingRun::refusalNotice(reply, m_settings.geocodingKey));
         return;
     case GeocodingRun::ReplyEffect::Run::Unusable:
-        fail(GeocodingRun::httpStatusNotice(reply.httpStatus));
+        fail(GeocodingRun::unusableNotice(reply));
         return;
     case GeocodingRun::ReplyEffect::Run::NextRow:
     case GeocodingRun::ReplyEffect::Run::SameRow:
@@ -129,7 +132,13 @@ void GeocodingEngine::end(GeocodingSummary::End how, const QString &notice) {
     m_running = false;
     m_outstanding = {};
     m_client->Abort();
-    const GeocodingSummary summary{m_runId, how, qint32(m_index), notice};
+    GeocodingSummary summary{m_runId, how, qint32(m_index), notice};
+    // Coordinates from OpenStreetMap are shown only with their credit.
+    if (m_index > 0 && PublicOpenStreetMap::isService(m_settings.geocodingService)) {
+        PublicOpenStreetMap::noteUsed();
+        if (how == GeocodingSummary::End::Finished)
+            (summary.notice += u'\n') += PublicOpenStreetMap::Attribution;
+    }
     m_rows.clear();
     Q_EMIT finished(summary);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geo/GeocodingSettings.h"
+#include "net/HttpClient.h"
 
 #include <QByteArray>
 #include <QList>
@@ -8,8 +9,6 @@
 #include <QString>
 
 #include <functional>
-
-class HttpClient;
 
 // A row as a run knows it: the id its face gave it and its four address texts, copied when the
 // run starts, so that nothing the face does later changes what is asked.
@@ -83,7 +82,7 @@ private:
     bool cancelRequested() const { return m_cancelPoll && m_cancelPoll(); }
     bool takeReply();
     void step();
-    void onPage(int status, const QByteArray &body);
+    void onPage(int status, const HttpClient::Headers &headers, const QByteArray &body);
     void onError(int code);
     void end(GeocodingSummary::End how, const QString &notice);
 

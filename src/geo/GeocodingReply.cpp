@@ -7,6 +7,8 @@ namespace {
 // The statuses with which the service refuses to answer at all, whatever the address.
 constexpr QStringView RefusalStatuses[] = {u"REQUEST_DENIED", u"OVER_DAILY_LIMIT",
                                            u"OVER_QUERY_LIMIT"};
+// The one of them that passes when requests come slower.
+constexpr QStringView RateLimitStatus = u"OVER_QUERY_LIMIT";
 
 // The service's message is XML text; it is shown to the user, so its entities are resolved.
 QString xmlText(QStringView text) {
@@ -42,6 +44,13 @@ GeocodingReply GeocodingReply::parse(QByteArrayView body, int httpStatus) {
         // A line end or TAB around a value would end up in the table, and break the tab file.
         reply.latitude = cut(location, u"<lat>", u"</lat>").trimmed().toString();
         reply.longitude = cut(location, u"<lng>", u"</lng>").trimmed().toString();
+        const QStringView result = cut(text, u"<result>", u"</result>");
+        reply.formattedAddress =
+            xmlText(cut(result, u"<formatted_address>", u"</formatted_address>"));
+        reply.locationType =
+            cut(result, u"<location_type>", u"</location_type>").trimmed().toString();
+        reply.partialMatch =
+            cut(result, u"<partial_match>", u"</partial_match>").trimmed() == u"true";
         return reply;
     }
     // An error page of a server or a proxy in front of the service is no answer about the address.
@@ -55,6 +64,7 @@ GeocodingReply GeocodingReply::parse(QByteArrayView body, int httpStatus) {
         if (status == refusal) {
             reply.kind = Kind::Refusal;
             reply.status = status.toString();
+            reply.rateLimited = status == RateLimitStatus;
             reply.errorMessage = xmlText(cut(text, u"<error_message>", u"</error_message>"));
             break;
         }

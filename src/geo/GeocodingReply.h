@@ -4,23 +4,38 @@
 #include <QString>
 #include <QStringView>
 
-// What the geocoding service said about one address, read from its XML reply by plain text
-// search: the first location's latitude and longitude, or no location, or a refusal, or a page
-// that is no answer at all.
+// What the geocoding service said about one address: the first location's latitude and
+// longitude, or no location, or a refusal, or a page that is no answer at all. parse() reads the
+// XML reply by plain text search; the other protocols read theirs into the same form.
 struct GeocodingReply {
     enum class Kind {
         Location,   // the body holds "<location>"; the texts may be empty
         NoLocation, // nothing found, a bad request, any other page with an HTTP status below 400
         Refusal,    // the service refused to answer (key, quota, rate): the run cannot go on
-        Unusable,   // an HTTP status of 400 or more and no geocoding status in the body
+        Unusable,   // an HTTP status of 400 or more and no geocoding status in the body, or a
+                    // body that is not in the service's form at all
     };
+    static constexpr int NoRetryAfter = -1;
 
     Kind kind = Kind::NoLocation;
     QString latitude; // as it stands between its tags, without white space around it
     QString longitude;
-    QString status;       // Refusal only
-    QString errorMessage; // Refusal only; may be empty
-    int httpStatus = 0;   // Unusable only
+    QString status; // Refusal only
+    // Refusal: the service's message, may be empty. NoLocation: the service's reason, when it
+    // gave one. Unusable: why the reply is no answer, when its HTTP status does not say it.
+    QString errorMessage;
+    int httpStatus = 0; // Unusable, and a refusal by HTTP status alone
+    // A refusal that asks to slow down (it may pass after a pause), with the seconds the service
+    // asked to wait, when it said so.
+    bool rateLimited = false;
+    int retryAfterSeconds = NoRetryAfter;
+
+    // About the first result, when the service tells: its address as the service writes it, how
+    // exactly it lies (ROOFTOP, RANGE_INTERPOLATED, GEOMETRIC_CENTER, APPROXIMATE), and whether
+    // only a part of the address was matched.
+    QString formattedAddress;
+    QString locationType;
+    bool partialMatch = false;
 
     static GeocodingReply parse(QByteArrayView body, int httpStatus = 200);
 

@@ -1,29 +1,22 @@
 #include "geo/GeocodingRequest.h"
 
-#include "geo/AddressEscaping.h"
 #include "geo/GeocodingSettings.h"
-
-#include <QUrl>
-
-using namespace Qt::Literals::StringLiterals;
+#include "geo/protocols/GeocodingProtocol.h"
 
 namespace GeocodingRequest {
 
-QString pathAndQuery(QStringView street, QStringView zip, QStringView city, QStringView country,
-                     QStringView key) {
-    QString query = u"/maps/api/geocode/xml?address="_s + AddressEscaping::escapeCell(street) +
-                    u',' + AddressEscaping::escapeCell(zip) + u'+' +
-                    AddressEscaping::escapeCell(city) + u',' +
-                    AddressEscaping::escapeCell(country) + u"&sensor=false"_s;
-    if (!key.isEmpty())
-        query += u"&key="_s + QString::fromLatin1(QUrl::toPercentEncoding(key.toString()));
-    return query;
-}
-
 QString url(const GeocodingSettings &settings, QStringView street, QStringView zip,
             QStringView city, QStringView country) {
-    return settings.geocodingService.requestBase() +
-           pathAndQuery(street, zip, city, country, settings.geocodingKey);
+    return url(settings, addressQuery(settings, street, zip, city, country));
+}
+
+QString url(const GeocodingSettings &settings, QStringView addressQuery) {
+    return settings.protocol->url(settings.geocodingService, addressQuery, settings.geocodingKey);
+}
+
+QString addressQuery(const GeocodingSettings &settings, QStringView street, QStringView zip,
+                     QStringView city, QStringView country) {
+    return settings.protocol->addressQuery({street, zip, city, country});
 }
 
 } // namespace GeocodingRequest

@@ -5,16 +5,20 @@
 
 struct GeocodingSettings;
 
-// The geocoding request for one address: a GET of the service's XML interface.
+// The geocoding request for one address, in the protocol the settings name (which must be one
+// that exists).
 namespace GeocodingRequest {
 
-// "/maps/api/geocode/xml?address=" street "," zip "+" city "," country "&sensor=false", each cell
-// escaped; with "&key=" and the key after it when a key is set.
-QString pathAndQuery(QStringView street, QStringView zip, QStringView city, QStringView country,
-                     QStringView key);
-
-// The whole URL for the HTTP client: the configured base, then the path and query.
+// The whole URL for the HTTP client: the configured base, then the protocol's path and query,
+// with the key when one is set.
 QString url(const GeocodingSettings &settings, QStringView street, QStringView zip,
             QStringView city, QStringView country);
+// The same from an address query already built.
+QString url(const GeocodingSettings &settings, QStringView addressQuery);
+
+// What identifies the address in that request: its path and query under the base, without the
+// key.
+QString addressQuery(const GeocodingSettings &settings, QStringView street, QStringView zip,
+                     QStringView city, QStringView country);
 
 } // namespace GeocodingRequest

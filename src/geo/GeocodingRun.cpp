@@ -2,6 +2,7 @@
 
 #include "geo/GeocodingSettings.h"
 #include "geo/KeyMask.h"
+#include "geo/protocols/GeocodingProtocol.h"
 #include "net/HttpClient.h"
 
 #include <QNetworkReply>
@@ -120,6 +121,11 @@ QString httpStatusNotice(int status) {
     return errorNotice(u"The service answered HTTP %1."_s.arg(status));
 }
 
+QString unusableNotice(const GeocodingReply &reply) {
+    return reply.errorMessage.isEmpty() ? httpStatusNotice(reply.httpStatus)
+                                        : errorNotice(reply.errorMessage);
+}
+
 QString tableChangedNotice() {
     return errorNotice(u"The address table changed during the run; nothing more was written."_s);
 }
@@ -133,9 +139,19 @@ QString refusalNotice(const GeocodingReply &reply, QStringView key) {
     return notice;
 }
 
-QString invalidServiceNotice(QStringView serviceText) {
-    return ErrorNotice.toString() + u"\nGeocodingService \""_s + serviceText.toString() +
-           u"\" is not a host, host:port or http(s):// base."_s;
+QString settingsNotice(const GeocodingSettings &settings) {
+    if (!settings.protocol)
+        return errorNotice(u"GeocodingProtocol \"%1\" is none of %2."_s.arg(
+            settings.protocolText, GeocodingProtocol::names().join(u", "_s)));
+    if (settings.geocodingServiceText.isEmpty())
+        return errorNotice(
+            u"The %1 protocol has no service of its own: GeocodingService must be "
+            u"set to the base of the service to ask."_s.arg(settings.protocol->name));
+    if (!settings.geocodingService.valid)
+        return errorNotice(
+            u"GeocodingService \"%1\" is not a host, host:port or http(s):// base."_s.arg(
+                settings.geocodingServiceText));
+    return {};
 }
 
 } // namespace GeocodingRun

@@ -2,6 +2,7 @@
 
 #include "geo/GeocodingReply.h"
 
+struct GeocodingSettings;
 struct ServiceBase;
 
 #include <QString>
@@ -58,6 +59,9 @@ QString transferErrorNotice(int code, const ServiceBase &service, int timeoutSec
 // The notice that ends a run whose reply was an error page with this HTTP status.
 QString httpStatusNotice(int status);
 
+// The notice that ends a run whose reply was no answer: why, or else its HTTP status.
+QString unusableNotice(const GeocodingReply &reply);
+
 // The notice that ends a run whose rows were added, removed or reordered while it lasted.
 QString tableChangedNotice();
 
@@ -65,7 +69,9 @@ QString tableChangedNotice();
 // its own the status and the service's message. The key is blanked out should the message quote it.
 QString refusalNotice(const GeocodingReply &reply, QStringView key);
 
-// The notice that ends a run whose service setting names no usable base: nothing was sent.
-QString invalidServiceNotice(QStringView serviceText);
+// The notice that ends a run before its first request because its settings name no protocol
+// that exists, no service where the protocol has no default, or no usable base; empty when they
+// are fine.
+QString settingsNotice(const GeocodingSettings &settings);
 
 } // namespace GeocodingRun

@@ -1,5 +1,7 @@
 #include "geo/GeocodingSettings.h"
 
+#include "geo/protocols/GeocodingProtocol.h"
+
 #include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
@@ -92,11 +94,16 @@ QString ServiceBase::browserBase() const {
 
 GeocodingSettings GeocodingSettings::fromValues(QStringView geocodingService,
                                                 QStringView geocodingKey, QStringView mapService,
-                                                QStringView requestTimeoutSeconds) {
+                                                QStringView requestTimeoutSeconds,
+                                                QStringView geocodingProtocol) {
     GeocodingSettings settings;
+    settings.protocolText = geocodingProtocol.trimmed().toString();
+    settings.protocol = GeocodingProtocol::find(settings.protocolText);
     const QStringView service = geocodingService.trimmed();
-    settings.geocodingServiceText =
-        service.isEmpty() ? QString::fromUtf16(DefaultGeocodingService) : service.toString();
+    settings.geocodingServiceText = !service.isEmpty() ? service.toString()
+                                    : settings.protocol
+                                        ? settings.protocol->defaultService.toString()
+                                        : QString();
     settings.geocodingService = ServiceBase::parse(settings.geocodingServiceText);
     settings.geocodingKey = geocodingKey.trimmed().toString();
     const QStringView map = mapService.trimmed();

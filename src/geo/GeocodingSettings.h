@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+struct GeocodingProtocol;
+
 // Where a service lives, as the user configures it: a host, "host:port", or a base with
 // "http://" or "https://" (optionally with a path under which the service answers).
 struct ServiceBase {
@@ -22,24 +24,29 @@ struct ServiceBase {
 // The preferences that steer the geocoding run and the map view. Absent or empty keys take the
 // defaults; the application never writes them.
 struct GeocodingSettings {
+    static constexpr char16_t GeocodingProtocolKey[] = u"GeocodingProtocol";
     static constexpr char16_t GeocodingServiceKey[] = u"GeocodingService";
     static constexpr char16_t GeocodingKeyKey[] = u"GeocodingKey";
     static constexpr char16_t MapServiceKey[] = u"MapService";
     static constexpr char16_t RequestTimeoutSecondsKey[] = u"RequestTimeoutSeconds";
 
-    static constexpr char16_t DefaultGeocodingService[] = u"https://maps.googleapis.com";
     static constexpr char16_t DefaultMapService[] = u"https://maps.google.com";
     static constexpr int DefaultRequestTimeoutSeconds = 30;
     // Longer than anyone waits for one address, short enough for a timer in milliseconds.
     static constexpr int MaximumRequestTimeoutSeconds = 24 * 60 * 60;
 
-    QString geocodingServiceText; // as configured, for messages about a value that is unusable
+    QString protocolText;                        // as configured, for a name no protocol has
+    const GeocodingProtocol *protocol = nullptr; // none for such a name
+    // As configured, for messages about a value that is unusable; empty when none is set and the
+    // protocol has no default.
+    QString geocodingServiceText;
     ServiceBase geocodingService;
     QString geocodingKey; // secret: goes into the request URL and nowhere else
     ServiceBase mapService;
     int requestTimeoutSeconds = DefaultRequestTimeoutSeconds;
 
-    // From the four preference values (empty when absent).
+    // From the preference values (empty when absent).
     static GeocodingSettings fromValues(QStringView geocodingService, QStringView geocodingKey,
-                                        QStringView mapService, QStringView requestTimeoutSeconds);
+                                        QStringView mapService, QStringView requestTimeoutSeconds,
+                                        QStringView geocodingProtocol = {});
 };

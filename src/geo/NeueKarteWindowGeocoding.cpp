@@ -27,10 +27,10 @@ GeocodingSettings NeueKarteWindow::p_ReadGeocodingSettings() {
     const auto value = [](const char16_t *key) {
         return Prefs_Modul::Prefs_GetValue(QString::fromUtf16(key));
     };
-    return GeocodingSettings::fromValues(value(GeocodingSettings::GeocodingServiceKey),
-                                         value(GeocodingSettings::GeocodingKeyKey),
-                                         value(GeocodingSettings::MapServiceKey),
-                                         value(GeocodingSettings::RequestTimeoutSecondsKey));
+    return GeocodingSettings::fromValues(
+        value(GeocodingSettings::GeocodingServiceKey), value(GeocodingSettings::GeocodingKeyKey),
+        value(GeocodingSettings::MapServiceKey), value(GeocodingSettings::RequestTimeoutSecondsKey),
+        value(GeocodingSettings::GeocodingProtocolKey));
 }
 
 void NeueKarteWindow::p_ConnectGeoSocket(

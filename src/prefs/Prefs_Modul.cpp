@@ -1,6 +1,7 @@
 #include "prefs/Prefs_Modul.h"
 
 #include "app/Platform.h"
+#include "files/RegularFile.h"
 #include "files/SaveFile.h"
 #include "prefs/PrefsFile.h"
 
@@ -64,10 +65,15 @@ bool Prefs_ReadFromFile() {
             Prefs_WriteToFile();
             return true;
         }
-        restrictToOwner(path);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        // A pipe, a device or a folder in the file's place is left as it is, unread, so that a
+        // pipe nobody writes cannot hold up the start; the store starts empty.
+        if (RegularFile::nodeAt(path) != RegularFile::Node::File)
             return false;
+        restrictToOwner(path);
+        RegularFile regularFile(path);
+        if (!regularFile.isOpen())
+            return false;
+        QFile &file = regularFile.file();
         Prefs_Values.value().clear();
         const QByteArray content = file.readAll();
         if (file.error() != QFileDevice::NoError)

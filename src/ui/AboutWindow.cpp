@@ -2,6 +2,7 @@
 
 #include "app/Pictures.h"
 #include "app/Platform.h"
+#include "geo/PublicOpenStreetMap.h"
 #include "ui/Guarded.h"
 
 #include <QApplication>
@@ -15,6 +16,15 @@ using namespace Qt::Literals::StringLiterals;
 QPointer<AboutWindow> AboutWindow::s_instance;
 
 namespace {
+
+// The data of the public OpenStreetMap service is credited wherever it is shown, and only there.
+QString creditText() {
+    QString text = u"Made for turning address lists into map placemarks."_s;
+    if (PublicOpenStreetMap::used())
+        (text += u' ') += PublicOpenStreetMap::Attribution;
+    return text;
+}
+
 QLabel *makeLabel(QWidget *parent, const QRect &geometry, const QString &text, bool bold) {
     auto *label = new QLabel(text, parent);
     label->setGeometry(geometry);
@@ -34,8 +44,7 @@ QLabel *makeLabel(QWidget *parent, const QRect &geometry, const QString &text, b
 AboutWindow::AboutWindow()
     : QDialog(QApplication::activeWindow(), Qt::Dialog | Qt::FramelessWindowHint),
       VersionText(makeLabel(this, QRect(410, 65, 56, 20), u"v"_s + Platform::LongVersion(), true)),
-      StatusText(makeLabel(this, QRect(7, 187, 467, 20),
-                           u"Made for turning address lists into map placemarks."_s, false)),
+      StatusText(makeLabel(this, QRect(7, 187, 467, 20), creditText(), false)),
       CloseTimer(new QTimer(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);

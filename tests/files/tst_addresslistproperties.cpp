@@ -1,17 +1,19 @@
 // Random address lists loaded, saved and sorted, against a small reference of the way the table
 // worked when its cells were UTF-16 strings: Qt's decoder on the whole text, lines and fields
 // split on the decoded text, Qt's encoder for the saved file, and a plain recursive quicksort that
-// compares the cell texts.
+// compares the cell texts. Lists that are not UTF-8 must be refused at their first broken line.
 #include "files/AddressListReader.h"
 #include "files/PlacemarkTableWriter.h"
 #include "table/ColumnSorter.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 using Rows = QList<QStringList>;
@@ -21,18 +23,32 @@ namespace {
 constexpr int Lists = 300;
 constexpr int MaxLines = 40;
 constexpr int MaxFields = 7;
+constexpr QByteArrayView ByteOrderMark("\xEF\xBB\xBF", 3);
 
 const std::array<QStringView, AddressRecord::ColumnCount> Headings{
     u"#",    u"name",    u"description", u"street",   u"zip",
     u"city", u"country", u"latitude",    u"longitude"};
 
-// The old reader: decode all, then split.
-Rows referenceRead(const QByteArray &bytes, TextEncoding encoding) {
+// The line (from 1, CR LF ending one) that Qt's decoder does not take as UTF-8; 0 for none.
+qint64 firstBrokenLine(QByteArrayView bytes) {
+    static const QRegularExpression lineEnd(u"\r\n|\r|\n"_s);
+    const QStringList lines = QString::fromLatin1(bytes).split(lineEnd);
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        [[maybe_unused]] const QString text = decoder.decode(lines[l].toLatin1());
+        if (decoder.hasError())
+            return l + 1;
+    }
+    return 0;
+}
+
+// The old reader: decode all, then split; none when the header names no column.
+std::optional<Rows> referenceRead(const QByteArray &bytes, TextEncoding encoding) {
     const char *names[] = {"UTF-8", "windows-1252", "macintosh"};
     QStringDecoder decoder(names[int(encoding)], QStringConverter::Flag::Stateless |
                                                      QStringConverter::Flag::ConvertInitialBom);
     QByteArrayView view(bytes);
-    if (encoding == TextEncoding::Utf8 && view.startsWith("\xEF\xBB\xBF"))
+    if (encoding == TextEncoding::Utf8 && view.startsWith(ByteOrderMark))
         view = view.sliced(3);
     const QString text = decoder.decode(view);
     QList<QStringView> lines;
@@ -44,15 +60,17 @@ Rows referenceRead(const QByteArray &bytes, TextEncoding encoding) {
             start = at + 1;
         }
     }
-    Rows rows;
     if (lines.isEmpty())
-        return rows;
+        return std::nullopt;
     std::array<qsizetype, AddressRecord::ColumnCount> fieldOf{};
     const QList<QStringView> header = lines[0].split(u'\t');
     for (qsizetype f = 0; f < header.size(); ++f)
         for (int c = 1; c < AddressRecord::ColumnCount; ++c)
             if (header[f].compare(Headings[size_t(c)], Qt::CaseInsensitive) == 0)
                 fieldOf[size_t(c)] = f + 1;
+    if (std::all_of(fieldOf.begin(), fieldOf.end(), [](qsizetype f) { return f == 0; }))
+        return std::nullopt;
+    Rows rows;
     for (qsizetype l = 1; l < lines.size(); ++l) {
         const QList<QStringView> fields = lines[l].split(u'\t');
         QStringList cells{QString::number(rows.size() + 1)};
@@ -123,44 +141,22 @@ Rows cellsOf(const std::vector<AddressRecord> &records) {
 }
 
 // Pieces of fields: ASCII, the same letters in all three sets' bytes, UTF-8 of every length,
-// broken UTF-8, numbers and markers with and without blanks in front.
-const QList<QByteArray> Pieces{"a"_ba,
-                               "Z"_ba,
-                               "Stra"_ba,
-                               "berg"_ba,
-                               " "_ba,
-                               "\"q\""_ba,
-                               ","_ba,
-                               "0"_ba,
-                               "51.5"_ba,
-                               "-0.5"_ba,
-                               "1e3"_ba,
-                               "error"_ba,
-                               "ERROR"_ba,
-                               "data"_ba,
-                               "-"_ba,
-                               "\xC3\xA4"_ba,
-                               "\xC3\x84"_ba,
-                               "\xE4"_ba,
-                               "\xC4"_ba,
-                               "\x8A"_ba,
-                               "\xDF"_ba,
-                               "\xC3\x9F"_ba,
-                               "\xE2\x82\xAC"_ba,
-                               "\x80"_ba,
-                               "\xF0\x90\x90\x80"_ba,
-                               "\xF0\x90\x90\xA8"_ba,
-                               "\xFF"_ba,
-                               "\xC3"_ba,
-                               "\xED\xA0\x80"_ba,
-                               "\xC2\xA0"_ba
-                               "7"_ba,
-                               "\xE2\x80\x83"_ba
-                               "8"_ba,
-                               "\xEF\xBF\xBE"_ba,
-                               "k\xE2\x84\xAA"_ba};
+// numbers and markers with and without blanks in front; then broken UTF-8.
+const QList<QByteArray> Pieces{
+    "a"_ba, "Z"_ba, "Stra"_ba, "berg"_ba, " "_ba, "\"q\""_ba, ","_ba, "0"_ba, "51.5"_ba, "-0.5"_ba,
+    "1e3"_ba, "error"_ba, "ERROR"_ba, "data"_ba, "-"_ba, "\xC3\xA4"_ba, "\xC3\x84"_ba,
+    "\xC3\x9F"_ba, "\xE2\x82\xAC"_ba, "\xF0\x90\x90\x80"_ba, "\xF0\x90\x90\xA8"_ba,
+    "\xC2\xA0"_ba
+    "7"_ba,
+    "\xE2\x80\x83"_ba
+    "8"_ba,
+    "\xEF\xBF\xBE"_ba, "k\xE2\x84\xAA"_ba,
+    // Not UTF-8.
+    "\xE4"_ba, "\xC4"_ba, "\x8A"_ba, "\xDF"_ba, "\x80"_ba, "\xFF"_ba, "\xC3"_ba, "\xED\xA0\x80"_ba};
+constexpr int WellFormedPieces = 25;
 
-QByteArray randomList(QRandomGenerator &random) {
+// `broken`: with pieces that are not UTF-8.
+QByteArray randomList(QRandomGenerator &random, bool broken) {
     QList<QByteArray> header;
     for (int c = 0; c < AddressRecord::ColumnCount; ++c) {
         if (random.bounded(4) == 0)
@@ -173,14 +169,14 @@ QByteArray randomList(QRandomGenerator &random) {
     header.append("phone"_ba);
     std::shuffle(header.begin(), header.end(), random);
     const QList<QByteArray> lineEnds{"\n"_ba, "\r\n"_ba, "\r"_ba};
-    QByteArray bytes = (random.bounded(5) == 0 ? "\xEF\xBB\xBF"_ba : QByteArray()) +
+    QByteArray bytes = (random.bounded(5) == 0 ? ByteOrderMark.toByteArray() : QByteArray()) +
                        header.join('\t') + lineEnds[random.bounded(3)];
     const int lines = random.bounded(MaxLines);
     for (int l = 0; l < lines; ++l) {
         QList<QByteArray> fields(random.bounded(MaxFields + 1));
         for (QByteArray &field : fields) {
             for (int p = random.bounded(5); p > 0; --p)
-                field += Pieces[random.bounded(int(Pieces.size()))];
+                field += Pieces[random.bounded(broken ? int(Pieces.size()) : WellFormedPieces)];
         }
         bytes += fields.join('\t');
         if (l + 1 < lines || random.bounded(2))
@@ -200,16 +196,38 @@ private Q_SLOTS:
 void TestAddressListProperties::loadSaveAndSortAsBefore() {
     QRandomGenerator random(20240612);
     for (int list = 0; list < Lists; ++list) {
-        const QByteArray bytes = randomList(random);
         const auto encoding = TextEncoding(random.bounded(3));
+        // Most UTF-8 lists are well-formed, so that the loaded ones are sorted and saved too.
+        const bool broken = encoding != TextEncoding::Utf8 || random.bounded(3) == 0;
+        const QByteArray bytes = randomList(random, broken);
         const QByteArray context = "list " + QByteArray::number(list) + ": " + bytes.toHex(' ');
+
+        const qint64 brokenLine = encoding == TextEncoding::Utf8
+                                      ? firstBrokenLine(QByteArrayView(bytes).sliced(
+                                            bytes.startsWith(ByteOrderMark) ? 3 : 0))
+                                      : 0;
+        const std::optional<Rows> reference = referenceRead(bytes, encoding);
+        std::optional<ImportRefusal> expectedRefusal;
+        if (brokenLine == 1 || (reference && brokenLine > 0))
+            expectedRefusal.emplace(ImportRefusal::Kind::InvalidUtf8, brokenLine);
+        else if (!reference)
+            expectedRefusal = ImportRefusal::noKnownColumn({}, 0);
 
         AddressListReader reader(encoding, bytes.size());
         const qsizetype piece = 1 + random.bounded(int(bytes.size()) + 1);
-        for (qsizetype at = 0; at < bytes.size(); at += piece)
-            reader.feed(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)));
-        std::vector<AddressRecord> records = reader.finish();
-        Rows expected = referenceRead(bytes, encoding);
+        std::vector<AddressRecord> records;
+        try {
+            for (qsizetype at = 0; at < bytes.size(); at += piece)
+                reader.feed(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)));
+            records = reader.finish();
+        } catch (const ImportRefusal &refusal) {
+            QVERIFY2(expectedRefusal, context.constData());
+            QVERIFY2(refusal.kind() == expectedRefusal->kind(), context.constData());
+            QVERIFY2(refusal.line() == expectedRefusal->line(), context.constData());
+            continue;
+        }
+        QVERIFY2(!expectedRefusal, context.constData());
+        Rows expected = *reference;
         QVERIFY2(cellsOf(records) == expected, context.constData());
 
         // Cells set afterwards hold any UTF-16 text, lone surrogates and line ends included.

@@ -1,9 +1,12 @@
 #include "files/AddressListReader.h"
+#include "files/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -38,6 +41,16 @@ std::vector<AddressRecord> readInPieces(QByteArrayView bytes, TextEncoding encod
     return reader.finish();
 }
 
+// The refusal a read ends with; none when it reads the list.
+template <typename Read> std::optional<ImportRefusal> refusalOf(Read read) {
+    try {
+        read();
+    } catch (const ImportRefusal &refusal) {
+        return refusal;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 class TestAddressListReader : public QObject {
@@ -45,10 +58,15 @@ class TestAddressListReader : public QObject {
 private Q_SLOTS:
     void readsList_data();
     void readsList();
+    void refusesList_data();
+    void refusesList();
+    void refusesLineBeyondTheLimit_data();
+    void refusesLineBeyondTheLimit();
     void readsLargeListAcrossBlocks();
     void readsFile();
-    void unreadableFileThrows_data();
-    void unreadableFileThrows();
+    void refusesWhatIsNoFile_data();
+    void refusesWhatIsNoFile();
+    void unopenableFileThrows();
     void encodingForAnswer();
 };
 
@@ -75,11 +93,41 @@ void TestAddressListReader::readsList_data() {
                                                    << Rows{row(u"1"_s, u"C"_s, {}, {}, {}, u"B"_s)};
     QTest::newRow("number column and unknown names ignored")
         << "#\tname\tphone\n7\tA\t555\n"_ba << utf8 << Rows{row(u"1"_s, u"A"_s)};
-    QTest::newRow("header field compared whole")
-        << " name\tcity \tzip\nA\tB\tC\n"_ba << utf8 << Rows{row(u"1"_s, {}, {}, {}, u"C"_s)};
-    QTest::newRow("no recognised name") << "a\tb\nA\tB\n"_ba << utf8 << Rows{};
-    QTest::newRow("empty file") << QByteArray() << utf8 << Rows{};
     QTest::newRow("header only") << "name\tcity\n"_ba << utf8 << Rows{};
+    QTest::newRow("a column, but none that makes rows") << "country\nDE\n"_ba << utf8 << Rows{};
+
+    // Common names of other programs and languages.
+    QTest::newRow("German names, any letter case and blanks around them")
+        << "Name\t Straße \tplz\tORT\tLand\tBreite\tLänge\tBeschreibung\n"
+           "A\tHauptstr. 1\t01067\tDresden\tDE\t51.05\t13.74\tBüro\n"_ba
+        << utf8
+        << Rows{row(u"1"_s, u"A"_s, u"Büro"_s, u"Hauptstr. 1"_s, u"01067"_s, u"Dresden"_s, u"DE"_s,
+                    u"51.05"_s, u"13.74"_s)};
+    QTest::newRow("French names")
+        << "nom\true\tcode postal\tville\tpays\n A\tR\t75001\tParis\tFR\n"_ba << utf8
+        << Rows{row(u"1"_s, u" A"_s, {}, u"R"_s, u"75001"_s, u"Paris"_s, u"FR"_s)};
+    QTest::newRow("English names")
+        << "address\tpostal code\ttown\tlat\tlng\tnotes\nS\tZ\tC\t1\t2\tN\n"_ba << utf8
+        << Rows{row(u"1"_s, {}, u"N"_s, u"S"_s, u"Z"_s, u"C"_s, {}, u"1"_s, u"2"_s)};
+    QTest::newRow("German names in windows-1252")
+        << "Stra\xDF"
+           "e\tL\xE4nge\nS\t7\n"_ba
+        << win << Rows{row(u"1"_s, {}, {}, u"S"_s, {}, {}, {}, {}, u"7"_s)};
+    QTest::newRow("own names with blanks around them count as common names")
+        << " name\tcity \tzip\nA\tB\tC\n"_ba << utf8
+        << Rows{row(u"1"_s, u"A"_s, {}, {}, u"C"_s, u"B"_s)};
+    QTest::newRow("among common names the rightmost wins")
+        << "Ort\ttown\tzip code\tPLZ\nA\tB\t1\t2\n"_ba << utf8
+        << Rows{row(u"1"_s, {}, {}, {}, u"2"_s, u"B"_s)};
+    QTest::newRow("own name right of a common one wins")
+        << "Stadt\tcity\nA\tB\n"_ba << utf8 << Rows{row(u"1"_s, {}, {}, {}, {}, u"B"_s)};
+    QTest::newRow("own name left of a common one wins")
+        << "street\tStraße\tlon\tlongitude\tLänge\nA\tB\t1\t2\t3\n"_ba << utf8
+        << Rows{row(u"1"_s, {}, {}, u"A"_s, {}, {}, {}, {}, u"2"_s)};
+    QTest::newRow("exact name beats the same name with blanks")
+        << "name\t name \nA\tB\n"_ba << utf8 << Rows{row(u"1"_s, u"A"_s)};
+    QTest::newRow("commas beside a tab are plain text")
+        << "name\tcity,zip\nA, B\tC\n"_ba << utf8 << Rows{row(u"1"_s, u"A, B"_s)};
 
     // The row test.
     QTest::newRow("country, coordinates and empty lines use no number")
@@ -128,11 +176,6 @@ void TestAddressListReader::readsList_data() {
         << latin << win << Rows{row(u"1"_s, u"Müller €"_s)};
     QTest::newRow("windows-1252 bytes as macintosh")
         << latin << mac << Rows{row(u"1"_s, u"M¸ller Ä"_s)};
-    QTest::newRow("bytes invalid in UTF-8 become U+FFFD")
-        << "name\nM\xFCller \x80\n"_ba << utf8 << Rows{row(u"1"_s, u"M\uFFFDller \uFFFD"_s)};
-    QTest::newRow("broken sequence before a line end")
-        << "name\nA\xC3\nB\xE2\x82"_ba << utf8
-        << Rows{row(u"1"_s, u"A\uFFFD"_s), row(u"2"_s, u"B\uFFFD\uFFFD"_s)};
     QTest::newRow("four-byte character")
         << "name\n\xF0\x9F\x8F\xA0\n"_ba << utf8 << Rows{row(u"1"_s, u"\U0001F3E0"_s)};
 
@@ -156,6 +199,115 @@ void TestAddressListReader::readsList() {
     // Pieces split lines, line ends and characters anywhere.
     for (qsizetype pieceSize : {1, 2, 3, 5})
         QCOMPARE(cellsOf(readInPieces(bytes, encoding, pieceSize)), expected);
+}
+
+void TestAddressListReader::refusesList_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<ImportRefusal::Kind>("kind");
+    QTest::addColumn<qint64>("line");
+    QTest::addColumn<QStringList>("names");
+
+    using Kind = ImportRefusal::Kind;
+    const auto utf8 = TextEncoding::Utf8;
+    const auto win = TextEncoding::WindowsLatin1;
+
+    // Text that is not UTF-8, wherever it stands; the lines before it are well-formed.
+    QTest::newRow("windows-1252 bytes read as UTF-8")
+        << "name\nM\xC3\xBCller\nM\xFCller\n"_ba << utf8 << Kind::InvalidUtf8 << qint64(3)
+        << QStringList();
+    QTest::newRow("in the header")
+        << "na\xFFme\nA\n"_ba << utf8 << Kind::InvalidUtf8 << qint64(1) << QStringList();
+    QTest::newRow("CR LF ends one line") << "name\r\nA\r\n\r\nB\xC3\r\nC\x80\r\n"_ba << utf8
+                                         << Kind::InvalidUtf8 << qint64(4) << QStringList();
+    QTest::newRow("CR alone and LF alone, cut short by the end")
+        << "name\rA\nB\rC\xE2\x82"_ba << utf8 << Kind::InvalidUtf8 << qint64(4) << QStringList();
+    QTest::newRow("in a column that is not read")
+        << "#\tname\n1\xC3\tA\n"_ba << utf8 << Kind::InvalidUtf8 << qint64(2) << QStringList();
+    QTest::newRow("on a line that makes no row") << "name\tcountry\nA\n\tD\xC3\n"_ba << utf8
+                                                 << Kind::InvalidUtf8 << qint64(3) << QStringList();
+    QTest::newRow("surrogate") << "name\n\xED\xA0\x80\n"_ba << utf8 << Kind::InvalidUtf8
+                               << qint64(2) << QStringList();
+
+    // Not a tab-separated list.
+    QTest::newRow("comma-separated") << "name,street,city\nA,B,C\n"_ba << utf8
+                                     << Kind::CommaSeparated << qint64(1) << QStringList();
+    QTest::newRow("semicolon-separated, commas in a name")
+        << "Name;Stra\xDF"
+           "e, Nr.;Ort\nA;B;C\n"_ba
+        << win << Kind::SemicolonSeparated << qint64(1) << QStringList();
+    QTest::newRow("no column known")
+        << "Vorname\t Telefon \t\tE-Mail\nA\tB\n"_ba << utf8 << Kind::NoKnownColumn << qint64(0)
+        << QStringList{u"Vorname"_s, u"Telefon"_s, u"E-Mail"_s};
+    QTest::newRow("one unknown name, no separator")
+        << "Kunden 2024\nA\n"_ba << utf8 << Kind::NoKnownColumn << qint64(0)
+        << QStringList{u"Kunden 2024"_s};
+    QTest::newRow("a byte-order mark in windows-1252 spoils the only name")
+        << "\xEF\xBB\xBFname\nA\n"_ba << win << Kind::NoKnownColumn << qint64(0)
+        << QStringList{u"ï»¿name"_s};
+    QTest::newRow("empty first line")
+        << "\nname\nA\n"_ba << utf8 << Kind::NoKnownColumn << qint64(0) << QStringList();
+    QTest::newRow("empty file") << QByteArray() << utf8 << Kind::NoKnownColumn << qint64(0)
+                                << QStringList();
+    QTest::newRow("byte-order mark alone")
+        << "\xEF\xBB\xBF"_ba << utf8 << Kind::NoKnownColumn << qint64(0) << QStringList();
+}
+
+// Nothing of a refused list is returned, however its bytes arrive.
+void TestAddressListReader::refusesList() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(ImportRefusal::Kind, kind);
+    QFETCH(qint64, line);
+    QFETCH(QStringList, names);
+
+    for (qsizetype pieceSize : {std::max(bytes.size(), qsizetype(1)), qsizetype(1), qsizetype(3)}) {
+        const std::optional<ImportRefusal> refusal =
+            refusalOf([&] { readInPieces(bytes, encoding, pieceSize); });
+        QVERIFY(refusal);
+        QCOMPARE(refusal->kind(), kind);
+        QCOMPARE(refusal->line(), line);
+        QCOMPARE(refusal->foundNames(), names);
+        QCOMPARE(refusal->nameCount(), names.size());
+    }
+}
+
+void TestAddressListReader::refusesLineBeyondTheLimit_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("line");         // the refused line; 0 when the list loads
+    QTest::addColumn<qsizetype>("nameBytes"); // of all rows' names, when it loads
+
+    const QByteArray atLimit(AddressListReader::MaxLineBytes, 'x');
+    QTest::newRow("header at the limit") << "name\t"_ba + atLimit.sliced(5) + "\nA\n"
+                                         << qint64(0) << qsizetype(1);
+    QTest::newRow("header beyond it") << "name\t"_ba + atLimit.sliced(4) + "\nA\n"
+                                      << qint64(1) << qsizetype(0);
+    QTest::newRow("record at the limit, CR LF") << "name\r\nA\r\n"_ba + atLimit + "\r\nB\r\n"
+                                                << qint64(0) << AddressListReader::MaxLineBytes + 2;
+    QTest::newRow("record beyond it, CR LF") << "name\r\nA\r\n"_ba + atLimit + "x\r\nB\r\n"
+                                             << qint64(3) << qsizetype(0);
+    QTest::newRow("last line beyond it, no line end")
+        << "name\nA\n"_ba + atLimit + "x" << qint64(3) << qsizetype(0);
+}
+
+// A line longer than the limit is refused as soon as it is longer, so that input that never ends
+// a line stops the reader; the longest line allowed reads whole.
+void TestAddressListReader::refusesLineBeyondTheLimit() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, line);
+    QFETCH(qsizetype, nameBytes);
+    for (qsizetype pieceSize : {bytes.size(), qsizetype(4093)}) {
+        try {
+            qsizetype read = 0;
+            for (const AddressRecord &row : readInPieces(bytes, TextEncoding::Utf8, pieceSize))
+                read += row.cellUtf8(AddressRecord::Name).size();
+            QCOMPARE(line, qint64(0));
+            QCOMPARE(read, nameBytes);
+        } catch (const ImportRefusal &refusal) {
+            QCOMPARE(refusal.kind(), ImportRefusal::Kind::LineTooLong);
+            QCOMPARE(refusal.line(), line);
+        }
+    }
 }
 
 void TestAddressListReader::readsLargeListAcrossBlocks() {
@@ -196,19 +348,56 @@ void TestAddressListReader::readsFile() {
              Rows{row(u"1"_s, u"A"_s, {}, {}, {}, u"Köln"_s)});
 }
 
-void TestAddressListReader::unreadableFileThrows_data() {
+void TestAddressListReader::refusesWhatIsNoFile_data() {
     QTest::addColumn<QString>("name");
-    QTest::newRow("missing") << u"missing.txt"_s;
-    QTest::newRow("a folder") << u"folder"_s;
+    QTest::addColumn<RegularFile::Node>("node");
+    QTest::newRow("a folder") << u"folder"_s << RegularFile::Node::Folder;
+    QTest::newRow("a pipe nobody writes") << u"fifo"_s << RegularFile::Node::Pipe;
+    QTest::newRow("a symlink to it") << u"link-to-fifo"_s << RegularFile::Node::Pipe;
+    QTest::newRow("a device that never ends") << u"link-to-zero"_s << RegularFile::Node::Device;
+    QTest::newRow("a symlink to a file") << u"link-to-list"_s << RegularFile::Node::File;
 }
 
-void TestAddressListReader::unreadableFileThrows() {
+// Only a regular file is read; a pipe with no writer is refused at once instead of waiting.
+void TestAddressListReader::refusesWhatIsNoFile() {
     QFETCH(QString, name);
+    QFETCH(RegularFile::Node, node);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"fifo"_s)).constData(), 0600), 0);
+    QFile list(dir.filePath(u"list.txt"_s));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("name\nA\n");
+    list.close();
+    QVERIFY(QFile::link(dir.filePath(u"fifo"_s), dir.filePath(u"link-to-fifo"_s)));
+    QVERIFY(QFile::link(u"/dev/zero"_s, dir.filePath(u"link-to-zero"_s)));
+    QVERIFY(QFile::link(list.fileName(), dir.filePath(u"link-to-list"_s)));
+    const QString path = dir.filePath(name);
+
+    QCOMPARE(RegularFile::nodeAt(path), node);
+    if (node == RegularFile::Node::File) {
+        AddressListReader::requireFile(path);
+        QCOMPARE(cellsOf(AddressListReader::readFile(path, TextEncoding::Utf8)),
+                 Rows{row(u"1"_s, u"A"_s)});
+        return;
+    }
+    for (const auto &refusal :
+         {refusalOf([&] { AddressListReader::requireFile(path); }),
+          refusalOf([&] { AddressListReader::readFile(path, TextEncoding::Utf8); })}) {
+        QVERIFY(refusal);
+        QCOMPARE(refusal->kind(), ImportRefusal::Kind::NotAFile);
+        QCOMPARE(refusal->node(), node);
+    }
+}
+
+void TestAddressListReader::unopenableFileThrows() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString missing = dir.filePath(u"missing.txt"_s);
+    AddressListReader::requireFile(missing); // opening it tells what is wrong
     QVERIFY_THROWS_EXCEPTION(AddressListReader::ReadError,
-                             AddressListReader::readFile(dir.filePath(name), TextEncoding::Utf8));
+                             AddressListReader::readFile(missing, TextEncoding::Utf8));
 }
 
 void TestAddressListReader::encodingForAnswer() {

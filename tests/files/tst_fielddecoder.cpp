@@ -1,6 +1,6 @@
 // The decoder of the reader's fast path against Qt's own decoders, which stay the authority:
-// every byte of both single-byte sets, valid and broken UTF-8 (every two-byte pair, sequences cut
-// short at a field's end or by a read block's end), and where the first broken line is reported.
+// every byte of both single-byte sets, and which UTF-8 is well-formed (every two-byte pair,
+// sequences cut short at a field's end or by a read block's end).
 #include "files/AddressListReader.h"
 #include "files/FieldDecoder.h"
 #include "table/Utf8Text.h"
@@ -31,6 +31,18 @@ QString viaQt(QByteArrayView bytes, TextEncoding encoding) {
     return decoder.decode(bytes);
 }
 
+// Whether Qt's decoder takes the bytes as UTF-8 without a replacement.
+bool wellFormedViaQt(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    // The decoder works only when its result is taken as a string.
+    [[maybe_unused]] const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+bool wellFormedViaFastPath(QByteArrayView bytes) {
+    return FieldDecoder::firstInvalidUtf8(bytes.cbegin(), bytes.cend()) == bytes.cend();
+}
+
 QString viaFastPath(QByteArrayView bytes, TextEncoding encoding) {
     QByteArray out(bytes.size() * FieldDecoder::MaxExpansion + FieldDecoder::Slack,
                    Qt::Uninitialized);
@@ -54,8 +66,6 @@ private Q_SLOTS:
     void everyTwoByteUtf8Pair();
     void sequencesSplitAcrossReadBlocks_data();
     void sequencesSplitAcrossReadBlocks();
-    void firstInvalidLine_data();
-    void firstInvalidLine();
 };
 
 void TestFieldDecoder::everyByteOfTheSingleByteSets_data() {
@@ -108,8 +118,10 @@ void TestFieldDecoder::utf8Sequences_data() {
 void TestFieldDecoder::utf8Sequences() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, valid);
-    QCOMPARE(viaFastPath(bytes, TextEncoding::Utf8), viaQt(bytes, TextEncoding::Utf8));
-    QCOMPARE(FieldDecoder::firstInvalidUtf8(bytes.cbegin(), bytes.cend()) == bytes.cend(), valid);
+    QCOMPARE(wellFormedViaQt(bytes), valid);
+    QCOMPARE(wellFormedViaFastPath(bytes), valid);
+    if (valid)
+        QCOMPARE(viaFastPath(bytes, TextEncoding::Utf8), viaQt(bytes, TextEncoding::Utf8));
 }
 
 void TestFieldDecoder::everyTwoByteUtf8Pair() {
@@ -118,7 +130,7 @@ void TestFieldDecoder::everyTwoByteUtf8Pair() {
             const QByteArray bytes = "ab"_ba + char(first) + char(second) + "cd";
             for (QByteArrayView piece :
                  {QByteArrayView(bytes), QByteArrayView(bytes).sliced(2, 2)}) {
-                if (viaFastPath(piece, TextEncoding::Utf8) != viaQt(piece, TextEncoding::Utf8))
+                if (wellFormedViaFastPath(piece) != wellFormedViaQt(piece))
                     QFAIL(hex(piece).constData());
             }
         }
@@ -127,56 +139,39 @@ void TestFieldDecoder::everyTwoByteUtf8Pair() {
 
 void TestFieldDecoder::sequencesSplitAcrossReadBlocks_data() {
     QTest::addColumn<QByteArray>("field");
-    QTest::newRow("valid") << "M\xC3\xBCller \xE2\x82\xAC\xF0\x9F\x8F\xA0 Stra\xC3\x9F"
-                              "e"_ba;
-    QTest::newRow("broken") << "\xE2\x82x\xF0\x9F\x8F\t\xC3\xED\xA0\x80\xF4\x90\x80\x80\xC3"_ba;
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("valid") << "M\xC3\xBCller \xE2\x82\xAC\xF0\x9F\x8F\xA0\tStra\xC3\x9F"
+                              "e"_ba
+                           << true;
+    QTest::newRow("broken at the end")
+        << "M\xC3\xBCller \xE2\x82\xAC\xF0\x9F\x8F\xA0\tStra\xC3"_ba << false;
 }
 
 // A line cut into two read blocks at every byte: its cells are those of Qt's decoder on the
-// whole line, and no character is lost at the cut.
+// whole line, and no character is lost at the cut; a broken one is found wherever the cut falls.
 void TestFieldDecoder::sequencesSplitAcrossReadBlocks() {
     QFETCH(QByteArray, field);
+    QFETCH(bool, valid);
     const QByteArray header = "name\tcity\n"_ba;
-    const QByteArray list = header + field + "\n" + field;
+    const QByteArray list = header + "A\n" + field + "\n" + field;
     const QStringList expected = viaQt(field, TextEncoding::Utf8).split(u'\t');
     for (qsizetype cut = header.size(); cut < list.size(); ++cut) {
         AddressListReader reader(TextEncoding::Utf8);
-        reader.feed(QByteArrayView(list).first(cut));
-        reader.feed(QByteArrayView(list).sliced(cut));
-        const std::vector<AddressRecord> rows = reader.finish();
-        QCOMPARE(rows.size(), size_t(2));
-        for (const AddressRecord &row : rows) {
-            QCOMPARE(row.cell(AddressRecord::Name), expected.value(0));
-            QCOMPARE(row.cell(AddressRecord::City), expected.value(1));
+        try {
+            reader.feed(QByteArrayView(list).first(cut));
+            reader.feed(QByteArrayView(list).sliced(cut));
+            const std::vector<AddressRecord> rows = reader.finish();
+            QVERIFY(valid);
+            QCOMPARE(rows.size(), size_t(3));
+            for (const AddressRecord &row : {rows[1], rows[2]}) {
+                QCOMPARE(row.cell(AddressRecord::Name), expected.value(0));
+                QCOMPARE(row.cell(AddressRecord::City), expected.value(1));
+            }
+        } catch (const ImportRefusal &refusal) {
+            QVERIFY(!valid);
+            QCOMPARE(refusal.line(), qint64(3));
         }
     }
-}
-
-void TestFieldDecoder::firstInvalidLine_data() {
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<qint64>("line");
-    QTest::newRow("all well-formed") << "name\nM\xC3\xBCller\n\xE2\x82\xAC\n"_ba << qint64(0);
-    QTest::newRow("in the header") << "na\xFFme\nA\n"_ba << qint64(1);
-    QTest::newRow("CR LF ends one line") << "name\r\nA\r\n\r\nB\xC3\r\nC\x80\r\n"_ba << qint64(4);
-    QTest::newRow("CR alone and LF alone") << "name\rA\nB\rC\xE2\x82"_ba << qint64(4);
-    QTest::newRow("in a column that is not read") << "#\tname\n1\xC3\tA\n"_ba << qint64(2);
-    QTest::newRow("on a line that makes no row") << "name\tcountry\nA\n\tD\xC3\n"_ba << qint64(3);
-}
-
-void TestFieldDecoder::firstInvalidLine() {
-    QFETCH(QByteArray, bytes);
-    QFETCH(qint64, line);
-    for (qsizetype pieceSize : {bytes.size(), qsizetype(1)}) {
-        AddressListReader reader(TextEncoding::Utf8);
-        for (qsizetype at = 0; at < bytes.size(); at += pieceSize)
-            reader.feed(QByteArrayView(bytes).sliced(at, std::min(pieceSize, bytes.size() - at)));
-        reader.finish();
-        QCOMPARE(reader.firstInvalidLine(), line);
-    }
-    AddressListReader latin(TextEncoding::WindowsLatin1);
-    latin.feed(bytes);
-    latin.finish();
-    QCOMPARE(latin.firstInvalidLine(), qint64(0));
 }
 
 QTEST_GUILESS_MAIN(TestFieldDecoder)

@@ -1,5 +1,6 @@
 #include "app/NeueKarteWindow.h"
 #include "FailingFolders.h"
+#include "files/AddressListReader.h"
 #include "prefs/Prefs_Modul.h"
 #include "support/DialogAnswerer.h"
 #include "table/AddressTableModel.h"
@@ -12,6 +13,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -92,7 +95,6 @@ private Q_SLOTS:
     void chooseFileReadsInTheChosenCharacterSet_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("name");
-        QTest::newRow("UTF-8") << u"UTF-8"_s << u"M\uFFFDller"_s;
         QTest::newRow("WinLatin1") << u"WinLatin1"_s << u"Müller"_s;
         QTest::newRow("MacRoman") << u"MacRoman"_s << u"M¸ller"_s;
     }
@@ -113,6 +115,113 @@ private Q_SLOTS:
                                        {u"2"_s, u"B"_s, {}, {}, {}, {}, {}, {}, {}},
                                    }));
         QCOMPARE(rowButtons(), (QList<bool>{true, true, true}));
+    }
+
+    // Each list either loads as it should or is refused with its reason, the table as it was.
+    void chooseFileLoadsOrRefuses_data() {
+        using Kind = ImportRefusal::Kind;
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("answers");     // after the file dialog's
+        QTest::addColumn<QStringList>("messages");    // after the file dialog's
+        QTest::addColumn<QList<QStringList>>("rows"); // none: the table is kept
+
+        const QString utf8 = u"UTF-8"_s;
+        const QString ok = u"OK"_s;
+        const QString notUtf8 = ImportRefusal(Kind::InvalidUtf8, 2).text();
+        const QByteArray latin = "name\tcity\nM\xFCller\tK\xF6ln\n"_ba;
+        const auto kept = QList<QStringList>();
+        const auto row = [](const QString &name, const QString &street, const QString &zip,
+                            const QString &city, const QString &country = {}) {
+            return QList<QStringList>{{u"1"_s, name, {}, street, zip, city, country, {}, {}}};
+        };
+
+        QTest::newRow("UTF-8") << "name\tcity\nM\xC3\xBCller\tK\xC3\xB6ln\n"_ba << QStringList{utf8}
+                               << QStringList{EncodingQuestion}
+                               << row(u"Müller"_s, {}, {}, u"Köln"_s);
+        QTest::newRow("not UTF-8, Escape at the question again")
+            << latin << QStringList{utf8, ok, DialogAnswerer::Escape}
+            << QStringList{EncodingQuestion, notUtf8, EncodingQuestion} << kept;
+        QTest::newRow("not UTF-8, then WinLatin1")
+            << latin << QStringList{utf8, ok, u"WinLatin1"_s}
+            << QStringList{EncodingQuestion, notUtf8, EncodingQuestion}
+            << row(u"Müller"_s, {}, {}, u"Köln"_s);
+        QTest::newRow("not UTF-8 twice, then MacRoman")
+            << latin << QStringList{utf8, ok, utf8, ok, u"MacRoman"_s}
+            << QStringList{EncodingQuestion, notUtf8, EncodingQuestion, notUtf8, EncodingQuestion}
+            << row(u"M¸ller"_s, {}, {}, u"Kˆln"_s);
+        QTest::newRow("comma-separated")
+            << "name,street,city\nA,B,C\n"_ba << QStringList{utf8, ok}
+            << QStringList{EncodingQuestion, ImportRefusal(Kind::CommaSeparated, 1).text()} << kept;
+        QTest::newRow("semicolon-separated")
+            << "Name;Stra\xDF"
+               "e;Ort\nA;B;C\n"_ba
+            << QStringList{u"WinLatin1"_s, ok}
+            << QStringList{EncodingQuestion, ImportRefusal(Kind::SemicolonSeparated, 1).text()}
+            << kept;
+        QTest::newRow("no known column")
+            << "Vorname\tTelefon\nA\t1\n"_ba << QStringList{utf8, ok}
+            << QStringList{EncodingQuestion,
+                           ImportRefusal::noKnownColumn({u"Vorname"_s, u"Telefon"_s}, 2).text()}
+            << kept;
+        QTest::newRow("empty file")
+            << QByteArray() << QStringList{utf8, ok}
+            << QStringList{EncodingQuestion, ImportRefusal::noKnownColumn({}, 0).text()} << kept;
+        QTest::newRow("a line without end")
+            << "name\nA\n"_ba + QByteArray(AddressListReader::MaxLineBytes + 1, 'x')
+            << QStringList{utf8, ok}
+            << QStringList{EncodingQuestion, ImportRefusal(Kind::LineTooLong, 3).text()} << kept;
+        QTest::newRow("common names only")
+            << "Stra\xC3\x9F"
+               "e\tPLZ\t Ort \tLand\nHauptstr. 1\t01067\tDresden\tDE\n"_ba
+            << QStringList{utf8} << QStringList{EncodingQuestion}
+            << row({}, u"Hauptstr. 1"_s, u"01067"_s, u"Dresden"_s, u"DE"_s);
+        QTest::newRow("own name right of a common one")
+            << "name\tStadt\tpostcode\tcity\nA\tX\t1\tY\n"_ba << QStringList{utf8}
+            << QStringList{EncodingQuestion} << row(u"A"_s, {}, u"1"_s, u"Y"_s);
+        QTest::newRow("own name left of a common one")
+            << "city\tname\tville\nY\tA\tX\n"_ba << QStringList{utf8}
+            << QStringList{EncodingQuestion} << row(u"A"_s, {}, {}, u"Y"_s);
+    }
+    void chooseFileLoadsOrRefuses() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, answers);
+        QFETCH(QStringList, messages);
+        QFETCH(QList<QStringList>, rows);
+        fillTable();
+        setRowButtons(false);
+        const QList<QStringList> before = cellsOf(table());
+
+        DialogAnswerer answerer(QStringList{writeList(u"list.txt"_s, bytes)} + answers);
+        window->ChooseFileBtn->click();
+
+        QCOMPARE(answerer.remaining(), 0);
+        QCOMPARE(answerer.texts().sliced(1), messages);
+        QCOMPARE(cellsOf(table()), rows.isEmpty() ? before : rows);
+        QCOMPARE(rowButtons(), (QList<bool>{true, true, true}));
+    }
+
+    // What is not a file is refused before the question, and a pipe with no writer does not
+    // hold up the window.
+    void chooseFileRefusesWhatIsNoFile_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<RegularFile::Node>("node");
+        QTest::newRow("a pipe nobody writes") << u"fifo"_s << RegularFile::Node::Pipe;
+        QTest::newRow("a symlink to a device") << u"zero"_s << RegularFile::Node::Device;
+    }
+    void chooseFileRefusesWhatIsNoFile() {
+        QFETCH(QString, name);
+        QFETCH(RegularFile::Node, node);
+        fillTable();
+        const QList<QStringList> before = cellsOf(table());
+        QCOMPARE(::mkfifo(QFile::encodeName(dir->filePath(u"fifo"_s)).constData(), 0600), 0);
+        QVERIFY(QFile::link(u"/dev/zero"_s, dir->filePath(u"zero"_s)));
+
+        DialogAnswerer answerer({dir->filePath(name), u"OK"_s});
+        window->ChooseFileBtn->click();
+
+        QCOMPARE(answerer.remaining(), 0);
+        QCOMPARE(answerer.texts().sliced(1), QStringList{ImportRefusal(node).text()});
+        QCOMPARE(cellsOf(table()), before);
     }
 
     void chooseFileWithoutRowsDisablesButtons() {

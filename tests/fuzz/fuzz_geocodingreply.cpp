@@ -8,6 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const GeocodingReply reply = GeocodingReply::parse(QByteArrayView(data, qsizetype(size)));
+    FUZZ_REQUIRE(!reply.rateLimited || reply.kind == GeocodingReply::Kind::Refusal);
     switch (reply.kind) {
     case GeocodingReply::Kind::Location:
         FUZZ_REQUIRE(reply.status.isEmpty() && reply.errorMessage.isEmpty());
@@ -18,6 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         break;
     case GeocodingReply::Kind::Refusal:
         FUZZ_REQUIRE(!reply.status.isEmpty() && reply.latitude.isEmpty());
+        FUZZ_REQUIRE(reply.rateLimited == (reply.status == u"OVER_QUERY_LIMIT"));
+        break;
+    case GeocodingReply::Kind::Unusable:
+        // Only an error status makes a page no answer.
+        FUZZ_REQUIRE(false);
         break;
     }
     return 0;

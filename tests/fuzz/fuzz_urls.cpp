@@ -6,6 +6,8 @@
 #include "geo/GeocodingRequest.h"
 #include "geo/GeocodingSettings.h"
 #include "geo/MapViewUrl.h"
+#include "geo/protocols/GeocodingProtocol.h"
+#include "geo/protocols/GoogleProtocol.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -74,8 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // A base that is taken must give requests and pages that the parsers take too.
     const ServiceBase base = ServiceBase::parse(fields[Base]);
     if (base.valid) {
-        const QUrl baseRequest =
-            asRequested(base.browserBase() + GeocodingRequest::pathAndQuery({}, {}, {}, {}, {}));
+        const QUrl baseRequest = asRequested(base.browserBase() + GoogleProtocol::addressQuery({}));
         FUZZ_REQUIRE(baseRequest.isValid() && !baseRequest.host().isEmpty());
         FUZZ_REQUIRE(baseRequest.path().endsWith(u"/maps/api/geocode/xml"_s));
         const QUrl page(MapViewUrl::byCoordinates(base, u"1"_s, u"2"_s));

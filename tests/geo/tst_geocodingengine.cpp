@@ -1,9 +1,12 @@
 #include "geo/GeocodingEngine.h"
+#include "geo/PublicOpenStreetMap.h"
+#include "net/ApplicationIdentity.h"
 #include "net/HttpClient.h"
 #include "support/GeocoderReplies.h"
 #include "support/TestHttpServer.h"
 
 #include <QElapsedTimer>
+#include <QNetworkProxy>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,8 +30,16 @@ QList<GeocodingRow> rows(int count, qint32 firstId = 10) {
     return out;
 }
 
-GeocodingSettings settingsFor(const QString &hostAndPort, const QString &timeout = {}) {
-    return GeocodingSettings::fromValues(u"http://"_s + hostAndPort, Key, {}, timeout);
+GeocodingSettings settingsFor(const QString &hostAndPort, const QString &timeout = {},
+                              const QString &protocol = {}) {
+    return GeocodingSettings::fromValues(u"http://"_s + hostAndPort, Key, {}, timeout, protocol);
+}
+
+QList<QByteArray> targets(const TestHttpServer &server) {
+    QList<QByteArray> out;
+    for (const TestHttpServer::Request &request : server.requests())
+        out.append(request.target);
+    return out;
 }
 
 // Everything one engine reports, in order; results as "row latitude longitude done|again".
@@ -67,6 +78,12 @@ private Q_SLOTS:
     void cancelThroughThePoll();
     void cancelAbortsAtOnce();
     void earlierRunIsDropped();
+    void protocolRuns_data();
+    void protocolRuns();
+    void protocolFailures_data();
+    void protocolFailures();
+    void googleSendsTodaysBytes();
+    void publicOpenStreetMapCredited();
 };
 
 void TestGeocodingEngine::reportsOnlyFromTheEventLoop() {
@@ -278,6 +295,179 @@ void TestGeocodingEngine::earlierRunIsDropped() {
     QCOMPARE(recorder.runs, (QList<GeocodingEngine::RunId>{second, second}));
     QCOMPARE(recorder.summaries.size(), 1);
     QCOMPARE(recorder.summaries.first().runId, second);
+}
+
+void TestGeocodingEngine::protocolRuns_data() {
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("basePath");
+    QTest::addColumn<QList<Response>>("script"); // for rows 10 and 11
+    QTest::addColumn<QList<QByteArray>>("targets");
+    QTest::addColumn<QStringList>("results");
+
+    const QByteArray nominatimRow10 = "/search?street=Street%2010&postalcode=1000&city=Town"
+                                      "&country=Land&format=jsonv2&limit=1&key=SECRET-KEY";
+    const QByteArray nominatimRow11 = "/search?street=Street%2011&postalcode=1000&city=Town"
+                                      "&country=Land&format=jsonv2&limit=1&key=SECRET-KEY";
+    const QByteArray peliasRow10 = "/v1/search/structured?address=Street%2010&postalcode=1000"
+                                   "&locality=Town&country=Land&size=1&api_key=SECRET-KEY";
+    const QByteArray peliasRow11 = "/v1/search/structured?address=Street%2011&postalcode=1000"
+                                   "&locality=Town&country=Land&size=1&api_key=SECRET-KEY";
+    QTest::newRow("nominatim: found, then an empty list")
+        << u"nominatim"_s << QString()
+        << QList<Response>{Response::page(nominatim({nominatimPlace(R"("48.1")", R"("11.5")")})),
+                           Response::page("[]")}
+        << QList<QByteArray>{nominatimRow10, nominatimRow11}
+        << QStringList{u"10 48.1 11.5 done"_s, u"11 error error done"_s};
+    QTest::newRow("nominatim under the base's path: zero, then found")
+        << u"nominatim"_s << u"/nominatim"_s
+        << QList<Response>{Response::page(nominatim({nominatimPlace(R"("0")", R"("11.5")")})),
+                           Response::page(nominatim({nominatimPlace(R"("48.1")", R"("11.5")")})),
+                           Response::page(nominatim({nominatimPlace(R"("52.5")", R"("13.4")")}))}
+        << QList<QByteArray>{"/nominatim" + nominatimRow10, "/nominatim" + nominatimRow10,
+                             "/nominatim" + nominatimRow11}
+        << QStringList{u"10 data data again"_s, u"10 48.1 11.5 done"_s, u"11 52.5 13.4 done"_s};
+    QTest::newRow("pelias: longitude first, then no feature")
+        << u"pelias"_s << QString()
+        << QList<Response>{Response::page(pelias({peliasFeature("11.5753822", "48.1371079")})),
+                           Response::page(pelias({}))}
+        << QList<QByteArray>{peliasRow10, peliasRow11}
+        << QStringList{u"10 48.1371079 11.5753822 done"_s, u"11 error error done"_s};
+    QTest::newRow("pelias: its errors for an address are no location")
+        << u"pelias"_s << QString()
+        << QList<Response>{Response::page(R"({"geocoding":{"errors":["bad"]},"features":[]})", 400),
+                           Response::page(pelias({peliasFeature("-3", "-4")}))}
+        << QList<QByteArray>{peliasRow10, peliasRow11}
+        << QStringList{u"10 error error done"_s, u"11 -4 -3 done"_s};
+}
+
+void TestGeocodingEngine::protocolRuns() {
+    QFETCH(QString, protocol);
+    QFETCH(QString, basePath);
+    QFETCH(QList<Response>, script);
+    QFETCH(QList<QByteArray>, targets);
+    QFETCH(QStringList, results);
+    TestHttpServer server;
+    for (const Response &response : script)
+        server.enqueue(response.withHeader("Content-Type", "application/json"));
+    GeocodingEngine engine;
+    Recorder recorder(engine);
+
+    engine.start(rows(2), settingsFor(server.hostAndPort() + basePath, {}, protocol));
+    QVERIFY(recorder.waitForEnd());
+
+    QCOMPARE(::targets(server), targets);
+    QCOMPARE(recorder.results, results);
+    // No credit line for a service of one's own.
+    QCOMPARE(recorder.summaries.first().notice, u"Fetching geodata finished."_s);
+    QVERIFY(!PublicOpenStreetMap::used());
+}
+
+void TestGeocodingEngine::protocolFailures_data() {
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("service"); // %1: the server's host and port
+    QTest::addColumn<Response>("failure");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QString>("cause");
+
+    const QString server = u"http://%1"_s;
+    QTest::newRow("rate limit: a refusal")
+        << u"nominatim"_s << server
+        << Response::page(R"({"error":"Rate Limited Second"})", 429).withHeader("Retry-After", "1")
+        << 2 << u"HTTP 429: Rate Limited Second"_s;
+    QTest::newRow("unavailable: a refusal")
+        << u"pelias"_s << server << Response::page({}, 503) << 2 << u"HTTP 503"_s;
+    QTest::newRow("the key refused, and blanked")
+        << u"pelias"_s << server
+        << Response::page(R"({"geocoding":{"errors":["api_key SECRET-KEY is invalid"]}})", 401) << 2
+        << u"HTTP 401: api_key … is invalid"_s;
+    QTest::newRow("a page that is no answer")
+        << u"nominatim"_s << server << Response::page("<html>Welcome</html>") << 2
+        << u"The reply was not the JSON that a nominatim service answers."_s;
+    QTest::newRow("unknown protocol: nothing sent")
+        << u"osm"_s << server << Response() << 0
+        << u"GeocodingProtocol \"osm\" is none of google, nominatim, pelias."_s;
+    QTest::newRow("pelias without a service: nothing sent")
+        << u"pelias"_s << QString() << Response() << 0
+        << u"The pelias protocol has no service of its own: GeocodingService must be set to the "
+           u"base of the service to ask."_s;
+}
+
+void TestGeocodingEngine::protocolFailures() {
+    QFETCH(QString, protocol);
+    QFETCH(QString, service);
+    QFETCH(Response, failure);
+    QFETCH(int, requests);
+    QFETCH(QString, cause);
+    TestHttpServer server;
+    server.enqueue(Response::page(protocol == u"pelias" ? pelias({peliasFeature("2", "1")})
+                                                        : nominatim({nominatimPlace("1", "2")})));
+    server.setFallback(failure);
+    GeocodingEngine engine;
+    Recorder recorder(engine);
+
+    engine.start(rows(3),
+                 GeocodingSettings::fromValues(service.replace(u"%1"_s, server.hostAndPort()), Key,
+                                               {}, {}, protocol));
+    QVERIFY(recorder.waitForEnd());
+
+    QCOMPARE(server.requestCount(), requests);
+    QCOMPARE(recorder.results, requests ? QStringList{u"10 1 2 done"_s} : QStringList());
+    const GeocodingSummary summary = recorder.summaries.first();
+    QCOMPARE(summary.end, GeocodingSummary::End::Failed);
+    QCOMPARE(summary.notice, u"A communication error occurred.\n"_s + cause);
+}
+
+// Without the new preference, or with its default named, requests are those of before.
+void TestGeocodingEngine::googleSendsTodaysBytes() {
+    TestHttpServer server;
+    server.setFallback(Response::page(location("1", "2")));
+    const GeocodingRow worked{1, u"Hauptstraße 5"_s, u"12345"_s, u"München"_s, u"Deutschland"_s};
+    GeocodingEngine engine;
+    Recorder recorder(engine);
+
+    for (const QString &protocol : {QString(), u"google"_s}) {
+        engine.start({worked}, settingsFor(server.hostAndPort(), {}, protocol));
+        QVERIFY(QTest::qWaitFor([&] { return recorder.summaries.size() == 1; }, WaitMs));
+        recorder.summaries.clear();
+    }
+
+    const QList<TestHttpServer::Request> requests = server.requests();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests[0].requestLine,
+             QByteArray("GET /maps/api/geocode/xml?address=Hauptstra%C3%9Fe+5,12345+M%C3%BCnchen,"
+                        "Deutschland&sensor=false&key=SECRET-KEY HTTP/1.1"));
+    QCOMPARE(
+        requests[0].userAgent(),
+        (ApplicationIdentity::Name.toString() + u'/' + ApplicationIdentity::version()).toUtf8());
+    QCOMPARE(requests[1].requestLine, requests[0].requestLine);
+    QCOMPARE(requests[1].headers, requests[0].headers);
+    QVERIFY(requests[0].body.isEmpty());
+}
+
+// The public service is reached through a proxy that is the test server, so that its host name
+// stands in the request while the reply comes from here.
+void TestGeocodingEngine::publicOpenStreetMapCredited() {
+    TestHttpServer server;
+    server.setFallback(Response::page(nominatim({nominatimPlace(R"("48.1")", R"("11.5")")})));
+    const QNetworkProxy before = QNetworkProxy::applicationProxy();
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, u"127.0.0.1"_s, server.port()));
+    GeocodingEngine engine;
+    Recorder recorder(engine);
+
+    engine.start(rows(1), GeocodingSettings::fromValues(u"http://nominatim.openstreetmap.org"_s, {},
+                                                        {}, {}, u"nominatim"_s));
+    const bool ended = recorder.waitForEnd();
+    QNetworkProxy::setApplicationProxy(before);
+    QVERIFY(ended);
+
+    QCOMPARE(::targets(server),
+             QList<QByteArray>{"http://nominatim.openstreetmap.org/search?street=Street%2010"
+                               "&postalcode=1000&city=Town&country=Land&format=jsonv2&limit=1"});
+    QCOMPARE(recorder.results, QStringList{u"10 48.1 11.5 done"_s});
+    QCOMPARE(recorder.summaries.first().notice,
+             u"Fetching geodata finished.\n© OpenStreetMap contributors"_s);
+    QVERIFY(PublicOpenStreetMap::used());
 }
 
 QTEST_GUILESS_MAIN(TestGeocodingEngine)

@@ -103,6 +103,7 @@ private Q_SLOTS:
     void noSecondRunDuringARun();
     void tableChangedUnderTheRun_data();
     void tableChangedUnderTheRun();
+    void protocolFromPreferences();
 
 private:
     void fillTable(int rows);
@@ -130,6 +131,7 @@ void TestGeocodingRun::init() {
     setService(u"http://"_s + m_server->hostAndPort());
     Prefs_Modul::Prefs_PutValue(u"GeocodingKey"_s, QString());
     Prefs_Modul::Prefs_PutValue(u"RequestTimeoutSeconds"_s, QString());
+    Prefs_Modul::Prefs_PutValue(u"GeocodingProtocol"_s, QString());
     m_window = std::make_unique<NeueKarteWindow>();
     m_window->show();
 }
@@ -718,6 +720,27 @@ void TestGeocodingRun::tableChangedUnderTheRun() {
     QCOMPARE(m_server->requestCount(), 2);
     for (int row = 0; row < table->rowCountAll(); ++row)
         QVERIFY(cell(row, AddressRecord::Latitude) != u"3"_s);
+}
+
+void TestGeocodingRun::protocolFromPreferences() {
+    Prefs_Modul::Prefs_PutValue(u"GeocodingProtocol"_s, u"pelias"_s);
+    Prefs_Modul::Prefs_PutValue(u"GeocodingKey"_s, u"ge-key"_s);
+    fillTable(2);
+    m_server->enqueue(Response::page(pelias({peliasFeature("11.5753822", "48.1371079")})));
+    m_server->enqueue(Response::page(pelias({})));
+
+    const QStringList texts = run({u"All"_s, u"OK"_s});
+
+    QCOMPARE(targets(), (QList<QByteArray>{"/v1/search/structured?address=Street%201"
+                                           "&postalcode=10001&locality=Town&country=Land&size=1"
+                                           "&api_key=ge-key",
+                                           "/v1/search/structured?address=Street%202"
+                                           "&postalcode=10002&locality=Town&country=Land&size=1"
+                                           "&api_key=ge-key"}));
+    QCOMPARE((QStringList{cell(0, AddressRecord::Latitude), cell(0, AddressRecord::Longitude),
+                          cell(1, AddressRecord::Latitude), cell(1, AddressRecord::Longitude)}),
+             (QStringList{u"48.1371079"_s, u"11.5753822"_s, u"error"_s, u"error"_s}));
+    QCOMPARE(texts.last(), u"Fetching geodata finished."_s);
 }
 
 QTEST_MAIN(TestGeocodingRun)

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -14,6 +15,8 @@ using namespace Qt::Literals::StringLiterals;
 class TestPrefs : public QObject {
     Q_OBJECT
 private:
+    QTemporaryDir home;
+
     static QString prefsFile() {
         return QDir(Platform::PreferencesFolder()).filePath(u"plotfinchPrefs.txt"_s);
     }
@@ -29,7 +32,11 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
+        // The store lives in this test's own folder.
+        QVERIFY(home.isValid());
+        qputenv("HOME", QFile::encodeName(home.path()));
         QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(prefsFile().startsWith(home.path()));
         QDir().mkpath(Platform::PreferencesFolder());
     }
     void init() {
@@ -132,12 +139,38 @@ private Q_SLOTS:
         QCOMPARE(Prefs_Modul::Prefs_GetValue(u"key"_s), QString());
     }
 
-    void unreadableFileLeavesStoreEmptySilently() {
-        // A folder where the file should be cannot be opened as a file by anyone, root included.
-        QVERIFY(QDir().mkpath(prefsFile()));
+    // What is not a regular file is neither read nor changed, and holds up nothing: a pipe nobody
+    // writes would keep the start waiting for ever.
+    void noFileLeftAloneStoreEmptySilently_data() {
+        QTest::addColumn<QString>("node");
+        QTest::newRow("a pipe nobody writes") << u"fifo"_s;
+        QTest::newRow("a symlink to it") << u"link"_s;
+        QTest::newRow("a folder") << u"folder"_s;
+    }
+    void noFileLeftAloneStoreEmptySilently() {
+        QFETCH(QString, node);
+        const QString fifo = home.filePath(u"fifo"_s);
+        QFile::remove(fifo);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+        if (node == u"fifo"_s)
+            QVERIFY(QFile::rename(fifo, prefsFile()));
+        else if (node == u"link"_s)
+            QVERIFY(QFile::link(fifo, prefsFile()));
+        else
+            QVERIFY(QDir().mkpath(prefsFile()));
+        const QByteArray path = QFile::encodeName(prefsFile());
+        struct stat before {};
+        QCOMPARE(::stat(path.constData(), &before), 0);
+
         QVERIFY(Prefs_Modul::Prefs_Initialize());
+
         QCOMPARE(Prefs_Modul::Prefs_GetValue(u"k"_s), QString());
-        QVERIFY(QDir(prefsFile()).removeRecursively());
+        struct stat after {};
+        QCOMPARE(::stat(path.constData(), &after), 0);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+        if (node == u"folder"_s)
+            QVERIFY(QDir(prefsFile()).removeRecursively());
     }
 };
 

@@ -1,0 +1,117 @@
+#pragma once
+
+// What holds for every protocol's request builder and reply reader, whatever the input.
+
+#include "FuzzRequire.h"
+#include "geo/GeocodingReply.h"
+#include "geo/GeocodingRequest.h"
+#include "geo/GeocodingSettings.h"
+#include "geo/protocols/GeocodingProtocol.h"
+#include "geo/protocols/ReplyReading.h"
+
+#include <QStringList>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+
+namespace ProtocolFuzz {
+
+using namespace Qt::Literals::StringLiterals;
+
+// The input: one byte choosing the HTTP status, the Retry-After header's value up to the first
+// line end, then the body.
+inline void readReply(QStringView protocol, const std::uint8_t *data, std::size_t size) {
+    static constexpr int Statuses[] = {200, 400, 401, 403, 404, 429, 500, 503};
+    if (size == 0)
+        return;
+    const int status = Statuses[data[0] % std::size(Statuses)];
+    QByteArrayView rest(data + 1, qsizetype(size - 1));
+    const qsizetype lineEnd = rest.indexOf('\n');
+    const QByteArray retryAfter = (lineEnd < 0 ? rest : rest.first(lineEnd)).toByteArray();
+    const QByteArrayView body = lineEnd < 0 ? QByteArrayView() : rest.sliced(lineEnd + 1);
+
+    const GeocodingReply reply =
+        GeocodingProtocol::find(protocol)->readReply(status, {{"Retry-After", retryAfter}}, body);
+    const bool slowDown = status == 429 || status == 503;
+    FUZZ_REQUIRE(reply.rateLimited == (reply.kind == GeocodingReply::Kind::Refusal && slowDown));
+    FUZZ_REQUIRE(reply.retryAfterSeconds >= GeocodingReply::NoRetryAfter &&
+                 reply.retryAfterSeconds <= ReplyReading::LongestRetryAfterSeconds);
+    FUZZ_REQUIRE(reply.rateLimited || reply.retryAfterSeconds == GeocodingReply::NoRetryAfter);
+    switch (reply.kind) {
+    case GeocodingReply::Kind::Location:
+        FUZZ_REQUIRE(reply.status.isEmpty() && reply.errorMessage.isEmpty());
+        break;
+    case GeocodingReply::Kind::NoLocation:
+        FUZZ_REQUIRE(reply.latitude.isEmpty() && reply.longitude.isEmpty() &&
+                     reply.status.isEmpty());
+        break;
+    case GeocodingReply::Kind::Refusal:
+        // Refused by its status alone, whatever the body said.
+        FUZZ_REQUIRE(slowDown || status == 401 || status == 403);
+        FUZZ_REQUIRE(reply.status == u"HTTP %1"_s.arg(status) && reply.latitude.isEmpty());
+        break;
+    case GeocodingReply::Kind::Unusable:
+        // Either its error status or why it is no answer names it in the notice.
+        FUZZ_REQUIRE(reply.httpStatus == status);
+        FUZZ_REQUIRE(reply.errorMessage.isEmpty() == (status >= 400));
+        break;
+    }
+}
+
+// The input: UTF-8 text, one field per line: the key, street, zip, city and country. No cell can
+// change the host, the path, or which parameters the request carries, and each value reads back
+// as its cell.
+inline void buildRequest(QStringView protocol, QStringView path, const QStringList &parameterNames,
+                         const QStringList &fixed, const std::uint8_t *data, std::size_t size) {
+    enum Field { Key, Street, Zip, City, Country, FieldCount };
+    QStringList fields = QString::fromUtf8(QByteArrayView(data, qsizetype(size))).split(u'\n');
+    while (fields.size() < FieldCount)
+        fields.append(QString());
+
+    const GeocodingSettings settings =
+        GeocodingSettings::fromValues(u"https://geo.example/base"_s, fields[Key], {}, {}, protocol);
+    const QString url =
+        GeocodingRequest::url(settings, fields[Street], fields[Zip], fields[City], fields[Country]);
+    // As the HTTP client reads it.
+    const QUrl request = QUrl::fromEncoded(url.toUtf8(), QUrl::TolerantMode);
+    FUZZ_REQUIRE(request.isValid());
+    FUZZ_REQUIRE(request.host() == u"geo.example"_s);
+    FUZZ_REQUIRE(request.path() == u"/base"_s + path.toString());
+    FUZZ_REQUIRE(!request.hasFragment());
+
+    QStringList names;
+    QStringList values;
+    for (int field = Street; field <= Country; ++field) {
+        if (!fields[field].trimmed().isEmpty()) {
+            names.append(parameterNames[field - Street]);
+            values.append(fields[field].trimmed());
+        }
+    }
+    names += fixed;
+    if (!settings.geocodingKey.isEmpty()) {
+        names.append(settings.protocol->keyParameter.toString());
+        values.append(settings.geocodingKey);
+    }
+    QStringList sentNames;
+    QStringList sentValues;
+    for (const auto &[name, value] : QUrlQuery(request).queryItems(QUrl::FullyEncoded)) {
+        sentNames.append(name);
+        if (!fixed.contains(name))
+            sentValues.append(QUrl::fromPercentEncoding(value.toUtf8()));
+    }
+    FUZZ_REQUIRE(sentNames == names);
+    FUZZ_REQUIRE(sentValues == values);
+
+    // The address's part is the same whatever the key.
+    const GeocodingSettings keyless =
+        GeocodingSettings::fromValues(u"https://geo.example/base"_s, {}, {}, {}, protocol);
+    FUZZ_REQUIRE(GeocodingRequest::addressQuery(settings, fields[Street], fields[Zip], fields[City],
+                                                fields[Country]) ==
+                 GeocodingRequest::addressQuery(keyless, fields[Street], fields[Zip], fields[City],
+                                                fields[Country]));
+}
+
+} // namespace ProtocolFuzz
