@@ -7,10 +7,13 @@ FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 10
 JOBS ?= $(shell nproc)
 
-.PHONY: run test fuzz build bench deps format clean
+.PHONY: run test fuzz build bench deps deps-test format clean
 
 deps:
 	./scripts/install-deps
+
+deps-test:
+	./scripts/install-deps --test
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -19,7 +22,7 @@ build: deps
 run: build
 	./$(BUILD_DIR)/bin/plotfinch
 
-test: deps
+test: deps-test
 	cmake -S . -B $(TEST_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLOTFINCH_SANITIZE=ON
 	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_BUILD_DIR) --output-on-failure -j $(JOBS)

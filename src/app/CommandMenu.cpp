@@ -11,17 +11,23 @@ CommandMenu::CommandMenu(const QString &title, QWidget *window, std::function<bo
     : QMenu(title, window), m_window(window), m_idle(std::move(idle)) {}
 
 QAction *CommandMenu::addCommand(QAbstractButton *button, const QKeySequence &shortcut) {
-    QAction *action = addAction(button->text());
-    action->setShortcut(shortcut);
+    QAction *action = addCommand(button->text(), shortcut, [button] { button->click(); });
     action->setEnabled(button->isEnabled());
-    m_window->addAction(action);
     button->setToolTip(
         u"%1 (%2)"_s.arg(button->text(), shortcut.toString(QKeySequence::NativeText)));
     m_actionOfButton.insert(button, action);
     button->installEventFilter(this);
-    connect(action, &QAction::triggered, button, [this, button] {
+    return action;
+}
+
+QAction *CommandMenu::addCommand(const QString &caption, const QKeySequence &shortcut,
+                                 std::function<void()> run) {
+    QAction *action = addAction(caption);
+    action->setShortcut(shortcut);
+    m_window->addAction(action);
+    connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
         if (m_idle())
-            button->click();
+            run();
     });
     return action;
 }

@@ -21,6 +21,9 @@ public:
     // Adds the command of `button` (its caption) with `shortcut`, which the button's tool tip
     // names too. The shortcut works anywhere in the window, with or without a menu bar.
     QAction *addCommand(QAbstractButton *button, const QKeySequence &shortcut);
+    // Adds a command without a button: `run` is its handler; its enabling is the caller's.
+    QAction *addCommand(const QString &caption, const QKeySequence &shortcut,
+                        std::function<void()> run);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

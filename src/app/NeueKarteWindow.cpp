@@ -100,6 +100,7 @@ NeueKarteWindow::NeueKarteWindow(QWidget *parent)
     AdresslistBox_Open();
     GoogleBtn_Open();
     p_SetUpKeyboard();
+    p_SetUpMapPage();
 
     resize(DesignWidth, DesignHeight);
 }

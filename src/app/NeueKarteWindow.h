@@ -40,6 +40,8 @@ public:
     QToolButton *AboutBtn;
     // The command buttons' entries with their shortcuts; App puts it beside "File".
     CommandMenu *CommandsMenu;
+    // "All rows on a map...": in the "Commands" menu and the popup of "Show in browser".
+    QAction *MapPageMenue;
 
     // State of the geocoding run.
     QPointer<StatusBarWindow> WWIn;
@@ -63,6 +65,8 @@ public:
     void AboutBtn_Action();
     // A double-click or Return on a row: that row in the browser, as "Show in browser" would.
     void AdresslistBox_OpenRow(int row);
+    // Every row on one map: a page written to the cache folder and opened in the browser.
+    void MapPageMenue_Action();
 
     static QString String_ReplaceUmlauteURLCode(const QString &text);
 
@@ -95,6 +99,8 @@ private:
     bool p_Idle() const;
     // Shortcuts, the "Commands" menu, the Tab order and the keys that press buttons and open rows.
     void p_SetUpKeyboard();
+    // The map page command, its places and its enabling.
+    void p_SetUpMapPage();
     // "Choose File..." from the character-set question on, for a chosen or a dropped file.
     void p_LoadAddressList(const QString &path);
     void placeAnchoredControls();

@@ -22,6 +22,10 @@
 // file; it is reported all the same.
 class SaveFile {
 public:
+    // For files that hold what only their owner should read.
+    static constexpr QFileDevice::Permissions OwnerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
     // `permissions`, when given, are those of the file once written (never of a pipe or device).
     explicit SaveFile(const QString &path, QFileDevice::Permissions permissions = {});
 

@@ -1,12 +1,20 @@
 #include "app/NeueKarteWindow.h"
 
+#include "app/CommandMenu.h"
 #include "app/Platform.h"
+#include "files/SaveFile.h"
+#include "geo/MapPage.h"
 #include "geo/MapViewUrl.h"
+#include "prefs/Prefs_Modul.h"
 #include "table/AddressTableModel.h"
 #include "table/SortableListbox.h"
 #include "ui/Guarded.h"
 #include "ui/WarnWindow.h"
 
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QUrl>
 
@@ -18,10 +26,13 @@ namespace {
 
 enum MenuRow { ByAddress = 0, ByGeocoordinates = 1 };
 
+// The map page of all rows, in the cache folder; each new page replaces the last.
+constexpr char16_t MapPageFileName[] = u"map.html";
+
 // A desktop that cannot hand the page on (no browser, no handler) fails the operation, so the
 // user learns why nothing opened.
-void openInBrowser(const QString &url) {
-    if (!Platform::OpenInBrowser(QUrl(url)))
+void openInBrowser(const QUrl &url) {
+    if (!Platform::OpenInBrowser(url))
         throw std::runtime_error("OpenInBrowser");
 }
 
@@ -48,9 +59,9 @@ void NeueKarteWindow::GoogleBtn_Action(int menuRow) {
                 WarnWindow::Ask(1, u"Address data is not complete."_s, u"Cancel"_s);
                 return;
             }
-            openInBrowser(MapViewUrl::byAddress(mapService(), cell(AddressRecord::Street),
-                                                cell(AddressRecord::Zip), cell(AddressRecord::City),
-                                                cell(AddressRecord::Country)));
+            openInBrowser(QUrl(MapViewUrl::byAddress(
+                mapService(), cell(AddressRecord::Street), cell(AddressRecord::Zip),
+                cell(AddressRecord::City), cell(AddressRecord::Country))));
             return;
         case ByGeocoordinates:
             if (!MapViewUrl::geodataComplete(cell(AddressRecord::Latitude),
@@ -58,8 +69,8 @@ void NeueKarteWindow::GoogleBtn_Action(int menuRow) {
                 WarnWindow::Ask(1, u"Geodata is not complete."_s, u"Cancel"_s);
                 return;
             }
-            openInBrowser(MapViewUrl::byCoordinates(mapService(), cell(AddressRecord::Latitude),
-                                                    cell(AddressRecord::Longitude)));
+            openInBrowser(QUrl(MapViewUrl::byCoordinates(
+                mapService(), cell(AddressRecord::Latitude), cell(AddressRecord::Longitude))));
             return;
         default:
             return;
@@ -72,4 +83,58 @@ void NeueKarteWindow::AdresslistBox_OpenRow(int row) {
     // the popup's first row. Only the one selected row opens, as with the button itself.
     if (p_Idle() && GoogleBtn->isEnabled() && row >= 0 && row == AdresslistBox->selectedIndex())
         GoogleBtn_Action(ByAddress);
+}
+
+void NeueKarteWindow::p_SetUpMapPage() {
+    MapPageMenue =
+        CommandsMenu->addCommand(u"All rows on a map..."_s, QKeySequence(Qt::CTRL | Qt::Key_M),
+                                 [this] { MapPageMenue_Action(); });
+    MapPageMenue->setObjectName(u"MapPageMenue"_s);
+    GoogleBtn->menu()->addAction(MapPageMenue);
+    const auto enable = [this] { MapPageMenue->setEnabled(AdresslistBox->rowCount() > 0); };
+    const AddressTableModel *table = AdresslistBox->table();
+    connect(table, &QAbstractItemModel::modelReset, this, enable);
+    connect(table, &QAbstractItemModel::rowsInserted, this, enable);
+    connect(table, &QAbstractItemModel::rowsRemoved, this, enable);
+    enable();
+}
+
+void NeueKarteWindow::MapPageMenue_Action() {
+    Guarded(u"Exception in ShowInBrowser"_s, [this] {
+        const std::optional<QString> tiles = MapPage::tileTemplate(
+            Prefs_Modul::Prefs_GetValue(QString::fromUtf16(MapPage::TilesKey)));
+        if (!tiles) {
+            // The value itself is not repeated: a tile address may carry an access key.
+            WarnWindow::Ask(1,
+                            u"The preferences key MapTiles holds no usable tile address."_s +
+                                u"\n"_s +
+                                u"It takes an http:// or https:// address with {z}, {x} and {y}, "
+                                u"such as "_s +
+                                QString::fromUtf16(MapPage::DefaultTiles) + u"."_s,
+                            u"Cancel"_s);
+            return;
+        }
+        const MapPage::Library library =
+            MapPage::Library::read(QString::fromUtf16(MapPage::Library::Folder));
+        if (!library.missingFile.isEmpty()) {
+            WarnWindow::Ask(1,
+                            u"The map library Leaflet is not installed."_s + u"\n"_s +
+                                u"Missing: "_s + library.missingFile + u"\n"_s +
+                                u"Install the Debian package libjs-leaflet."_s,
+                            u"Cancel"_s);
+            return;
+        }
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (folder.isEmpty() || !QDir().mkpath(folder))
+            throw std::runtime_error("no cache folder");
+        // The page holds the whole table: only its owner may read it.
+        const QString path = QDir(folder).filePath(QString::fromUtf16(MapPageFileName));
+        SaveFile file(path, SaveFile::OwnerOnly);
+        MapPage::write(AdresslistBox->table()->records(),
+                       m_rowOutcomes.approximateRows(*AdresslistBox->table()), *tiles, library,
+                       [&file](QByteArrayView piece) { file.write(piece); });
+        if (!file.commit())
+            throw std::runtime_error(file.errorString().toStdString());
+        openInBrowser(QUrl::fromLocalFile(path));
+    });
 }

@@ -29,6 +29,15 @@ const GeocodingOutcome *RowOutcomes::find(const AddressTableModel &table, int ro
     return found == m_outcomes.cend() ? nullptr : &*found;
 }
 
+std::vector<bool> RowOutcomes::approximateRows(const AddressTableModel &table) const {
+    std::vector<bool> approximate(size_t(table.rowCountAll()));
+    for (int row = 0; row < table.rowCountAll() && !m_outcomes.isEmpty(); ++row) {
+        const GeocodingOutcome *outcome = find(table, row);
+        approximate[size_t(row)] = outcome && outcome->approximate();
+    }
+    return approximate;
+}
+
 void RowOutcomes::retain(const AddressTableModel &table) {
     if (m_outcomes.isEmpty())
         return;

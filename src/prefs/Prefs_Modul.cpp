@@ -23,8 +23,7 @@ std::optional<QHash<QString, QString>> Prefs_Values;
 QString Prefs_PrefsFolder;
 
 // The file will hold an API key: only its owner may read it.
-constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions OwnerBits = OwnerOnly | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions OwnerBits = SaveFile::OwnerOnly | QFileDevice::ExeOwner;
 
 QString prefsFilePath() {
     if (Prefs_PrefsFolder.isEmpty() || !QFileInfo(Prefs_PrefsFolder).isDir())
@@ -90,7 +89,7 @@ bool Prefs_ReadFromFile() {
 void Prefs_WriteToFile() {
     try {
         const QByteArray content = PrefsFile::text(Prefs_Values.value());
-        SaveFile file(prefsFilePath(), OwnerOnly);
+        SaveFile file(prefsFilePath(), SaveFile::OwnerOnly);
         // A file that cannot be created is left alone without a word; a failed write is reported.
         if (!file.errorString().isEmpty())
             return;

@@ -9,6 +9,7 @@
 #include "ui/StatusBarWindow.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -68,12 +69,18 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<NeueKarteWindow> window;
+    QList<QUrl> opened; // by the stand-in for the browser
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
 
 private Q_SLOTS:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(Prefs_Modul::Prefs_Initialize());
+        QDesktopServices::setUrlHandler(u"file"_s, this, "open");
     }
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(u"file"_s); }
     void init() {
         window = std::make_unique<NeueKarteWindow>();
         window->show();
@@ -110,9 +117,10 @@ private Q_SLOTS:
             }
         }
         const QList<QAction *> rows = window->GoogleBtn->menu()->actions();
-        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0]->text(), u"by address..."_s);
         QCOMPARE(rows[1]->text(), u"by geocoordinates..."_s);
+        QCOMPARE(rows[2], window->MapPageMenue);
         QVERIFY(!window->QuitBtn->isDefault() && !window->QuitBtn->autoDefault());
         QCOMPARE(window->geodatenIndex(), 0);
         QCOMPARE(window->MarkierteRows, QList<qint32>{0});
@@ -366,9 +374,11 @@ private Q_SLOTS:
             {window->SaveFileBtn, QKeySequence(Qt::CTRL | Qt::Key_S)},
             {window->SaveKMLFileBtn, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
         };
-        const QList<QAction *> actions = window->CommandsMenu->actions();
+        // The buttons' entries, then the map page's, which has no button.
+        const QList<QAction *> actions = window->CommandsMenu->actions().first(std::size(entries));
         QCOMPARE(window->CommandsMenu->title(), u"Commands"_s);
-        QCOMPARE(actions.size(), std::size(entries));
+        QCOMPARE(window->CommandsMenu->actions().size(), std::size(entries) + 1);
+        QCOMPARE(window->CommandsMenu->actions().last(), window->MapPageMenue);
         const auto enabledStates = [&] {
             QList<QPair<bool, bool>> states; // the button's and the entry's
             for (qsizetype i = 0; i < actions.size(); ++i)
@@ -430,6 +440,7 @@ private Q_SLOTS:
         QTest::qWait(50);
 
         QCOMPARE(answerer.texts() + popups.shown, QStringList());
+        QCOMPARE(opened, QList<QUrl>());
         QVERIFY(!enter.isAccepted() && !drop.isAccepted());
         delete window->WWIn;
         delete window->AdresslistBox->TaskStatusWin;

@@ -830,6 +830,9 @@ void TestGeocodingRun::outcomesOnTheCoordinateCells() {
     QCOMPARE(backgroundAt(2, AddressRecord::Latitude),
              GeocodingOutcomeDelegate::ApproximateBackground);
     QCOMPARE(backgroundAt(2, AddressRecord::City), plain);
+    // The map page of all rows shows the approximate find in its second colour.
+    QCOMPARE(m_window->rowOutcomes().approximateRows(*m_window->AdresslistBox->table()),
+             (std::vector<bool>{false, false, true}));
 
     // A removed row's outcome goes with it; the others stay with their rows.
     m_window->AdresslistBox->selectRow(0);

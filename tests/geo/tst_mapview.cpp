@@ -1,13 +1,20 @@
+#include "app/CommandMenu.h"
 #include "app/NeueKarteWindow.h"
+#include "geo/MapPage.h"
 #include "prefs/Prefs_Modul.h"
 #include "support/DialogAnswerer.h"
 #include "table/AddressTableModel.h"
 #include "table/SortableListbox.h"
 
+#include <QAction>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 
 #include <memory>
@@ -37,6 +44,11 @@ private Q_SLOTS:
     void browserThatCannotOpen();
     void rowOpensByAddress_data();
     void rowOpensByAddress();
+    void mapPageNeedsRows();
+    void mapPageOpens_data();
+    void mapPageOpens();
+    void mapPageFailures_data();
+    void mapPageFailures();
 
 private:
     BrowserStandIn m_browser;
@@ -46,17 +58,18 @@ private:
 void TestMapView::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(Prefs_Modul::Prefs_Initialize());
-    QDesktopServices::setUrlHandler(u"http"_s, &m_browser, "open");
-    QDesktopServices::setUrlHandler(u"https"_s, &m_browser, "open");
+    for (const QString &scheme : {u"http"_s, u"https"_s, u"file"_s})
+        QDesktopServices::setUrlHandler(scheme, &m_browser, "open");
 }
 
 void TestMapView::cleanupTestCase() {
-    QDesktopServices::unsetUrlHandler(u"http"_s);
-    QDesktopServices::unsetUrlHandler(u"https"_s);
+    for (const QString &scheme : {u"http"_s, u"https"_s, u"file"_s})
+        QDesktopServices::unsetUrlHandler(scheme);
 }
 
 void TestMapView::init() {
     m_browser.opened.clear();
+    Prefs_Modul::Prefs_PutValue(QString::fromUtf16(MapPage::TilesKey), QString());
     m_window = std::make_unique<NeueKarteWindow>();
     m_window->show();
 }
@@ -218,6 +231,91 @@ void TestMapView::rowOpensByAddress() {
         u"http://maps.example/maps?f=q&source=s_q&hl=en&geocode=&q=Gasse+2+12345+Ort+"
         u"&ie=UTF8&z=16&iwloc=A"_s;
     QCOMPARE(m_browser.opened, opens ? QStringList{url} : QStringList());
+}
+
+void TestMapView::mapPageNeedsRows() {
+    QAction *command = m_window->MapPageMenue;
+    QCOMPARE(command->text(), u"All rows on a map..."_s);
+    QCOMPARE(command->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+    QVERIFY(m_window->CommandsMenu->actions().contains(command));
+    QCOMPARE(m_window->GoogleBtn->menu()->actions().value(2), command);
+    AddressTableModel *table = m_window->AdresslistBox->table();
+    QVERIFY(!command->isEnabled());
+    table->replaceRows({AddressRecord{u"1"_s}, AddressRecord{u"2"_s}});
+    QVERIFY(command->isEnabled());
+    table->removeRows(QList<int>{0});
+    QVERIFY(command->isEnabled());
+    table->removeRows(QList<int>{0});
+    QVERIFY(!command->isEnabled());
+    table->addRow(u"3"_s);
+    QVERIFY(command->isEnabled());
+    table->removeAllRows();
+    QVERIFY(!command->isEnabled());
+}
+
+void TestMapView::mapPageOpens_data() {
+    QTest::addColumn<bool>("byShortcut");
+    QTest::newRow("menu entry") << false;
+    QTest::newRow("Ctrl+M") << true;
+}
+
+void TestMapView::mapPageOpens() {
+    QFETCH(bool, byShortcut);
+    m_window->AdresslistBox->table()->replaceRows(
+        {AddressRecord{u"1"_s, u"A & B"_s, {}, u"Weg 1"_s, {}, {}, {}, u"51.5"_s, u"7.5"_s}});
+    const QString page = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+                             .filePath(u"map.html"_s);
+    QFile::remove(page);
+
+    if (byShortcut) {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::keySequence(m_window.get(), QKeySequence(Qt::CTRL | Qt::Key_M));
+    } else {
+        m_window->MapPageMenue->trigger();
+    }
+
+    QCOMPARE(m_browser.opened, QStringList{QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded)});
+    // The page holds the whole table: nobody but its owner may read it.
+    QCOMPARE(QFile::permissions(page) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    QFile written(page);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().contains(R"("name":["A \u0026 B"])"));
+}
+
+void TestMapView::mapPageFailures_data() {
+    QTest::addColumn<QString>("tiles");
+    QTest::addColumn<QByteArray>("browserSlot");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("button");
+
+    QTest::newRow("a browser that cannot be started")
+        << QString() << QByteArray("missing") << u"Exception in ShowInBrowser"_s << u"OK"_s;
+    QTest::newRow("an unusable tile address")
+        << u"tiles.example/{z}/{x}/{y}.png"_s << QByteArray("open")
+        << u"The preferences key MapTiles holds no usable tile address.\nIt takes an http:// or "
+           u"https:// address with {z}, {x} and {y}, such as "
+           u"https://tile.openstreetmap.org/{z}/{x}/{y}.png."_s
+        << u"Cancel"_s;
+}
+
+void TestMapView::mapPageFailures() {
+    QFETCH(QString, tiles);
+    QFETCH(QByteArray, browserSlot);
+    QFETCH(QString, notice);
+    QFETCH(QString, button);
+    Prefs_Modul::Prefs_PutValue(QString::fromUtf16(MapPage::TilesKey), tiles);
+    // A handler the desktop cannot call: its open call reports failure, as without a browser.
+    QDesktopServices::setUrlHandler(u"file"_s, &m_browser, browserSlot.constData());
+    m_window->AdresslistBox->table()->replaceRows({AddressRecord{u"1"_s}});
+    DialogAnswerer answerer({button});
+
+    m_window->MapPageMenue->trigger();
+    QDesktopServices::setUrlHandler(u"file"_s, &m_browser, "open");
+
+    QCOMPARE(answerer.texts(), QStringList{notice});
+    QVERIFY(m_browser.opened.isEmpty());
 }
 
 QTEST_MAIN(TestMapView)
