@@ -72,8 +72,8 @@ bool AnswerStore::open() {
     m_db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(BusyTimeoutMs));
     if (!m_db.open())
         return giveUp(m_db.lastError());
-    // In WAL mode a commit appends to the log without waiting for the disk, so that committing
-    // each answer as it comes stays cheap; a killed process loses nothing committed.
+    // In WAL mode a commit appends to the log and waits for the disk only at checkpoints; a
+    // killed process loses nothing committed.
     if (!adoptSchema() || !exec(u"PRAGMA journal_mode = WAL"_s) ||
         !exec(u"PRAGMA synchronous = NORMAL"_s))
         return false;
