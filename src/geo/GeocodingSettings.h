@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geo/PaceSettings.h"
 #include "store/AnswerStoreSettings.h"
 
 #include <QString>
@@ -47,6 +48,7 @@ struct GeocodingSettings {
     ServiceBase mapService;
     int requestTimeoutSeconds = DefaultRequestTimeoutSeconds;
     AnswerStoreSettings answerStore; // none unless a face sets it
+    PaceSettings pace;               // one request at a time unless a face sets it
 
     // From the preference values (empty when absent).
     static GeocodingSettings fromValues(QStringView geocodingService, QStringView geocodingKey,

@@ -35,6 +35,8 @@ GeocodingSettings NeueKarteWindow::p_ReadGeocodingSettings() {
     settings.answerStore =
         AnswerStoreSettings::fromValues(value(AnswerStoreSettings::AnswerStoreKey),
                                         value(AnswerStoreSettings::AnswerMaxAgeDaysKey));
+    settings.pace = PaceSettings::fromValues(value(PaceSettings::RequestsPerSecondKey),
+                                             value(PaceSettings::ParallelRequestsKey));
     return settings;
 }
 
