@@ -56,6 +56,10 @@ HttpClient *RequestScheduler::client(int slot) {
                 });
         connect(client, &HttpClient::Error, this,
                 [this, index](int code) { Q_EMIT error(index, code); });
+        // The pace counts from a request's going out: a first request that had to connect
+        // first would otherwise arrive closer to the next than the pace allows.
+        connect(client, &HttpClient::RequestSent, this,
+                [this] { m_lastStartNs = qMax(m_lastStartNs, m_clock.nsecsElapsed()); });
         m_clients.append(client);
     }
     return m_clients.at(slot);
