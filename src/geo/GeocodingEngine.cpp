@@ -33,9 +33,7 @@ GeocodingEngine::~GeocodingEngine() = default;
 GeocodingEngine::RunId GeocodingEngine::start(QList<GeocodingRow> rows,
                                               const GeocodingSettings &settings,
                                               CancelPoll cancelPoll) {
-    // Settings made by hand rather than read from the preferences are held to the same bounds.
-    const int slots =
-        std::clamp(settings.pace.parallelRequests, 1, PaceSettings::MaximumParallelRequests);
+    const int slots = settings.pace.parallelRequestsFor(settings.geocodingService);
     m_scheduler->start(slots, settings.pace.requestsPerSecondFor(settings.geocodingService),
                        settings.requestTimeoutSeconds);
     m_store.reset();

@@ -107,7 +107,7 @@ class TestGeocodingEnginePace : public QObject {
 private Q_SLOTS:
     void pacedByArrival_data();
     void pacedByArrival();
-    void publicOpenStreetMapAtMostOneASecond();
+    void publicOpenStreetMapOneASecondOneAtATime();
     void storedRowsSpendNoToken();
     void backOff_data();
     void backOff();
@@ -144,11 +144,14 @@ void TestGeocodingEnginePace::pacedByArrival() {
     verifyGaps(gapsMs(server), QList<qint64>(5, PacedGapMs));
 }
 
-// The public service is reached through a proxy that is the test server: asked for 5 a second,
-// it is still asked once a second at most.
-void TestGeocodingEnginePace::publicOpenStreetMapAtMostOneASecond() {
+// The public service is reached through a proxy that is the test server: asked for 5 a second
+// and 4 at once, it is still asked once a second at most, and never again before its reply (here
+// slower than a second) has come.
+void TestGeocodingEnginePace::publicOpenStreetMapOneASecondOneAtATime() {
+    constexpr int ReplyMs = 1200;
     TestHttpServer server;
-    server.setFallback(Response::page(nominatim({nominatimPlace(R"("48.1")", R"("11.5")")})));
+    server.setFallback(
+        Response::page(nominatim({nominatimPlace(R"("48.1")", R"("11.5")")})).delayed(ReplyMs));
     const QNetworkProxy before = QNetworkProxy::applicationProxy();
     QNetworkProxy::setApplicationProxy(
         QNetworkProxy(QNetworkProxy::HttpProxy, u"127.0.0.1"_s, server.port()));
@@ -162,7 +165,7 @@ void TestGeocodingEnginePace::publicOpenStreetMapAtMostOneASecond() {
     QVERIFY(ended);
 
     QCOMPARE(recorder.summaries.first().end, End::Finished);
-    verifyGaps(gapsMs(server), {1000, 1000});
+    verifyGaps(gapsMs(server), {ReplyMs, ReplyMs});
 }
 
 // A row taken from the store sends nothing and so waits for no token: at one request in five
