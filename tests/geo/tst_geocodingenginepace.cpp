@@ -168,7 +168,7 @@ void TestGeocodingEnginePace::publicOpenStreetMapOneASecondOneAtATime() {
     verifyGaps(gapsMs(server), {ReplyMs, ReplyMs});
 }
 
-// A row taken from the store sends nothing and so waits for no token: at one request in five
+// A row taken from the store sends nothing and so waits for no token: at one request in ten
 // seconds, a run of one asked row and three kept ones ends long before a second token.
 void TestGeocodingEnginePace::storedRowsSpendNoToken() {
     QTemporaryDir dir;
@@ -182,7 +182,7 @@ void TestGeocodingEnginePace::storedRowsSpendNoToken() {
         filling.start(rows(u"BCD"), settings);
         QVERIFY(recorder.waitForEnd());
     }
-    settings.pace = PaceSettings::fromValues(u"0.2"_s, {});
+    settings.pace = PaceSettings::fromValues(u"0.1"_s, {});
     GeocodingEngine engine;
     EngineRecorder recorder(engine);
     QElapsedTimer clock;
@@ -191,7 +191,7 @@ void TestGeocodingEnginePace::storedRowsSpendNoToken() {
     engine.start(rows(u"ABCD"), settings);
     QVERIFY(recorder.waitForEnd());
 
-    QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(recorder.summaries.first().notice,
              u"Fetching geodata finished.\n4 rows: 1 found, 3 from the answer store"_s);
     QCOMPARE(server.requestCount(), 4);
