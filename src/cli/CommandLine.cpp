@@ -200,11 +200,16 @@ int dispatch(const QStringList &arguments) {
 bool wanted(int argc, char **argv) {
     if (argc < 2)
         return false;
-    const char *first = argv[1];
-    if (first[0] != '-')
+    if (argv[1][0] != '-')
         return true;
     for (const char *option : {"-h", "-?", "--help", "--help-all", "-v", "--version"}) {
-        if (std::strcmp(first, option) == 0)
+        if (std::strcmp(argv[1], option) == 0)
+            return true;
+    }
+    // An option of a command given before it is still meant for the command.
+    for (int index = 2; index < argc; ++index) {
+        const QLatin1StringView argument(argv[index]);
+        if (argument == Geocode || argument == Convert)
             return true;
     }
     return false;

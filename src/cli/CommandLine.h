@@ -13,9 +13,10 @@ enum ExitStatus : int {
     Cancelled = 130, // Ctrl+C, as shells report a process that SIGINT ended
 };
 
-// Whether the arguments ask for the command line rather than the window: a sub-command (any
-// first argument that is no option), or the help or the version. Anything else, such as Qt's own
-// options ("-platform ..."), is the window's, as it always was.
+// Whether the arguments ask for the command line rather than the window: a first argument that
+// is no option (a command, or a mistake for one), the help or the version, or a command's name
+// anywhere. Anything else, such as Qt's own options ("-platform offscreen"), is the window's, as
+// it always was.
 bool wanted(int argc, char **argv);
 
 // Runs the command line to its end; the exit status.
