@@ -115,16 +115,17 @@ int GeocodeCommand::run() {
     engine.start(GeocodingRows::of(records, positions), settings);
     loop.exec();
 
-    if (summary.end == GeocodingSummary::End::Failed ||
-        (summary.end == GeocodingSummary::End::Cancelled && !m_job.quiet))
-        Console::error(summary.ending);
-    if (!summary.storeTrouble.isEmpty())
-        Console::error(summary.storeTrouble);
+    // The summary first: on a terminal it takes the place of the progress line.
     if (progress) {
         progress->finish(summary.counts);
         if (!summary.credit.isEmpty())
             Console::line(summary.credit);
     }
+    if (summary.end == GeocodingSummary::End::Failed ||
+        (summary.end == GeocodingSummary::End::Cancelled && !m_job.quiet))
+        Console::error(summary.ending);
+    if (!summary.storeTrouble.isEmpty())
+        Console::error(summary.storeTrouble);
     if (!files.save())
         return CommandLine::WorkFailed;
     return exitStatus(summary.end);

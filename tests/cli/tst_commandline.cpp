@@ -6,6 +6,7 @@
 #include "support/GeocoderReplies.h"
 #include "support/TestHttpServer.h"
 
+#include <QByteArrayList>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace GeocoderReplies;
@@ -87,6 +89,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void commandLineOrWindow_data();
+    void commandLineOrWindow();
     void helpAndVersion_data();
     void helpAndVersion();
     void geocodeWritesEachOutput_data();
@@ -171,6 +175,31 @@ Run TestCommandLine::run(const QStringList &arguments,
     run.out = child.readAllStandardOutput();
     run.err = child.readAllStandardError();
     return run;
+}
+
+// This test links the GUI-free library only: were the command line's code to reach for a window
+// or a dialog, it would not link.
+void TestCommandLine::commandLineOrWindow_data() {
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<bool>("commandLine");
+    QTest::newRow("none: the window") << QByteArrayList{} << false;
+    QTest::newRow("Qt's options: the window")
+        << QByteArrayList{"-platform", "offscreen", "-style", "fusion"} << false;
+    QTest::newRow("a command") << QByteArrayList{"geocode", "list.tab"} << true;
+    QTest::newRow("no command, but no option either") << QByteArrayList{"list.tab"} << true;
+    QTest::newRow("an option before the command") << QByteArrayList{"--quiet", "convert"} << true;
+    QTest::newRow("help") << QByteArrayList{"-h"} << true;
+    QTest::newRow("version") << QByteArrayList{"--version"} << true;
+}
+
+void TestCommandLine::commandLineOrWindow() {
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(bool, commandLine);
+    arguments.prepend("plotfinch");
+    std::vector<char *> argv;
+    for (QByteArray &argument : arguments)
+        argv.push_back(argument.data());
+    QCOMPARE(CommandLine::wanted(int(argv.size()), argv.data()), commandLine);
 }
 
 void TestCommandLine::helpAndVersion_data() {
