@@ -79,6 +79,9 @@ int GeocodeCommand::run() {
         positions.removeIf([&records](qint32 position) {
             return !GeocodingRows::lacksCoordinates(records[size_t(position)]);
         });
+    // From the moment the outputs are open, Ctrl+C ends the run as Escape does in the window (the
+    // request under way is aborted) and the outputs are still saved: no temporary file is left.
+    InterruptNotifier interrupt;
     if (!files.open())
         return CommandLine::WorkFailed;
 
@@ -108,8 +111,6 @@ int GeocodeCommand::run() {
                          summary = ended;
                          loop.quit();
                      });
-    // Ctrl+C ends the run as Escape does in the window: the request under way is aborted.
-    InterruptNotifier interrupt;
     QObject::connect(&interrupt, &InterruptNotifier::interrupted, &engine,
                      &GeocodingEngine::cancel);
     engine.start(GeocodingRows::of(records, positions), settings);

@@ -107,8 +107,8 @@ private Q_SLOTS:
     void refusedList_data();
     void refusedList();
     void unwritableOutputFailsBeforeAnyRequest();
-    void convertSavesWhatTheWindowSaves_data();
-    void convertSavesWhatTheWindowSaves();
+    void convertWritesEachForm_data();
+    void convertWritesEachForm();
 
 private:
     QString path(const QString &name) const { return m_home->filePath(name); }
@@ -544,7 +544,9 @@ void TestCommandLine::unwritableOutputFailsBeforeAnyRequest() {
     QVERIFY(!QFile::exists(path(u"out.kml"_s)));
 }
 
-void TestCommandLine::convertSavesWhatTheWindowSaves_data() {
+// What the reader and writers make of the list, which is what the window saves; the window's own
+// saves are compared in tst_neuekartewindowfiles.
+void TestCommandLine::convertWritesEachForm_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("encoding"); // as --encoding names it; empty: the default
     QTest::addColumn<int>("readAs");       // a TextEncoding
@@ -569,7 +571,7 @@ void TestCommandLine::convertSavesWhatTheWindowSaves_data() {
         << latin << u"MACINTOSH"_s << int(TextEncoding::MacRoman) << u"--kml"_s << u"out"_s;
 }
 
-void TestCommandLine::convertSavesWhatTheWindowSaves() {
+void TestCommandLine::convertWritesEachForm() {
     QFETCH(QByteArray, input);
     QFETCH(QString, encoding);
     QFETCH(int, readAs);
