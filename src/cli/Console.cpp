@@ -25,7 +25,14 @@ void write(QByteArrayView bytes) {
 }
 
 void line(const QString &text) {
-    write((text + u'\n').toUtf8());
+    // Lines can quote what came from outside, a service's message or an argument: a control
+    // character in them must not move the cursor or rewrite the terminal's title.
+    QString shown = text;
+    for (QChar &c : shown) {
+        if (!c.isPrint() && c != u'\n')
+            c = QChar::ReplacementCharacter;
+    }
+    write((shown + u'\n').toUtf8());
 }
 
 void error(const QString &text) {

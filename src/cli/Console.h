@@ -15,7 +15,7 @@ bool isTerminal();
 
 // The bytes as they are.
 void write(QByteArrayView bytes);
-// The text and a line end.
+// The text and a line end; a control character in it other than a line end shows as U+FFFD.
 void line(const QString &text);
 // The program's name, then the text; each of its lines ended.
 void error(const QString &text);

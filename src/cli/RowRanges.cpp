@@ -21,6 +21,17 @@ std::optional<qint32> rowNumber(QStringView text) {
     return number;
 }
 
+// An item as an error quotes it: what a terminal would act on or a log would break a line at,
+// such as a line end or an escape, shows as a replacement character.
+QString shown(QStringView item) {
+    QString text = item.trimmed().toString();
+    for (QChar &c : text) {
+        if (!c.isPrint())
+            c = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 } // namespace
 
 std::optional<RowRanges> RowRanges::parse(QStringView text, QString &error) {
@@ -31,11 +42,11 @@ std::optional<RowRanges> RowRanges::parse(QStringView text, QString &error) {
         const std::optional<qint32> last = dash < 0 ? first : rowNumber(item.sliced(dash + 1));
         if (!first || !last) {
             error = u"\"%1\" is not a row number (from 1) or a range of them such as 1-20."_s.arg(
-                item.trimmed());
+                shown(item));
             return std::nullopt;
         }
         if (*first > *last) {
-            error = u"The range \"%1\" runs backwards."_s.arg(item.trimmed());
+            error = u"The range \"%1\" runs backwards."_s.arg(shown(item));
             return std::nullopt;
         }
         ranges.m_ranges.append({*first, *last});

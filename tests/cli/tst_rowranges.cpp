@@ -53,6 +53,11 @@ private Q_SLOTS:
         QTest::newRow("beyond what a table counts")
             << u"2147483648"_s << notANumber.arg(u"2147483648"_s);
         QTest::newRow("backwards") << u"1, 5-2 "_s << u"The range \"5-2\" runs backwards."_s;
+        // The error is one line on standard error, where an escape would act on the terminal.
+        QTest::newRow("a line end and an escape")
+            << u"1\n\u001b[2J"_s << notANumber.arg(u"1\uFFFD\uFFFD[2J"_s);
+        QTest::newRow("backwards across a line end")
+            << u"5\n-2"_s << u"The range \"5\uFFFD-2\" runs backwards."_s;
     }
     void refused() {
         QFETCH(QString, text);
