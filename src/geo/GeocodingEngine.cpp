@@ -187,7 +187,7 @@ void GeocodingEngine::end(GeocodingSummary::End how, const QString &notice) {
     m_running = false;
     m_outstanding = {};
     m_client->Abort();
-    GeocodingSummary summary{m_runId, how, qint32(m_index), notice, m_counts, {}};
+    GeocodingSummary summary{m_runId, how, qint32(m_index), notice, m_counts, {}, notice, {}};
     summary.notice += u'\n' + m_counts.line();
     if (m_store && !m_store->trouble().isEmpty()) {
         summary.storeTrouble = m_store->trouble();
@@ -197,8 +197,10 @@ void GeocodingEngine::end(GeocodingSummary::End how, const QString &notice) {
     // Coordinates from OpenStreetMap are shown only with their credit.
     if (m_index > 0 && PublicOpenStreetMap::isService(m_settings.geocodingService)) {
         PublicOpenStreetMap::noteUsed();
-        if (how == GeocodingSummary::End::Finished)
-            (summary.notice += u'\n') += PublicOpenStreetMap::Attribution;
+        if (how == GeocodingSummary::End::Finished) {
+            summary.credit = PublicOpenStreetMap::Attribution.toString();
+            summary.notice += u'\n' + summary.credit;
+        }
     }
     m_rows.clear();
     Q_EMIT finished(summary);
