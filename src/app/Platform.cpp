@@ -1,6 +1,7 @@
 #include "app/Platform.h"
 
 #include "net/ApplicationIdentity.h"
+#include "prefs/PrefsFile.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -8,7 +9,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QStandardPaths>
 #include <QWidget>
 
 using namespace Qt::Literals::StringLiterals;
@@ -36,7 +36,7 @@ QString ResourceFolder() {
 }
 
 QString PreferencesFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return PrefsFile::folder();
 }
 
 bool OpenInBrowser(const QUrl &url) {

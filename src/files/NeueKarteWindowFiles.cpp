@@ -6,6 +6,7 @@
 #include "files/KmlWriter.h"
 #include "files/PlacemarkTableWriter.h"
 #include "files/SaveFile.h"
+#include "files/TableSave.h"
 #include "table/AddressTableModel.h"
 #include "table/SortableListbox.h"
 #include "ui/GlobalModule.h"
@@ -27,15 +28,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // Writes the table through `write` (a writer of src/files) into a file the user names.
-template <typename Writer>
-void saveTable(NeueKarteWindow *window, const QString &suggestedName, Writer write) {
+void saveTable(NeueKarteWindow *window, const QString &suggestedName, TableSave::Writer write) {
     const QString path = QFileDialog::getSaveFileName(window, QString(), suggestedName);
     if (path.isEmpty())
         return;
     SaveFile file(path);
-    write(window->AdresslistBox->table()->records(),
-          [&file](QByteArrayView block) { file.write(block); });
-    if (!file.commit())
+    if (!TableSave::save(file, window->AdresslistBox->table()->records(), write))
         throw std::runtime_error(file.errorString().toStdString());
 }
 

@@ -48,6 +48,22 @@ SaveFile::SaveFile(const QString &path, QFileDevice::Permissions permissions) : 
     fail(replaceError);
 }
 
+SaveFile::SaveFile(StandardOutputTag) {
+    m_sigpipeBlock.emplace();
+    // A descriptor of its own, so that closing it leaves standard output open.
+    const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        fail(qt_error_string(errno));
+        return;
+    }
+    if (!m_direct.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        fail(qt_error_string(EIO));
+        return;
+    }
+    m_inPlace = true;
+}
+
 int SaveFile::openInPlace(const QByteArray &nativePath, InPlace target) {
     // A pipe is opened without waiting, so that one nobody reads fails at once instead of
     // freezing the caller; the writes then wait for the reader as usual.

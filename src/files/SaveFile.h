@@ -28,6 +28,10 @@ public:
 
     // `permissions`, when given, are those of the file once written (never of a pipe or device).
     explicit SaveFile(const QString &path, QFileDevice::Permissions permissions = {});
+    // Standard output, written into as it stands: whatever it is, the caller's shell opened it.
+    struct StandardOutputTag {};
+    static constexpr StandardOutputTag StandardOutput{};
+    explicit SaveFile(StandardOutputTag);
 
     // Ignored after a failure.
     void write(QByteArrayView bytes);

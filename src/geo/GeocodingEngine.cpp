@@ -228,7 +228,7 @@ void GeocodingEngine::end(GeocodingSummary::End how, const QString &notice) {
     m_asking.clear();
     m_waitingFor.clear();
     m_returned.clear();
-    GeocodingSummary summary{m_runId, how, m_rowsDone, notice, m_counts, {}};
+    GeocodingSummary summary{m_runId, how, m_rowsDone, notice, m_counts, {}, notice, {}};
     summary.notice += u'\n' + m_counts.line();
     if (m_store && !m_store->trouble().isEmpty()) {
         summary.storeTrouble = m_store->trouble();
@@ -238,8 +238,10 @@ void GeocodingEngine::end(GeocodingSummary::End how, const QString &notice) {
     // Coordinates from OpenStreetMap are shown only with their credit.
     if (m_rowsDone > 0 && PublicOpenStreetMap::isService(m_settings.geocodingService)) {
         PublicOpenStreetMap::noteUsed();
-        if (how == GeocodingSummary::End::Finished)
-            (summary.notice += u'\n') += PublicOpenStreetMap::Attribution;
+        if (how == GeocodingSummary::End::Finished) {
+            summary.credit = PublicOpenStreetMap::Attribution.toString();
+            summary.notice += u'\n' + summary.credit;
+        }
     }
     m_rows.clear();
     Q_EMIT finished(summary);

@@ -48,9 +48,13 @@ struct GeocodingSummary {
     quint64 runId = 0;
     End end = End::Finished;
     qint32 rowsDone = 0;
-    QString notice; // for the user: how the run ended, the counts, and the store's trouble if any
+    // For the user, line by line: how the run ended, the counts, the store's trouble and the
+    // credit, each where there is one.
+    QString notice;
     GeocodingCounts counts;
     QString storeTrouble; // empty unless the answer store could not be used
+    QString ending;       // the notice's lines that say how the run ended
+    QString credit;       // the data's credit a finished run owes, or empty
 };
 
 // One geocoding run at a time, free of windows: asks the service for each row in turn (or for as

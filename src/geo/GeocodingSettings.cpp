@@ -115,3 +115,15 @@ GeocodingSettings GeocodingSettings::fromValues(QStringView geocodingService,
             int(qMin<qlonglong>(seconds, MaximumRequestTimeoutSeconds));
     return settings;
 }
+
+GeocodingSettings GeocodingSettings::fromPreferences(const PreferenceLookup &value) {
+    const auto at = [&value](const char16_t *key) { return value(QString::fromUtf16(key)); };
+    GeocodingSettings settings =
+        fromValues(at(GeocodingServiceKey), at(GeocodingKeyKey), at(MapServiceKey),
+                   at(RequestTimeoutSecondsKey), at(GeocodingProtocolKey));
+    settings.answerStore = AnswerStoreSettings::fromValues(
+        at(AnswerStoreSettings::AnswerStoreKey), at(AnswerStoreSettings::AnswerMaxAgeDaysKey));
+    settings.pace = PaceSettings::fromValues(at(PaceSettings::RequestsPerSecondKey),
+                                             at(PaceSettings::ParallelRequestsKey));
+    return settings;
+}

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 struct GeocodingProtocol;
 
 // Where a service lives, as the user configures it: a host, "host:port", or a base with
@@ -54,4 +56,10 @@ struct GeocodingSettings {
     static GeocodingSettings fromValues(QStringView geocodingService, QStringView geocodingKey,
                                         QStringView mapService, QStringView requestTimeoutSeconds,
                                         QStringView geocodingProtocol = {});
+
+    // A preference's value by its key; empty when absent.
+    using PreferenceLookup = std::function<QString(const QString &key)>;
+    // From the preferences that `value` looks up, the answer store's and the pace included: what
+    // every face of the application runs with.
+    static GeocodingSettings fromPreferences(const PreferenceLookup &value);
 };

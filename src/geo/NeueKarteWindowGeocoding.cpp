@@ -3,6 +3,7 @@
 #include "app/Platform.h"
 #include "geo/AddressEscaping.h"
 #include "geo/GeocodingOutcomeDelegate.h"
+#include "geo/GeocodingRows.h"
 #include "geo/GeocodingRun.h"
 #include "prefs/Prefs_Modul.h"
 #include "table/AddressTableModel.h"
@@ -25,19 +26,7 @@ QString text(QStringView view) {
 } // namespace
 
 GeocodingSettings NeueKarteWindow::p_ReadGeocodingSettings() {
-    const auto value = [](const char16_t *key) {
-        return Prefs_Modul::Prefs_GetValue(QString::fromUtf16(key));
-    };
-    GeocodingSettings settings = GeocodingSettings::fromValues(
-        value(GeocodingSettings::GeocodingServiceKey), value(GeocodingSettings::GeocodingKeyKey),
-        value(GeocodingSettings::MapServiceKey), value(GeocodingSettings::RequestTimeoutSecondsKey),
-        value(GeocodingSettings::GeocodingProtocolKey));
-    settings.answerStore =
-        AnswerStoreSettings::fromValues(value(AnswerStoreSettings::AnswerStoreKey),
-                                        value(AnswerStoreSettings::AnswerMaxAgeDaysKey));
-    settings.pace = PaceSettings::fromValues(value(PaceSettings::RequestsPerSecondKey),
-                                             value(PaceSettings::ParallelRequestsKey));
-    return settings;
+    return GeocodingSettings::fromPreferences(&Prefs_Modul::Prefs_GetValue);
 }
 
 void NeueKarteWindow::p_ShowGeodatenOutcomes() {
@@ -130,17 +119,10 @@ void NeueKarteWindow::p_GeodatenGetNextMarkierte() {
 
 void NeueKarteWindow::p_GeodatenRun(const QList<qint32> &rows) {
     const AddressTableModel *table = AdresslistBox->table();
-    QList<GeocodingRow> asked;
-    asked.reserve(rows.size());
-    for (const qint32 row : rows)
-        asked.append({row, table->cell(row, AddressRecord::Street),
-                      table->cell(row, AddressRecord::Zip), table->cell(row, AddressRecord::City),
-                      table->cell(row, AddressRecord::Country)});
     m_geocodingTableGeneration = table->generation();
-    m_geocodingRunId =
-        m_geocodingEngine->start(std::move(asked), p_ReadGeocodingSettings(), [this] {
-            return EscapeKey::IsDown() || m_geocodingCancelRequested;
-        });
+    m_geocodingRunId = m_geocodingEngine->start(
+        GeocodingRows::of(table->records(), rows), p_ReadGeocodingSettings(),
+        [this] { return EscapeKey::IsDown() || m_geocodingCancelRequested; });
 }
 
 void NeueKarteWindow::GeoSocket_PageReceived(const GeocodingRowResult &result) {

@@ -1,13 +1,11 @@
 #include "prefs/Prefs_Modul.h"
 
 #include "app/Platform.h"
-#include "files/RegularFile.h"
 #include "files/SaveFile.h"
 #include "prefs/PrefsFile.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -22,24 +20,10 @@ namespace {
 std::optional<QHash<QString, QString>> Prefs_Values;
 QString Prefs_PrefsFolder;
 
-// The file will hold an API key: only its owner may read it.
-constexpr QFileDevice::Permissions OwnerBits = SaveFile::OwnerOnly | QFileDevice::ExeOwner;
-
 QString prefsFilePath() {
     if (Prefs_PrefsFolder.isEmpty() || !QFileInfo(Prefs_PrefsFolder).isDir())
         throw std::runtime_error("no preferences folder");
-    return QDir(Prefs_PrefsFolder).filePath(QString::fromUtf16(PrefsFileName));
-}
-
-// A file made or copied by hand may be open to others although it can hold the key. One that is
-// not ours to change stays as it is.
-void restrictToOwner(const QString &path) {
-    constexpr QFileDevice::Permissions GroupAndOthers =
-        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    const QFileDevice::Permissions permissions = QFile::permissions(path);
-    if (permissions & GroupAndOthers)
-        QFile::setPermissions(path, permissions & OwnerBits);
+    return QDir(Prefs_PrefsFolder).filePath(QString::fromUtf16(PrefsFile::FileName));
 }
 
 } // namespace
@@ -60,25 +44,23 @@ bool Prefs_Initialize() {
 
 bool Prefs_ReadFromFile() {
     try {
-        const QString path = prefsFilePath();
-        if (!QFileInfo::exists(path)) {
+        const PrefsFile::Reading reading = PrefsFile::read(prefsFilePath());
+        switch (reading.result) {
+        case PrefsFile::Reading::Result::Missing:
             Prefs_WriteToFile();
             return true;
-        }
         // A pipe, a device or a folder in the file's place is left as it is, unread, so that a
         // pipe nobody writes cannot hold up the start; the store starts empty.
-        if (RegularFile::nodeAt(path) != RegularFile::Node::File)
+        case PrefsFile::Reading::Result::NotAFile:
+        case PrefsFile::Reading::Result::NotOpened:
             return false;
-        restrictToOwner(path);
-        RegularFile regularFile(path);
-        if (!regularFile.isOpen())
-            return false;
-        QFile &file = regularFile.file();
-        Prefs_Values.value().clear();
-        const QByteArray content = file.readAll();
-        if (file.error() != QFileDevice::NoError)
+        case PrefsFile::Reading::Result::ReadFailed:
+            Prefs_Values.value().clear();
             throw std::runtime_error("read failed");
-        *Prefs_Values = PrefsFile::parse(content);
+        case PrefsFile::Reading::Result::Read:
+            break;
+        }
+        Prefs_Values.value() = reading.entries;
         return true;
     } catch (...) {
         UpdateProtocoll(u"Exception in Prefs:ReadPrefs"_s);

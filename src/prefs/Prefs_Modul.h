@@ -9,8 +9,6 @@
 // "plotfinchPrefs.txt" in the user's configuration folder, one "key<TAB>value" line each.
 namespace Prefs_Modul {
 
-inline constexpr char16_t PrefsFileName[] = u"plotfinchPrefs.txt";
-
 bool Prefs_Initialize();
 bool Prefs_ReadFromFile();
 void Prefs_WriteToFile();

@@ -8,6 +8,7 @@
 
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +24,8 @@ namespace {
 const QString EncodingQuestion =
     u"Please select textencoding to use.\n[MacOSX≈UTF-8, Windows≈WinLatin1]"_s;
 const QByteArray OldContent = "the previous good file\n"_ba;
+// Generous: the sanitizer build starts a process slowly.
+constexpr int ProcessWaitMs = 60000;
 
 QList<QStringList> cellsOf(const AddressTableModel *table) {
     QList<QStringList> rows;
@@ -369,6 +372,55 @@ private Q_SLOTS:
                                   "</Placemark>\n"
                                   "</Document>\n"
                                   "</kml>\n"_ba);
+    }
+
+    // "plotfinch convert" of a list writes the very bytes the window saves after loading it.
+    void convertSavesWhatTheWindowSaves_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("answer");   // to the window's question for the character set
+        QTest::addColumn<QString>("encoding"); // the command line's --encoding
+        // Markers, coordinates the KML leaves out, cells to escape, a line without an address
+        // and row numbers the table numbers anew.
+        const QByteArray utf8 = "#\tname\tstreet\tcity\tcountry\tlatitude\tlongitude\n"
+                                "7\tA & B\tHauptstraße 5\tMünchen\tDeutschland\t48.1\t11.5\n"
+                                "9\tC <d>\t\t\t\terror\terror\n"
+                                "\n"
+                                "\tE\tRue 1\tParis\tFrance\t-\t-\n"
+                                "\tG\tGasse 3\tWien\tÖsterreich\tdata\tdata\n"_ba;
+        const QByteArray latin = "name\tcity\tlatitude\nA\tM\xfcnchen \x80\t1.5\n"_ba;
+        QTest::newRow("UTF-8") << utf8 << u"UTF-8"_s << u"utf-8"_s;
+        QTest::newRow("WinLatin1") << latin << u"WinLatin1"_s << u"windows-1252"_s;
+        QTest::newRow("MacRoman") << latin << u"MacRoman"_s << u"macintosh"_s;
+    }
+    void convertSavesWhatTheWindowSaves() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, answer);
+        QFETCH(QString, encoding);
+        const QString list = writeList(u"list.txt"_s, bytes);
+        const QString windowTab = dir->filePath(u"window.tab"_s);
+        const QString windowKml = dir->filePath(u"window.kml"_s);
+        DialogAnswerer answerer({list, answer, windowTab, windowKml});
+        window->ChooseFileBtn->click();
+        window->SaveFileBtn->click();
+        window->SaveKMLFileBtn->click();
+        QCOMPARE(answerer.remaining(), 0);
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(u"DISPLAY"_s);
+        environment.remove(u"QT_QPA_PLATFORM"_s);
+        for (const QString &form : {u"tab"_s, u"kml"_s}) {
+            const QString converted = dir->filePath(u"convert."_s + form);
+            QProcess convert;
+            convert.setProcessEnvironment(environment);
+            convert.start(
+                QStringLiteral(PLOTFINCH_EXECUTABLE),
+                {u"convert"_s, list, u"--encoding"_s, encoding, u"--"_s + form, converted});
+            QVERIFY(convert.waitForFinished(ProcessWaitMs));
+            QCOMPARE(convert.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(convert.exitCode(), 0);
+            QCOMPARE(convert.readAllStandardError(), QByteArray());
+            QCOMPARE(contentOf(converted), contentOf(form == u"tab"_s ? windowTab : windowKml));
+        }
     }
 
     void cancelledSaveWritesNothing() {

@@ -58,9 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!settings.geocodingKey.isEmpty())
         requestKeys.append(u"key"_s);
     requireFixed(request, u"geo.example"_s, u"/base/maps/api/geocode/xml"_s, requestKeys);
+    // Compared as the bytes a server decodes: Qt's own decoding keeps noncharacters escaped.
     if (!settings.geocodingKey.isEmpty())
-        FUZZ_REQUIRE(QUrlQuery(request).queryItemValue(u"key"_s, QUrl::FullyDecoded) ==
-                     settings.geocodingKey);
+        FUZZ_REQUIRE(
+            QByteArray::fromPercentEncoding(
+                QUrlQuery(request).queryItemValue(u"key"_s, QUrl::FullyEncoded).toUtf8()) ==
+            settings.geocodingKey.toUtf8());
 
     const QStringList pageKeys{u"f"_s, u"source"_s, u"hl"_s, u"geocode"_s,
                                u"q"_s, u"ie"_s,     u"z"_s,  u"iwloc"_s};

@@ -724,8 +724,11 @@ void TestGeocodingRun::reportsOfAnotherRunWriteNothing() {
     // After the run: on either engine, a row's report and the run's end.
     Q_EMIT m_window->GeoSocket->rowAnswered(late);
     Q_EMIT m_window->GeoSocketMarkierte->rowAnswered(late);
-    Q_EMIT m_window->GeoSocket->finished(
-        {earlier, GeocodingSummary::End::Failed, 0, u"A communication error occurred."_s, {}, {}});
+    GeocodingSummary failed;
+    failed.runId = earlier;
+    failed.end = GeocodingSummary::End::Failed;
+    failed.notice = u"A communication error occurred."_s;
+    Q_EMIT m_window->GeoSocket->finished(failed);
     QCOMPARE(cell(1, AddressRecord::Latitude), u"1"_s);
     QCOMPARE(m_window->geodatenIndex(), 2);
     QVERIFY(log.entries.isEmpty());

@@ -1,0 +1,239 @@
+#include "cli/CommandLine.h"
+
+#include "cli/Console.h"
+#include "cli/GeocodeCommand.h"
+#include "cli/Job.h"
+#include "cli/TableFiles.h"
+#include "net/ApplicationIdentity.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <array>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <utility>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace CommandLine {
+namespace {
+
+constexpr QStringView Geocode = u"geocode";
+constexpr QStringView Convert = u"convert";
+
+struct EncodingName {
+    QStringView name;
+    TextEncoding encoding;
+};
+constexpr std::array<EncodingName, 3> EncodingNames{{{u"utf-8", TextEncoding::Utf8},
+                                                     {u"windows-1252", TextEncoding::WindowsLatin1},
+                                                     {u"macintosh", TextEncoding::MacRoman}}};
+
+std::optional<TextEncoding> encodingNamed(QStringView name) {
+    for (const EncodingName &known : EncodingNames) {
+        if (name.compare(known.name, Qt::CaseInsensitive) == 0)
+            return known.encoding;
+    }
+    return std::nullopt;
+}
+
+// The options of both sub-commands; geocode has them all, convert the first three.
+struct Options {
+    QCommandLineOption encoding{
+        u"encoding"_s, u"Character set of INPUT: utf-8 (the default), windows-1252 or macintosh."_s,
+        u"name"_s, u"utf-8"_s};
+    QCommandLineOption tab{u"tab"_s, u"Save the placemark table to FILE (- for standard output)."_s,
+                           u"FILE"_s};
+    QCommandLineOption kml{u"kml"_s, u"Save the KML document to FILE (- for standard output)."_s,
+                           u"FILE"_s};
+    QCommandLineOption rows{
+        u"rows"_s, u"Geocode only these rows of INPUT, numbered from 1, such as 1-20,35."_s,
+        u"LIST"_s};
+    QCommandLineOption onlyMissing{
+        u"only-missing"_s,
+        u"Geocode only the rows whose latitude or longitude is empty, \"error\" or \"data\"."_s};
+    QCommandLineOption quiet{{u"q"_s, u"quiet"_s}, u"Tell nothing of the progress."_s};
+};
+
+QString help(const QCommandLineParser &parser, const QString &program, QStringView command) {
+    QString text = parser.helpText();
+    if (!command.isEmpty())
+        text.replace(u"Usage: "_s + program, u"Usage: "_s + program + u' ' + command.toString());
+    return text.trimmed();
+}
+
+// Qt's parser offers --help-all beside --help, for the options of its GUI as well, which a
+// command has none of: both show the same.
+bool asksForHelp(const QCommandLineParser &parser, const QCommandLineOption &helpOption) {
+    return parser.isSet(helpOption) || parser.isSet(u"help-all"_s);
+}
+
+// The job that the sub-command's arguments describe, checked as far as it can be before INPUT
+// is read; none when they are wrong, which is then told.
+std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &options,
+                         QStringView command) {
+    const QString name = command.toString();
+    const auto refuse = [&name](const QString &text) {
+        usageError(name, text);
+        return std::nullopt;
+    };
+    const QStringList inputs = parser.positionalArguments();
+    if (inputs.isEmpty())
+        return refuse(u"No INPUT given: name the address list to read."_s);
+    if (inputs.size() > 1)
+        return refuse(u"Only one INPUT is read; \"%1\" is one too many."_s.arg(inputs[1]));
+    Job job;
+    job.input = inputs.first();
+    const auto givenTwice = [&parser](const QCommandLineOption &option) {
+        return parser.values(option).size() > 1;
+    };
+    for (const QCommandLineOption *option : {&options.encoding, &options.tab, &options.kml}) {
+        if (givenTwice(*option))
+            return refuse(u"--%1 is given more than once."_s.arg(option->names().constLast()));
+    }
+    const std::optional<TextEncoding> encoding = encodingNamed(parser.value(options.encoding));
+    if (!encoding)
+        return refuse(u"Unknown --encoding \"%1\": use utf-8, windows-1252 or macintosh."_s.arg(
+            parser.value(options.encoding)));
+    job.encoding = *encoding;
+    job.tabOutput = parser.value(options.tab);
+    job.kmlOutput = parser.value(options.kml);
+    if ((parser.isSet(options.tab) && job.tabOutput.isEmpty()) ||
+        (parser.isSet(options.kml) && job.kmlOutput.isEmpty()))
+        return refuse(u"An output needs a file name, or - for standard output."_s);
+    const bool none = job.tabOutput.isEmpty() && job.kmlOutput.isEmpty();
+    const bool both = !job.tabOutput.isEmpty() && !job.kmlOutput.isEmpty();
+    if (command == Geocode && none)
+        return refuse(u"Name at least one output: --tab FILE or --kml FILE."_s);
+    if (command == Convert && (none || both))
+        return refuse(u"Name one output: --tab FILE or --kml FILE."_s);
+    if (both && (job.tabOutput == job.kmlOutput || QFileInfo(job.tabOutput).absoluteFilePath() ==
+                                                       QFileInfo(job.kmlOutput).absoluteFilePath()))
+        return refuse(job.tabOutput == Job::StandardOutput
+                          ? u"Only one output can go to standard output."_s
+                          : u"--tab and --kml name the same file."_s);
+    if (command == Geocode) {
+        if (givenTwice(options.rows))
+            return refuse(u"--rows is given more than once."_s);
+        if (parser.isSet(options.rows)) {
+            QString error;
+            job.rows = RowRanges::parse(parser.value(options.rows), error);
+            if (!job.rows)
+                return refuse(u"--rows: "_s + error);
+        }
+        job.onlyMissing = parser.isSet(options.onlyMissing);
+        job.quiet = parser.isSet(options.quiet);
+    }
+    return job;
+}
+
+int runCommand(QStringView command, const QStringList &arguments) {
+    QCommandLineParser parser;
+    Options options;
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    parser.addPositionalArgument(u"INPUT"_s, u"The tab-separated address list to read."_s);
+    parser.addOptions({options.encoding, options.tab, options.kml});
+    if (command == Geocode) {
+        parser.setApplicationDescription(
+            u"Geocodes the rows of an address list as the window's \"Fetch geocoordinates...\" "
+            "does (the same preferences file and answer store), then saves the list. Ctrl+C "
+            "cancels and saves the rows done so far."_s);
+        parser.addOptions({options.rows, options.onlyMissing, options.quiet});
+    } else {
+        parser.setApplicationDescription(
+            u"Saves an address list as a placemark table or a KML document, without the "
+            "network."_s);
+    }
+    if (!parser.parse(arguments))
+        return usageError(command.toString(), parser.errorText());
+    if (asksForHelp(parser, helpOption)) {
+        Console::print(help(parser, arguments.first(), command));
+        return Success;
+    }
+    const std::optional<Job> job = jobOf(parser, options, command);
+    if (!job)
+        return BadUsage;
+    if (command == Geocode)
+        return GeocodeCommand(*job).run();
+    TableFiles files(*job);
+    return files.read() && files.open() && files.save() ? Success : WorkFailed;
+}
+
+int dispatch(const QStringList &arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Address lists to map placemarks. Without arguments plotfinch opens its window; with a "
+        "command it works without one:\n"
+        "  geocode  geocode an address list and save it\n"
+        "  convert  save an address list as a placemark table or KML document\n"
+        "\"plotfinch COMMAND --help\" tells more of each."_s);
+    // The options after the command are the command's.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    parser.addPositionalArgument(u"COMMAND"_s, u"geocode or convert."_s, u"COMMAND [options]"_s);
+    if (!parser.parse(arguments))
+        return usageError({}, parser.errorText());
+    if (parser.isSet(versionOption)) {
+        Console::print(ApplicationIdentity::Name.toString() + u' ' +
+                       ApplicationIdentity::version());
+        return Success;
+    }
+    if (asksForHelp(parser, helpOption)) {
+        Console::print(help(parser, arguments.first(), {}));
+        return Success;
+    }
+    const QStringList rest = parser.positionalArguments();
+    if (rest.isEmpty())
+        return usageError({}, u"No command given."_s);
+    const QString command = rest.first();
+    if (command != Geocode && command != Convert)
+        return usageError({}, u"Unknown command \"%1\": use geocode or convert."_s.arg(command));
+    return runCommand(command, QStringList{arguments.first()} + rest.mid(1));
+}
+
+} // namespace
+
+bool wanted(int argc, char **argv) {
+    if (argc < 2)
+        return false;
+    if (argv[1][0] != '-')
+        return true;
+    for (const char *option : {"-h", "-?", "--help", "--help-all", "-v", "--version"}) {
+        if (std::strcmp(argv[1], option) == 0)
+            return true;
+    }
+    // An option of a command given before it is still meant for the command.
+    for (int index = 2; index < argc; ++index) {
+        const QLatin1StringView argument(argv[index]);
+        if (argument == Geocode || argument == Convert)
+            return true;
+    }
+    return false;
+}
+
+int run(int argc, char **argv) {
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(ApplicationIdentity::Name.toString());
+    QCoreApplication::setApplicationVersion(ApplicationIdentity::version());
+    try {
+        return dispatch(QCoreApplication::arguments());
+    } catch (const std::exception &error) {
+        // What no step foresaw (memory running out on a huge list) ends the work, not a crash.
+        Console::error(QString::fromLocal8Bit(error.what()));
+        return WorkFailed;
+    }
+}
+
+int usageError(const QString &command, const QString &text) {
+    const QString program = ApplicationIdentity::Name.toString();
+    Console::error(command.isEmpty() ? text : command + u": "_s + text);
+    Console::line(
+        u"Try \"%1 --help\"."_s.arg(command.isEmpty() ? program : program + u' ' + command));
+    return BadUsage;
+}
+
+} // namespace CommandLine

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// plotfinch without its window: "plotfinch geocode ..." and "plotfinch convert ...", run with
+// a QCoreApplication, so that no display is needed, and nothing on the way can show a dialog.
+namespace CommandLine {
+
+enum ExitStatus : int {
+    Success = 0,
+    WorkFailed = 1, // the list refused or unreadable, the run failed, an output not written
+    BadUsage = 2,
+    Cancelled = 130, // Ctrl+C, as shells report a process that SIGINT ended
+};
+
+// Whether the arguments ask for the command line rather than the window: a first argument that
+// is no option (a command, or a mistake for one), the help or the version, or a command's name
+// anywhere. Anything else, such as Qt's own options ("-platform offscreen"), is the window's, as
+// it always was.
+bool wanted(int argc, char **argv);
+
+// Runs the command line to its end; the exit status.
+int run(int argc, char **argv);
+
+// Says on standard error what is wrong with the arguments of `command` (empty: before any
+// command) and where help is; BadUsage.
+int usageError(const QString &command, const QString &text);
+
+} // namespace CommandLine

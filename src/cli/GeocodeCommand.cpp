@@ -1,0 +1,133 @@
+#include "cli/GeocodeCommand.h"
+
+#include "cli/CommandLine.h"
+#include "cli/Console.h"
+#include "cli/InterruptNotifier.h"
+#include "cli/Progress.h"
+#include "cli/TableFiles.h"
+#include "geo/GeocodingEngine.h"
+#include "geo/GeocodingRows.h"
+#include "prefs/PrefsFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The window's preferences file, read as the window reads it; the defaults where it cannot be.
+PrefsFile::Entries readPreferences() {
+    const QString folder = PrefsFile::folder();
+    if (folder.isEmpty())
+        return {};
+    const QString path = QDir(folder).filePath(QString::fromUtf16(PrefsFile::FileName));
+    PrefsFile::Reading reading = PrefsFile::read(path);
+    switch (reading.result) {
+    case PrefsFile::Reading::Result::Read:
+    case PrefsFile::Reading::Result::Missing:
+        break;
+    case PrefsFile::Reading::Result::NotAFile:
+        Console::error(path + u" is not a file and was not read; the defaults apply."_s);
+        break;
+    case PrefsFile::Reading::Result::NotOpened:
+    case PrefsFile::Reading::Result::ReadFailed:
+        Console::error(path + u" could not be read ("_s + reading.error +
+                       u"); the defaults apply."_s);
+        break;
+    }
+    return std::move(reading.entries);
+}
+
+int exitStatus(GeocodingSummary::End end) {
+    switch (end) {
+    case GeocodingSummary::End::Finished:
+        break;
+    case GeocodingSummary::End::Cancelled:
+        return CommandLine::Cancelled;
+    case GeocodingSummary::End::Failed:
+        return CommandLine::WorkFailed;
+    }
+    return CommandLine::Success;
+}
+
+} // namespace
+
+int GeocodeCommand::run() {
+    TableFiles files(m_job);
+    if (!files.read())
+        return CommandLine::WorkFailed;
+    std::vector<AddressRecord> &records = files.rows();
+    const qint32 rowCount = qint32(records.size());
+    if (m_job.rows && m_job.rows->last() > rowCount)
+        return CommandLine::usageError(
+            u"geocode"_s, u"--rows names row %1, but %2 has %3 rows."_s.arg(m_job.rows->last())
+                              .arg(m_job.input)
+                              .arg(rowCount));
+    QList<qint32> positions;
+    if (m_job.rows) {
+        positions = m_job.rows->positions(rowCount);
+    } else {
+        positions.reserve(rowCount);
+        for (qint32 position = 0; position < rowCount; ++position)
+            positions.append(position);
+    }
+    if (m_job.onlyMissing)
+        positions.removeIf([&records](qint32 position) {
+            return !GeocodingRows::lacksCoordinates(records[size_t(position)]);
+        });
+    // From the moment the outputs are open, Ctrl+C ends the run as Escape does in the window (the
+    // request under way is aborted) and the outputs are still saved: no temporary file is left.
+    InterruptNotifier interrupt;
+    if (!files.open())
+        return CommandLine::WorkFailed;
+
+    const PrefsFile::Entries preferences = readPreferences();
+    const GeocodingSettings settings = GeocodingSettings::fromPreferences(
+        [&preferences](const QString &key) { return preferences.value(key); });
+
+    GeocodingEngine engine;
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<Progress> progress;
+    if (!m_job.quiet)
+        progress.emplace(qint32(positions.size()), Console::isTerminal(), &Console::write,
+                         [&clock] { return clock.elapsed(); });
+    QObject::connect(&engine, &GeocodingEngine::rowAnswered, &engine,
+                     [&records, &progress](const GeocodingRowResult &result) {
+                         AddressRecord &record = records[size_t(result.rowId)];
+                         record.setCell(AddressRecord::Latitude, result.latitude);
+                         record.setCell(AddressRecord::Longitude, result.longitude);
+                         if (result.rowDone && progress)
+                             progress->rowDone();
+                     });
+    QEventLoop loop;
+    GeocodingSummary summary;
+    QObject::connect(&engine, &GeocodingEngine::finished, &loop,
+                     [&summary, &loop](const GeocodingSummary &ended) {
+                         summary = ended;
+                         loop.quit();
+                     });
+    QObject::connect(&interrupt, &InterruptNotifier::interrupted, &engine,
+                     &GeocodingEngine::cancel);
+    engine.start(GeocodingRows::of(records, positions), settings);
+    loop.exec();
+
+    // The summary first: on a terminal it takes the place of the progress line.
+    if (progress) {
+        progress->finish(summary.counts);
+        if (!summary.credit.isEmpty())
+            Console::line(summary.credit);
+    }
+    if (summary.end == GeocodingSummary::End::Failed ||
+        (summary.end == GeocodingSummary::End::Cancelled && !m_job.quiet))
+        Console::error(summary.ending);
+    if (!summary.storeTrouble.isEmpty())
+        Console::error(summary.storeTrouble);
+    if (!files.save())
+        return CommandLine::WorkFailed;
+    return exitStatus(summary.end);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "cli/RowRanges.h"
+#include "files/FieldDecoder.h"
+
+#include <QString>
+
+#include <optional>
+
+// What a sub-command was asked to do, as its arguments say.
+struct Job {
+    // An output path that means standard output.
+    static constexpr QStringView StandardOutput = u"-";
+
+    QString input;
+    TextEncoding encoding = TextEncoding::Utf8;
+    QString tabOutput; // the placemark table; empty for none
+    QString kmlOutput; // the KML document; empty for none
+    std::optional<RowRanges> rows;
+    bool onlyMissing = false;
+    bool quiet = false;
+};

@@ -1,0 +1,66 @@
+#include "cli/TableFiles.h"
+
+#include "cli/Console.h"
+#include "files/AddressListReader.h"
+#include "files/KmlWriter.h"
+#include "files/PlacemarkTableWriter.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString shownPath(const QString &path) {
+    return path == Job::StandardOutput ? u"standard output"_s : path;
+}
+
+} // namespace
+
+TableFiles::TableFiles(const Job &job) : m_job(job) {}
+
+TableFiles::Output::Output(const QString &path, TableSave::Writer write)
+    : path(path), write(write) {
+    if (path == Job::StandardOutput)
+        file.emplace(SaveFile::StandardOutput);
+    else
+        file.emplace(path);
+}
+
+bool TableFiles::read() {
+    try {
+        m_rows = AddressListReader::readFile(m_job.input, m_job.encoding);
+        return true;
+    } catch (const ImportRefusal &refusal) {
+        Console::error(m_job.input + u": "_s + refusal.text());
+    } catch (const AddressListReader::ReadError &error) {
+        Console::error(m_job.input + u": "_s + QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}
+
+bool TableFiles::open() {
+    const auto add = [this](const QString &path, TableSave::Writer write) {
+        const Output &output = m_outputs.emplace_back(path, write);
+        if (output.file->errorString().isEmpty())
+            return true;
+        Console::error(shownPath(path) + u" cannot be written: "_s + output.file->errorString());
+        return false;
+    };
+    bool opened = true;
+    if (!m_job.tabOutput.isEmpty())
+        opened = add(m_job.tabOutput, PlacemarkTableWriter::write) && opened;
+    if (!m_job.kmlOutput.isEmpty())
+        opened = add(m_job.kmlOutput, KmlWriter::write) && opened;
+    return opened;
+}
+
+bool TableFiles::save() {
+    bool saved = true;
+    for (Output &output : m_outputs) {
+        if (TableSave::save(*output.file, m_rows, output.write))
+            continue;
+        Console::error(shownPath(output.path) + u" was not written: "_s +
+                       output.file->errorString());
+        saved = false;
+    }
+    return saved;
+}

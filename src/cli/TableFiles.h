@@ -1,0 +1,40 @@
+#pragma once
+
+#include "cli/Job.h"
+#include "files/SaveFile.h"
+#include "files/TableSave.h"
+#include "table/AddressRecord.h"
+
+#include <list>
+#include <optional>
+#include <vector>
+
+// The files of a job: the address list it reads, read as the window's "Choose File..." reads it,
+// and the files it writes, written as the window saves them. Whatever goes wrong is told on
+// standard error, naming the file.
+class TableFiles {
+public:
+    explicit TableFiles(const Job &job);
+
+    // False when the list was refused or could not be read.
+    bool read();
+    std::vector<AddressRecord> &rows() { return m_rows; }
+
+    // Opens every output, so that one that cannot be written is known before any work is done;
+    // false when one cannot be.
+    bool open();
+    // Writes the rows into every output; false when one of them failed (its old file stays).
+    bool save();
+
+private:
+    struct Output {
+        Output(const QString &path, TableSave::Writer write);
+        QString path;
+        TableSave::Writer write;
+        std::optional<SaveFile> file;
+    };
+
+    const Job &m_job;
+    std::vector<AddressRecord> m_rows;
+    std::list<Output> m_outputs; // a SaveFile stays where it was made
+};

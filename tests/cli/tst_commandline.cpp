@@ -1,0 +1,638 @@
+#include "cli/CommandLine.h"
+#include "files/AddressListReader.h"
+#include "files/KmlWriter.h"
+#include "files/PlacemarkTableWriter.h"
+#include "store/AnswerStoreSettings.h"
+#include "support/GeocoderReplies.h"
+#include "support/TestHttpServer.h"
+
+#include <QByteArrayList>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace GeocoderReplies;
+using Response = TestHttpServer::Response;
+
+namespace {
+
+// Generous: the sanitizer build starts a process slowly.
+constexpr int WaitMs = 60000;
+const QString Key = u"SECRET-KEY"_s;
+const QByteArray Header = "name\tstreet\tzip\tcity\tcountry\tlatitude\tlongitude\n"_ba;
+
+// A list of rows numbered from 1: row n is on "Street n", with the coordinates given (none: empty).
+QByteArray list(int count, const QList<QPair<QByteArray, QByteArray>> &coordinates = {}) {
+    QByteArray bytes = Header;
+    for (int row = 1; row <= count; ++row) {
+        const auto [lat, lng] = coordinates.value(row - 1);
+        bytes += "Row " + QByteArray::number(row) + "\tStreet " + QByteArray::number(row) +
+                 "\t1000\tTown\tLand\t" + lat + '\t' + lng + '\n';
+    }
+    return bytes;
+}
+
+// What the service answers for row n.
+QByteArray latitudeOf(int row) {
+    return "10." + QByteArray::number(row);
+}
+QByteArray longitudeOf(int row) {
+    return "20." + QByteArray::number(row);
+}
+
+// The rows of `bytes` as the reader gives them, with the answers of `answered` (1-based) written
+// in, as a run that reached them leaves them.
+std::vector<AddressRecord> rowsAfter(const QByteArray &bytes, const QList<int> &answered) {
+    std::vector<AddressRecord> rows = AddressListReader::read(bytes, TextEncoding::Utf8);
+    for (const int row : answered) {
+        rows[size_t(row - 1)].setCell(AddressRecord::Latitude,
+                                      QString::fromLatin1(latitudeOf(row)));
+        rows[size_t(row - 1)].setCell(AddressRecord::Longitude,
+                                      QString::fromLatin1(longitudeOf(row)));
+    }
+    return rows;
+}
+
+// The 1-based row a request asks for.
+int rowOf(const TestHttpServer::Request &request) {
+    static const QRegularExpression street(u"Street\\+(\\d+),"_s);
+    return street.match(QString::fromUtf8(request.target)).captured(1).toInt();
+}
+
+// The 1-based rows the server was asked for, in the order asked.
+QList<int> rowsAsked(const TestHttpServer &server) {
+    QList<int> rows;
+    for (const TestHttpServer::Request &request : server.requests())
+        rows.append(rowOf(request));
+    return rows;
+}
+
+struct Run {
+    bool ended = false;
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+} // namespace
+
+// The built executable, run as a child process against the local test server, which this test's
+// event loop serves while the child runs. Every child runs in a home of its own, with neither
+// DISPLAY nor QT_QPA_PLATFORM set: a window's application object would end it at once.
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void commandLineOrWindow_data();
+    void commandLineOrWindow();
+    void helpAndVersion_data();
+    void helpAndVersion();
+    void geocodeWritesEachOutput_data();
+    void geocodeWritesEachOutput();
+    void progressOnStandardError_data();
+    void progressOnStandardError();
+    void askedRows_data();
+    void askedRows();
+    void secondRunServedFromTheStore();
+    void paceFromPreferences();
+    void interruptSavesTheRowsDone();
+    void refusedRunSavesTheRowsDone();
+    void badUsage_data();
+    void badUsage();
+    void refusedList_data();
+    void refusedList();
+    void unwritableOutputFailsBeforeAnyRequest();
+    void convertWritesEachForm_data();
+    void convertWritesEachForm();
+
+private:
+    QString path(const QString &name) const { return m_home->filePath(name); }
+    void writeFile(const QString &name, const QByteArray &bytes) const;
+    QByteArray readFile(const QString &name) const;
+    // The preferences file of the window, in the child's home: the test server as the service.
+    void writePreferences(const QByteArray &more = {}) const;
+    // Runs plotfinch with `arguments` in its home; `whileRunning` gets the child once started.
+    Run run(const QStringList &arguments,
+            const std::function<void(QProcess &)> &whileRunning = {}) const;
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TestHttpServer> m_server;
+};
+
+void TestCommandLine::init() {
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    m_server = std::make_unique<TestHttpServer>();
+    writePreferences();
+}
+
+void TestCommandLine::cleanup() {
+    m_server.reset();
+    m_home.reset();
+}
+
+void TestCommandLine::writeFile(const QString &name, const QByteArray &bytes) const {
+    QDir().mkpath(QFileInfo(path(name)).absolutePath());
+    QFile file(path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray TestCommandLine::readFile(const QString &name) const {
+    QFile file(path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : "(no file)"_ba;
+}
+
+void TestCommandLine::writePreferences(const QByteArray &more) const {
+    writeFile(u"config/plotfinchPrefs.txt"_s,
+              "GeocodingService\thttp://" + m_server->hostAndPort().toUtf8() + '\n' + more);
+}
+
+Run TestCommandLine::run(const QStringList &arguments,
+                         const std::function<void(QProcess &)> &whileRunning) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+        environment.remove(name);
+    environment.insert(u"HOME"_s, m_home->path());
+    environment.insert(u"XDG_CONFIG_HOME"_s, path(u"config"_s));
+    environment.insert(u"XDG_CACHE_HOME"_s, path(u"cache"_s));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(m_home->path());
+    child.start(QStringLiteral(PLOTFINCH_EXECUTABLE), arguments);
+    Run run;
+    if (!child.waitForStarted())
+        return run;
+    if (whileRunning)
+        whileRunning(child);
+    run.ended = QTest::qWaitFor([&child] { return child.state() == QProcess::NotRunning; }, WaitMs);
+    run.status = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    run.out = child.readAllStandardOutput();
+    run.err = child.readAllStandardError();
+    return run;
+}
+
+// This test links the GUI-free library only: were the command line's code to reach for a window
+// or a dialog, it would not link.
+void TestCommandLine::commandLineOrWindow_data() {
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<bool>("commandLine");
+    QTest::newRow("none: the window") << QByteArrayList{} << false;
+    QTest::newRow("Qt's options: the window")
+        << QByteArrayList{"-platform", "offscreen", "-style", "fusion"} << false;
+    QTest::newRow("a command") << QByteArrayList{"geocode", "list.tab"} << true;
+    QTest::newRow("no command, but no option either") << QByteArrayList{"list.tab"} << true;
+    QTest::newRow("an option before the command") << QByteArrayList{"--quiet", "convert"} << true;
+    QTest::newRow("help") << QByteArrayList{"-h"} << true;
+    QTest::newRow("version") << QByteArrayList{"--version"} << true;
+}
+
+void TestCommandLine::commandLineOrWindow() {
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(bool, commandLine);
+    arguments.prepend("plotfinch");
+    std::vector<char *> argv;
+    for (QByteArray &argument : arguments)
+        argv.push_back(argument.data());
+    QCOMPARE(CommandLine::wanted(int(argv.size()), argv.data()), commandLine);
+}
+
+void TestCommandLine::helpAndVersion_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("printed");
+    QTest::newRow("help") << QStringList{u"--help"_s} << "convert"_ba;
+    QTest::newRow("help of geocode")
+        << QStringList{u"geocode"_s, u"--help"_s} << "--only-missing"_ba;
+    QTest::newRow("help of convert") << QStringList{u"convert"_s, u"-h"_s} << "--kml <FILE>"_ba;
+    QTest::newRow("version") << QStringList{u"--version"_s} << "plotfinch 1.0.0\n"_ba;
+}
+
+void TestCommandLine::helpAndVersion() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, printed);
+    const Run result = run(arguments);
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::Success);
+    QVERIFY2(result.out.contains(printed), result.out.constData());
+    QCOMPARE(result.err, QByteArray());
+}
+
+void TestCommandLine::geocodeWritesEachOutput_data() {
+    QTest::addColumn<QStringList>("outputs");
+    QTest::addColumn<QString>("tabFile"); // "-": standard output; empty: none
+    QTest::addColumn<QString>("kmlFile");
+    QTest::newRow("tab file") << QStringList{u"--tab"_s, u"out.tab"_s} << u"out.tab"_s << QString();
+    QTest::newRow("KML file") << QStringList{u"--kml"_s, u"out.kml"_s} << QString() << u"out.kml"_s;
+    QTest::newRow("tab to standard output")
+        << QStringList{u"--tab"_s, u"-"_s} << u"-"_s << QString();
+    QTest::newRow("KML to standard output, tab file")
+        << QStringList{u"--kml"_s, u"-"_s, u"--tab"_s, u"sub/out.tab"_s} << u"sub/out.tab"_s
+        << u"-"_s;
+}
+
+void TestCommandLine::geocodeWritesEachOutput() {
+    QFETCH(QStringList, outputs);
+    QFETCH(QString, tabFile);
+    QFETCH(QString, kmlFile);
+    QDir().mkpath(path(u"sub"_s));
+    const QByteArray input = list(3);
+    writeFile(u"list.tab"_s, input);
+    for (int row = 1; row <= 3; ++row)
+        m_server->enqueue(Response::page(location(latitudeOf(row), longitudeOf(row))));
+
+    const Run result = run(QStringList{u"geocode"_s, u"list.tab"_s, u"--quiet"_s} + outputs);
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::Success);
+    QCOMPARE(rowsAsked(*m_server), (QList<int>{1, 2, 3}));
+    const std::vector<AddressRecord> rows = rowsAfter(input, {1, 2, 3});
+    QByteArray expectedOut;
+    if (!tabFile.isEmpty()) {
+        const QByteArray table = PlacemarkTableWriter::text(rows);
+        if (tabFile == u"-"_s)
+            expectedOut = table;
+        else
+            QCOMPARE(readFile(tabFile), table);
+    }
+    if (!kmlFile.isEmpty()) {
+        const QByteArray document = KmlWriter::text(rows);
+        if (kmlFile == u"-"_s)
+            expectedOut = document;
+        else
+            QCOMPARE(readFile(kmlFile), document);
+    }
+    QCOMPARE(result.out, expectedOut);
+    QCOMPARE(result.err, QByteArray());
+}
+
+// Not a terminal: a line at each tenth of the rows, then the counts of the window's notice and
+// the time taken; nothing at all with --quiet.
+void TestCommandLine::progressOnStandardError_data() {
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<bool>("quiet");
+    QTest::newRow("20 rows") << 20 << false;
+    QTest::newRow("3 rows") << 3 << false;
+    QTest::newRow("quiet") << 20 << true;
+}
+
+void TestCommandLine::progressOnStandardError() {
+    QFETCH(int, rowCount);
+    QFETCH(bool, quiet);
+    writeFile(u"list.tab"_s, list(rowCount));
+    m_server->enqueue(Response::page(statusOnly("ZERO_RESULTS")));
+    m_server->setFallback(Response::page(location("1.5", "2.5")));
+    QStringList arguments{u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s};
+    if (quiet)
+        arguments.append(u"--quiet"_s);
+
+    const Run result = run(arguments);
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::Success);
+    if (quiet) {
+        QCOMPARE(result.err, QByteArray());
+        return;
+    }
+    QStringList lines = QString::fromUtf8(result.err).split(u'\n');
+    QCOMPARE(lines.takeLast(), QString());
+    const QString summary = lines.takeLast();
+    QVERIFY2(QRegularExpression(
+                 u"^%1 rows: %2 found, 1 not found, \\d+ s$"_s.arg(rowCount).arg(rowCount - 1))
+                 .match(summary)
+                 .hasMatch(),
+             qPrintable(summary));
+    QCOMPARE(lines.size(), qMin(rowCount, 10));
+    QVERIFY2(lines.first().startsWith(
+                 u"%1/%2 rows ("_s.arg(rowCount / qMin(rowCount, 10)).arg(rowCount)),
+             qPrintable(lines.first()));
+    QVERIFY2(lines.last().startsWith(u"%1/%1 rows (100 %)"_s.arg(rowCount)),
+             qPrintable(lines.last()));
+}
+
+void TestCommandLine::askedRows_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("selection");
+    QTest::addColumn<QList<int>>("asked");
+    QTest::newRow("--rows, ranges and a number")
+        << list(6) << QStringList{u"--rows"_s, u"2-3,5"_s} << QList<int>{2, 3, 5};
+    QTest::newRow("--rows out of order and overlapping")
+        << list(6) << QStringList{u"--rows"_s, u" 5, 1-2 ,2"_s} << QList<int>{1, 2, 5};
+    QTest::newRow("--rows, the last row")
+        << list(6) << QStringList{u"--rows"_s, u"6"_s} << QList<int>{6};
+    const QByteArray someMissing = list(7, {{"1.5", "2.5"},
+                                            {"", ""},
+                                            {"error", "error"},
+                                            {"DATA", "data"},
+                                            {"1.0", ""},
+                                            {"-", "-"},
+                                            {"0.0", "0.0"}});
+    QTest::newRow("--only-missing: empty, error or data in either cell")
+        << someMissing << QStringList{u"--only-missing"_s} << QList<int>{2, 3, 4, 5};
+    QTest::newRow("--only-missing within --rows")
+        << someMissing << QStringList{u"--only-missing"_s, u"--rows"_s, u"1-3,6-7"_s}
+        << QList<int>{2, 3};
+    QTest::newRow("--only-missing, none missing")
+        << list(2, {{"1", "2"}, {"3", "4"}}) << QStringList{u"--only-missing"_s} << QList<int>{};
+}
+
+void TestCommandLine::askedRows() {
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, selection);
+    QFETCH(QList<int>, asked);
+    writeFile(u"list.tab"_s, input);
+    for (const int row : asked)
+        m_server->enqueue(Response::page(location(latitudeOf(row), longitudeOf(row))));
+
+    const Run result =
+        run(QStringList{u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s} + selection);
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::Success);
+    QCOMPARE(rowsAsked(*m_server), asked);
+    // The rows not asked are saved as they were read.
+    QCOMPARE(readFile(u"out.tab"_s), PlacemarkTableWriter::text(rowsAfter(input, asked)));
+}
+
+// The window's answer store, in the same place: a second run asks nothing.
+void TestCommandLine::secondRunServedFromTheStore() {
+    const QByteArray input = list(3);
+    writeFile(u"list.tab"_s, input);
+    for (int row = 1; row <= 3; ++row)
+        m_server->enqueue(Response::page(location(latitudeOf(row), longitudeOf(row))));
+    const QStringList arguments{u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s};
+    const Run first = run(arguments);
+    QCOMPARE(first.status, CommandLine::Success);
+    QCOMPARE(m_server->requestCount(), 3);
+    QVERIFY(QFile::exists(path(u"cache/plotfinch/"_s) +
+                          QString::fromUtf16(AnswerStoreSettings::FileName)));
+    QFile::remove(path(u"out.tab"_s));
+
+    const Run second = run(arguments);
+
+    QVERIFY(second.ended);
+    QCOMPARE(second.status, CommandLine::Success);
+    QCOMPARE(m_server->requestCount(), 3);
+    QVERIFY2(second.err.contains("\n3 rows: 0 found, 3 from the answer store, "),
+             second.err.constData());
+    QCOMPARE(readFile(u"out.tab"_s), PlacemarkTableWriter::text(rowsAfter(input, {1, 2, 3})));
+}
+
+// The pace keys of the preferences file steer the command line's run as the window's: four
+// requests out at once (four connections, replies in no fixed order), started no closer than the
+// 20 a second allow, and each answer in its own row.
+void TestCommandLine::paceFromPreferences() {
+    constexpr qint64 NsPerMs = 1000 * 1000;
+    constexpr qint64 PacedGapMs = 50;
+    // What the server's arrival times may lag behind the run's timers.
+    constexpr qint64 ToleranceMs = 15;
+    writePreferences("ParallelRequests\t4\nRequestsPerSecond\t20\n");
+    const QByteArray input = list(8);
+    writeFile(u"list.tab"_s, input);
+    m_server->setResponder([](const TestHttpServer::Request &request) {
+        const int row = rowOf(request);
+        return Response::page(location(latitudeOf(row), longitudeOf(row)))
+            .delayed((8 - row) * 40 + 100);
+    });
+
+    const Run result = run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s});
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::Success);
+    QCOMPARE(m_server->connectionCount(), 4);
+    const QList<TestHttpServer::Request> requests = m_server->requests();
+    QCOMPARE(requests.size(), 8);
+    for (qsizetype i = 1; i < requests.size(); ++i) {
+        const qint64 gapMs = (requests[i].arrivedNs - requests[i - 1].arrivedNs) / NsPerMs;
+        QVERIFY2(gapMs >= PacedGapMs - ToleranceMs, qPrintable(QString::number(gapMs)));
+    }
+    QCOMPARE(readFile(u"out.tab"_s),
+             PlacemarkTableWriter::text(rowsAfter(input, {1, 2, 3, 4, 5, 6, 7, 8})));
+}
+
+// Ctrl+C while row 3 waits for its answer: both outputs complete with rows 1 and 2, status 130.
+void TestCommandLine::interruptSavesTheRowsDone() {
+    const QByteArray input = list(5);
+    writeFile(u"list.tab"_s, input);
+    writeFile(u"out.tab"_s, "the previous file\n"_ba);
+    for (int row = 1; row <= 2; ++row)
+        m_server->enqueue(Response::page(location(latitudeOf(row), longitudeOf(row))));
+    m_server->enqueue(Response::silent());
+
+    const Run result =
+        run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s, u"--kml"_s, u"out.kml"_s},
+            [this](QProcess &child) {
+                if (m_server->waitForRequests(3, WaitMs))
+                    ::kill(pid_t(child.processId()), SIGINT);
+            });
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::Cancelled);
+    QCOMPARE(m_server->requestCount(), 3);
+    const std::vector<AddressRecord> rows = rowsAfter(input, {1, 2});
+    QCOMPARE(readFile(u"out.tab"_s), PlacemarkTableWriter::text(rows));
+    QCOMPARE(readFile(u"out.kml"_s), KmlWriter::text(rows));
+    QVERIFY2(result.err.contains("Fetching geodata: Cancelled by user.\n"), result.err.constData());
+    QVERIFY2(result.err.contains("\n5 rows: 2 found, 3 not asked, "), result.err.constData());
+}
+
+// The service refuses row 2: the run ends with its message, the key blanked, and row 1 is saved.
+void TestCommandLine::refusedRunSavesTheRowsDone() {
+    writePreferences("GeocodingKey\t" + Key.toUtf8() + '\n');
+    const QByteArray input = list(3);
+    writeFile(u"list.tab"_s, input);
+    m_server->enqueue(Response::page(location(latitudeOf(1), longitudeOf(1))));
+    m_server->enqueue(Response::page(
+        statusOnly("REQUEST_DENIED", "The provided API key " + Key.toUtf8() + " is invalid.")));
+
+    const Run result = run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s, u"--quiet"_s});
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::WorkFailed);
+    QCOMPARE(m_server->requestCount(), 2);
+    QCOMPARE(readFile(u"out.tab"_s), PlacemarkTableWriter::text(rowsAfter(input, {1})));
+    QCOMPARE(QString::fromUtf8(result.err),
+             u"plotfinch: A communication error occurred.\n"
+             "REQUEST_DENIED: The provided API key … is invalid.\n"_s);
+}
+
+void TestCommandLine::badUsage_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("said");
+    const QString in = u"list.tab"_s;
+    const QString tab = u"--tab"_s;
+    const QString out = u"out.tab"_s;
+    QTest::newRow("unknown command") << QStringList{u"frobnicate"_s, in} << "\"frobnicate\""_ba;
+    QTest::newRow("unknown command, an escape in it")
+        << QStringList{u"\u001b[2Jfrob"_s, in} << "\"\xEF\xBF\xBD[2Jfrob\""_ba;
+    QTest::newRow("option before the command")
+        << QStringList{u"--tab"_s, out, u"geocode"_s} << "Unknown option 'tab'"_ba;
+    QTest::newRow("no input") << QStringList{u"geocode"_s, tab, out} << "No INPUT"_ba;
+    QTest::newRow("two inputs") << QStringList{u"convert"_s, in, in, tab, out} << "one too many"_ba;
+    QTest::newRow("geocode without output")
+        << QStringList{u"geocode"_s, in} << "at least one output"_ba;
+    QTest::newRow("convert without output")
+        << QStringList{u"convert"_s, in} << "Name one output"_ba;
+    QTest::newRow("convert with two outputs")
+        << QStringList{u"convert"_s, in, tab, out, u"--kml"_s, u"out.kml"_s}
+        << "Name one output"_ba;
+    QTest::newRow("unknown option")
+        << QStringList{u"geocode"_s, in, tab, out, u"--frob"_s} << "Unknown option 'frob'"_ba;
+    QTest::newRow("convert has no --rows")
+        << QStringList{u"convert"_s, in, tab, out, u"--rows"_s, u"1"_s} << "'rows'"_ba;
+    QTest::newRow("output without its file")
+        << QStringList{u"geocode"_s, in, tab} << "Missing value after '--tab'"_ba;
+    QTest::newRow("empty file name")
+        << QStringList{u"geocode"_s, in, tab, QString()} << "needs a file name"_ba;
+    QTest::newRow("--tab twice") << QStringList{u"geocode"_s, in, tab, out, tab, u"b.tab"_s}
+                                 << "--tab is given more than once"_ba;
+    QTest::newRow("both outputs to standard output")
+        << QStringList{u"geocode"_s, in, tab, u"-"_s, u"--kml"_s, u"-"_s}
+        << "Only one output can go to standard output"_ba;
+    QTest::newRow("both outputs one file")
+        << QStringList{u"geocode"_s, in, tab, out, u"--kml"_s, u"./out.tab"_s} << "same file"_ba;
+    QTest::newRow("unknown encoding")
+        << QStringList{u"convert"_s, in, tab, out, u"--encoding"_s, u"latin9"_s} << "latin9"_ba;
+    QTest::newRow("rows malformed")
+        << QStringList{u"geocode"_s, in, tab, out, u"--rows"_s, u"1-x"_s} << "--rows: \"1-x\""_ba;
+    QTest::newRow("rows backwards")
+        << QStringList{u"geocode"_s, in, tab, out, u"--rows"_s, u"5-2"_s} << "runs backwards"_ba;
+    QTest::newRow("row 0") << QStringList{u"geocode"_s, in, tab, out, u"--rows"_s, u"0"_s}
+                           << "--rows: \"0\""_ba;
+    QTest::newRow("row beyond the list")
+        << QStringList{u"geocode"_s, in, tab, out, u"--rows"_s, u"2,9"_s}
+        << "--rows names row 9, but list.tab has 3 rows."_ba;
+}
+
+void TestCommandLine::badUsage() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, said);
+    writeFile(u"list.tab"_s, list(3));
+
+    const Run result = run(arguments);
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::BadUsage);
+    QVERIFY2(result.err.startsWith("plotfinch: ") && result.err.contains(said),
+             result.err.constData());
+    QVERIFY2(result.err.contains("--help\".\n"), result.err.constData());
+    QCOMPARE(result.out, QByteArray());
+    QCOMPARE(m_server->requestCount(), 0);
+    QVERIFY(!QFile::exists(path(u"out.tab"_s)));
+}
+
+// A list the window would refuse is refused with the reader's own message; nothing is asked or
+// written.
+void TestCommandLine::refusedList_data() {
+    QTest::addColumn<QByteArray>("input"); // empty: a folder in its place
+    QTest::addColumn<QStringList>("encoding");
+    QTest::newRow("not UTF-8") << "name\tcity\nA\tM\xfcnchen\n"_ba << QStringList();
+    QTest::newRow("--encoding UTF-8, not UTF-8")
+        << "name\tcity\nA\tM\xfcnchen\n"_ba << QStringList{u"--encoding"_s, u"UTF-8"_s};
+    QTest::newRow("comma-separated") << "name,city\nA,Berlin\n"_ba << QStringList();
+    QTest::newRow("no known column") << "foo\tbar\n1\t2\n"_ba << QStringList();
+    QTest::newRow("a folder") << QByteArray() << QStringList();
+}
+
+void TestCommandLine::refusedList() {
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, encoding);
+    if (input.isEmpty())
+        QVERIFY(QDir().mkpath(path(u"list.tab"_s)));
+    else
+        writeFile(u"list.tab"_s, input);
+    QString refusal;
+    try {
+        AddressListReader::readFile(path(u"list.tab"_s), TextEncoding::Utf8);
+    } catch (const ImportRefusal &refused) {
+        refusal = refused.text();
+    }
+    QVERIFY(!refusal.isEmpty());
+
+    const Run result =
+        run(QStringList{u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s} + encoding);
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::WorkFailed);
+    QCOMPARE(QString::fromUtf8(result.err), u"plotfinch: list.tab: "_s + refusal + u'\n');
+    QCOMPARE(m_server->requestCount(), 0);
+    QVERIFY(!QFile::exists(path(u"out.tab"_s)));
+}
+
+// An output that cannot be written is known before the first request, not after the run.
+void TestCommandLine::unwritableOutputFailsBeforeAnyRequest() {
+    writeFile(u"list.tab"_s, list(3));
+
+    const Run result = run(
+        {u"geocode"_s, u"list.tab"_s, u"--kml"_s, u"out.kml"_s, u"--tab"_s, u"missing/out.tab"_s});
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::WorkFailed);
+    QVERIFY2(result.err.startsWith("plotfinch: missing/out.tab cannot be written: "),
+             result.err.constData());
+    QCOMPARE(m_server->requestCount(), 0);
+    QVERIFY(!QFile::exists(path(u"out.kml"_s)));
+}
+
+// What the reader and writers make of the list, which is what the window saves; the window's own
+// saves are compared in tst_neuekartewindowfiles.
+void TestCommandLine::convertWritesEachForm_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("encoding"); // as --encoding names it; empty: the default
+    QTest::addColumn<int>("readAs");       // a TextEncoding
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("output");
+    // Coordinates, markers and rows the KML leaves out, a cell that needs escaping, a row number
+    // the table renumbers.
+    const QByteArray utf8 = "#\tname\tstreet\tcity\tcountry\tlatitude\tlongitude\n"
+                            "7\tA & B\tHauptstraße 5\tMünchen\tDeutschland\t48.1\t11.5\n"
+                            "9\tC <d>\t\t\t\terror\terror\n"
+                            "\tE\tRue 1\tParis\tFrance\t51.1656910\t10.4515260\n"
+                            "\tF\tWeg 2\tOrt\t\t-\t-\n"
+                            "\tG\tGasse 3\tWien\tÖsterreich\tdata\tdata\n"_ba;
+    QTest::newRow("tab") << utf8 << QString() << int(TextEncoding::Utf8) << u"--tab"_s << u"out"_s;
+    QTest::newRow("KML") << utf8 << QString() << int(TextEncoding::Utf8) << u"--kml"_s << u"out"_s;
+    QTest::newRow("tab to standard output")
+        << utf8 << u"utf-8"_s << int(TextEncoding::Utf8) << u"--tab"_s << u"-"_s;
+    const QByteArray latin = "name\tcity\nA\tM\xfcnchen \x80\n"_ba;
+    QTest::newRow("windows-1252") << latin << u"windows-1252"_s << int(TextEncoding::WindowsLatin1)
+                                  << u"--tab"_s << u"out"_s;
+    QTest::newRow("macintosh, KML")
+        << latin << u"MACINTOSH"_s << int(TextEncoding::MacRoman) << u"--kml"_s << u"out"_s;
+}
+
+void TestCommandLine::convertWritesEachForm() {
+    QFETCH(QByteArray, input);
+    QFETCH(QString, encoding);
+    QFETCH(int, readAs);
+    QFETCH(QString, format);
+    QFETCH(QString, output);
+    writeFile(u"list.txt"_s, input);
+    QStringList arguments{u"convert"_s, u"list.txt"_s, format, output};
+    if (!encoding.isEmpty())
+        arguments += {u"--encoding"_s, encoding};
+
+    const Run result = run(arguments);
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::Success);
+    const std::vector<AddressRecord> rows = AddressListReader::read(input, TextEncoding(readAs));
+    const QByteArray saved =
+        format == u"--tab"_s ? PlacemarkTableWriter::text(rows) : KmlWriter::text(rows);
+    QCOMPARE(output == u"-"_s ? result.out : readFile(output), saved);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(m_server->requestCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
