@@ -14,10 +14,11 @@
 
 class QTcpSocket;
 
-// A small HTTP/1.1 server on 127.0.0.1 for the network tests, served by the test's own event loop
-// (so a test must spin it: QSignalSpy::wait, QTRY_..., waitForRequests). It listens on a free
-// port from construction on, records every request exactly as it arrived and answers each one
-// with the next response of its script, or with the fallback once the script is used up.
+// A small HTTP/1.1 server on 127.0.0.1 for the network tests, served by the event loop of the
+// thread it was made in: in a test the test's own (so a test must spin it: QSignalSpy::wait,
+// QTRY_..., waitForRequests), in a benchmark one of its own. It listens on a free port from
+// construction on, records every request exactly as it arrived and answers each one with the
+// next response of its script, or with the fallback once the script is used up.
 // Connections are kept alive between requests, as a browser or QNetworkAccessManager expects.
 //
 // Note for tests of dropped connections: QNetworkAccessManager sends a request again when its
