@@ -5,11 +5,12 @@
 #include "geo/GeocodingRun.h"
 #include "geo/protocols/GeocodingProtocol.h"
 #include "geo/PublicOpenStreetMap.h"
-#include "net/HttpClient.h"
+#include "geo/RequestScheduler.h"
 #include "store/AnswerStore.h"
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -22,11 +23,9 @@ GeocodingEngine::RunId nextRunId() {
 } // namespace
 
 GeocodingEngine::GeocodingEngine(QObject *parent)
-    : QObject(parent), m_client(new HttpClient(this)) {
-    connect(m_client, &HttpClient::PageReceived, this,
-            [this](const QString &, int status, const HttpClient::Headers &headers,
-                   const QByteArray &body) { onPage(status, headers, body); });
-    connect(m_client, &HttpClient::Error, this, &GeocodingEngine::onError);
+    : QObject(parent), m_scheduler(new RequestScheduler(this)) {
+    connect(m_scheduler, &RequestScheduler::pageReceived, this, &GeocodingEngine::onPage);
+    connect(m_scheduler, &RequestScheduler::error, this, &GeocodingEngine::onError);
 }
 
 GeocodingEngine::~GeocodingEngine() = default;
@@ -34,20 +33,22 @@ GeocodingEngine::~GeocodingEngine() = default;
 GeocodingEngine::RunId GeocodingEngine::start(QList<GeocodingRow> rows,
                                               const GeocodingSettings &settings,
                                               CancelPoll cancelPoll) {
-    m_client->Abort();
+    const int slots = settings.pace.parallelRequestsFor(settings.geocodingService);
+    m_scheduler->start(slots, settings.pace.requestsPerSecondFor(settings.geocodingService),
+                       settings.requestTimeoutSeconds);
     m_store.reset();
     m_rows = std::move(rows);
     m_settings = settings;
     m_cancelPoll = std::move(cancelPoll);
     m_runId = nextRunId();
     m_running = true;
-    m_index = 0;
-    m_retryCount = 0;
+    m_next = 0;
+    m_returned.clear();
+    m_waitingFor.clear();
+    m_asking = QList<Asking>(slots);
+    m_rowsDone = 0;
     m_counts = {};
     m_counts.rows = qint32(m_rows.size());
-    m_outstanding = {};
-    m_lastUrl.clear();
-    m_client->SetTimeoutSeconds(settings.requestTimeoutSeconds);
     if (settings.answerStore.enabled)
         m_store = std::make_unique<AnswerStore>(settings.answerStore);
     scheduleStep();
@@ -64,6 +65,14 @@ void GeocodingEngine::fail(const QString &notice) {
         end(GeocodingSummary::End::Failed, notice);
 }
 
+QString GeocodingEngine::lastUrl() const {
+    return m_scheduler->lastUrl();
+}
+
+void GeocodingEngine::setBackOffSecond(std::chrono::milliseconds second) {
+    m_scheduler->setBackOffSecond(second);
+}
+
 void GeocodingEngine::scheduleStep() {
     QMetaObject::invokeMethod(
         this,
@@ -74,13 +83,28 @@ void GeocodingEngine::scheduleStep() {
         Qt::QueuedConnection);
 }
 
-// Rows whose answer is kept are done here one after another; the first row that is not sends
-// its request.
+qsizetype GeocodingEngine::takeRow() {
+    return m_returned.isEmpty() ? m_next++ : m_returned.takeFirst();
+}
+
+// Only with a store: without one, every row is asked, as before there was one.
+bool GeocodingEngine::isBeingAsked(const QString &query) const {
+    return m_store && std::any_of(m_asking.cbegin(), m_asking.cend(), [&](const Asking &asking) {
+               return asking.row >= 0 && asking.query == query;
+           });
+}
+
+// Fills the free slots: rows whose answer is kept are done here one after another, a row whose
+// address is being asked waits for that answer, and each other row takes a slot for its request.
 void GeocodingEngine::step() {
     QElapsedTimer slice;
     slice.start();
     for (;;) {
-        switch (GeocodingRun::nextStep(cancelRequested(), m_index < m_rows.size())) {
+        const int slot = m_scheduler->freeSlot();
+        // A reply frees a slot, or ends the run once the last one has come.
+        if (slot < 0 || (!rowLeft() && m_scheduler->busy()))
+            return;
+        switch (GeocodingRun::nextStep(cancelRequested(), rowLeft())) {
         case GeocodingRun::Step::Cancel:
             cancel();
             return;
@@ -94,20 +118,20 @@ void GeocodingEngine::step() {
             fail(notice);
             return;
         }
-        const GeocodingRow &row = m_rows.at(m_index);
+        const qsizetype index = takeRow();
+        const GeocodingRow &row = m_rows.at(index);
         const QString query =
             GeocodingRequest::addressQuery(m_settings, row.street, row.zip, row.city, row.country);
-        const std::optional<StoredAnswer> stored = storedAnswer(query);
-        if (!stored) {
-            m_lastUrl = GeocodingRequest::url(m_settings, query);
-            m_outstanding = {m_runId, m_index, query};
-            m_client->Get(m_lastUrl);
-            return;
+        if (isBeingAsked(query)) {
+            m_waitingFor[query].append(index);
+        } else if (const std::optional<StoredAnswer> stored = storedAnswer(query); !stored) {
+            ask(slot, index, query);
+        } else {
+            GeocodingOutcome outcome = GeocodingOutcome::of(*stored);
+            outcome.storedAt = stored->storedAt;
+            if (!report({m_runId, row.id, stored->latitude, stored->longitude, true, 0, outcome}))
+                return;
         }
-        GeocodingOutcome outcome = GeocodingOutcome::of(*stored);
-        outcome.storedAt = stored->storedAt;
-        if (!report({m_runId, row.id, stored->latitude, stored->longitude, true, 0, outcome}))
-            return;
         if (slice.hasExpired(StoredRowsSliceMs)) {
             scheduleStep();
             return;
@@ -115,26 +139,25 @@ void GeocodingEngine::step() {
     }
 }
 
-// The address query of the current run's outstanding request, when a reply or error belongs to
-// it; it is taken either way.
-std::optional<QString> GeocodingEngine::takeReply() {
-    Request request = std::exchange(m_outstanding, {});
-    if (!isCurrent(request.run) || request.row != m_index)
-        return std::nullopt;
-    return std::move(request.query);
+void GeocodingEngine::ask(int slot, qsizetype row, const QString &query) {
+    m_asking[slot] = {m_runId, row, query, 0};
+    m_scheduler->ask(slot, GeocodingRequest::url(m_settings, query));
 }
 
-void GeocodingEngine::onPage(int status, const HttpClient::Headers &headers,
+void GeocodingEngine::onPage(int slot, int status, const HttpClient::Headers &headers,
                              const QByteArray &body) {
-    const std::optional<QString> query = takeReply();
-    if (!query)
+    if (slot >= m_asking.size() || !isCurrent(m_asking.at(slot).run))
         return;
+    const Asking asking = m_asking.at(slot);
     const GeocodingReply reply = m_settings.protocol->readReply(status, headers, body);
-    const GeocodingRun::ReplyEffect effect =
-        GeocodingRun::onReply(reply, m_retryCount, cancelRequested());
+    const GeocodingRun::ReplyEffect effect = GeocodingRun::onReply(
+        reply, asking.retryCount, cancelRequested(), m_scheduler->canBackOff(slot));
     switch (effect.run) {
     case GeocodingRun::ReplyEffect::Run::Cancelled:
         cancel();
+        return;
+    case GeocodingRun::ReplyEffect::Run::BackOff:
+        m_scheduler->backOff(slot, reply.retryAfterSeconds);
         return;
     case GeocodingRun::ReplyEffect::Run::Refused:
         fail(GeocodingRun::refusalNotice(reply, m_settings.geocodingKey));
@@ -146,8 +169,8 @@ void GeocodingEngine::onPage(int status, const HttpClient::Headers &headers,
     case GeocodingRun::ReplyEffect::Run::SameRow:
         break;
     }
-    const bool rowDone = effect.run == GeocodingRun::ReplyEffect::Run::NextRow;
-    m_retryCount = effect.retryCount;
+    const bool done = effect.run == GeocodingRun::ReplyEffect::Run::NextRow;
+    m_asking[slot].retryCount = effect.retryCount;
     const StoredAnswer answer{reply.status,
                               effect.latitude,
                               effect.longitude,
@@ -156,21 +179,37 @@ void GeocodingEngine::onPage(int status, const HttpClient::Headers &headers,
                               reply.partialMatch,
                               {}};
     // A row asked again keeps nothing yet: only its final outcome counts.
-    if (rowDone && GeocodingRun::answersTheAddress(reply))
-        keepAnswer(*query, answer);
-    if (report({m_runId, m_rows.at(m_index).id, effect.latitude, effect.longitude, rowDone,
-                effect.retryCount, GeocodingOutcome::of(answer)}))
+    if (done && GeocodingRun::answersTheAddress(reply))
+        keepAnswer(asking.query, answer);
+    if (!report({m_runId, m_rows.at(asking.row).id, effect.latitude, effect.longitude, done,
+                 effect.retryCount, GeocodingOutcome::of(answer)}))
+        return;
+    if (done) {
+        rowDone(slot);
         step();
+    } else if (cancelRequested()) {
+        cancel();
+    } else {
+        m_scheduler->askAgain(slot);
+    }
 }
 
-void GeocodingEngine::onError(int code) {
-    if (takeReply())
+void GeocodingEngine::onError(int slot, int code) {
+    if (slot < m_asking.size() && isCurrent(m_asking.at(slot).run))
         fail(GeocodingRun::transferErrorNotice(code, m_settings.geocodingService,
                                                m_settings.requestTimeoutSeconds));
 }
 
-// Reports a row's answer and, when the row is done, moves on to the next; false when the face
-// ended the run while it wrote the cells (the row then counts as not asked).
+// The slot is free again, and the rows that waited for its address's answer go first: they find
+// it in the store, unless it was no answer worth keeping, and then they are asked themselves.
+void GeocodingEngine::rowDone(int slot) {
+    m_scheduler->release(slot);
+    const Asking asking = std::exchange(m_asking[slot], {});
+    m_returned.append(m_waitingFor.take(asking.query));
+}
+
+// Reports a row's answer and counts it when the row is done; false when the face ended the run
+// while it wrote the cells (the row then counts as not asked).
 bool GeocodingEngine::report(const GeocodingRowResult &result) {
     const RunId run = m_runId;
     Q_EMIT rowAnswered(result);
@@ -178,16 +217,18 @@ bool GeocodingEngine::report(const GeocodingRowResult &result) {
         return false;
     if (result.rowDone) {
         m_counts.add(result.outcome);
-        ++m_index;
+        ++m_rowsDone;
     }
     return true;
 }
 
 void GeocodingEngine::end(GeocodingSummary::End how, const QString &notice) {
     m_running = false;
-    m_outstanding = {};
-    m_client->Abort();
-    GeocodingSummary summary{m_runId, how, qint32(m_index), notice, m_counts, {}, notice, {}};
+    m_scheduler->stop();
+    m_asking.clear();
+    m_waitingFor.clear();
+    m_returned.clear();
+    GeocodingSummary summary{m_runId, how, m_rowsDone, notice, m_counts, {}, notice, {}};
     summary.notice += u'\n' + m_counts.line();
     if (m_store && !m_store->trouble().isEmpty()) {
         summary.storeTrouble = m_store->trouble();
@@ -195,7 +236,7 @@ void GeocodingEngine::end(GeocodingSummary::End how, const QString &notice) {
     }
     m_store.reset();
     // Coordinates from OpenStreetMap are shown only with their credit.
-    if (m_index > 0 && PublicOpenStreetMap::isService(m_settings.geocodingService)) {
+    if (m_rowsDone > 0 && PublicOpenStreetMap::isService(m_settings.geocodingService)) {
         PublicOpenStreetMap::noteUsed();
         if (how == GeocodingSummary::End::Finished) {
             summary.credit = PublicOpenStreetMap::Attribution.toString();

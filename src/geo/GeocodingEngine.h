@@ -6,15 +6,18 @@
 #include "net/HttpClient.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class AnswerStore;
+class RequestScheduler;
 struct AnswerKey;
 struct StoredAnswer;
 
@@ -54,11 +57,13 @@ struct GeocodingSummary {
     QString credit;       // the data's credit a finished run owes, or empty
 };
 
-// One geocoding run at a time, free of windows: asks the service for each row in turn, asks a
-// row again whose reply held a zero coordinate, ends at a refusal or a failed transfer, and can be
-// cancelled at any moment. Answers about an address are kept in the answer store the settings
-// name; a row whose answer is kept there (from an earlier run, or from an earlier row of this one
-// with the same address) takes it without a request. It reports through its signals, never from
+// One geocoding run at a time, free of windows: asks the service for each row in turn (or for as
+// many at once as the settings allow, at the pace they set), asks a row again whose reply held a
+// zero coordinate, waits out a refusal that asks it to slow down, ends at any other refusal or a
+// failed transfer, and can be cancelled at any moment. Answers about an address are kept in the
+// answer store the settings name; a row whose answer is kept there (from an earlier run, or from
+// an earlier row of this one with the same address) takes it without a request, and a row whose
+// address is being asked waits for that answer. It reports through its signals, never from
 // inside start(), and never sleeps or runs an event loop of its own.
 class GeocodingEngine : public QObject {
     Q_OBJECT
@@ -87,27 +92,37 @@ public:
     bool isRunning() const { return m_running; }
     RunId runId() const { return m_runId; }
     // The URL of the request sent last. It carries the key: never to be shown or logged.
-    QString lastUrl() const { return m_lastUrl; }
+    QString lastUrl() const;
+
+    // How long a second of back-off lasts (a rate refusal waits 2 of them at first); tests
+    // shorten it so as not to wait real seconds.
+    void setBackOffSecond(std::chrono::milliseconds second);
 
 Q_SIGNALS:
     void rowAnswered(const GeocodingRowResult &result);
     void finished(const GeocodingSummary &summary);
 
 private:
-    // The request outstanding: which run, which of its rows, and its address query.
-    struct Request {
+    // A row on its way in one of the scheduler's slots: which run, which of its rows, its address
+    // query, and how many of its replies held a zero coordinate so far.
+    struct Asking {
         RunId run = 0;
         qsizetype row = -1;
         QString query;
+        qint32 retryCount = 0;
     };
 
     bool isCurrent(RunId run) const { return m_running && m_runId == run; }
     bool cancelRequested() const { return m_cancelPoll && m_cancelPoll(); }
     void scheduleStep();
-    std::optional<QString> takeReply();
+    bool rowLeft() const { return !m_returned.isEmpty() || m_next < m_rows.size(); }
+    qsizetype takeRow();
+    bool isBeingAsked(const QString &query) const;
     void step();
-    void onPage(int status, const HttpClient::Headers &headers, const QByteArray &body);
-    void onError(int code);
+    void ask(int slot, qsizetype row, const QString &query);
+    void onPage(int slot, int status, const HttpClient::Headers &headers, const QByteArray &body);
+    void onError(int slot, int code);
+    void rowDone(int slot);
     bool report(const GeocodingRowResult &result);
     void end(GeocodingSummary::End how, const QString &notice);
 
@@ -116,16 +131,17 @@ private:
     std::optional<StoredAnswer> storedAnswer(const QString &query);
     void keepAnswer(const QString &query, const StoredAnswer &answer);
 
-    HttpClient *m_client;
+    RequestScheduler *m_scheduler;
     std::unique_ptr<AnswerStore> m_store;
     QList<GeocodingRow> m_rows;
     GeocodingSettings m_settings;
     CancelPoll m_cancelPoll;
     RunId m_runId = 0;
     bool m_running = false;
-    qsizetype m_index = 0; // the row being asked; the rows before it are done
-    qint32 m_retryCount = 0;
+    qsizetype m_next = 0;        // the first row not taken yet
+    QList<qsizetype> m_returned; // rows that waited for their address's answer, taken first
+    QHash<QString, QList<qsizetype>> m_waitingFor; // rows waiting, by the query being asked
+    QList<Asking> m_asking;                        // by slot
+    qint32 m_rowsDone = 0;
     GeocodingCounts m_counts;
-    Request m_outstanding;
-    QString m_lastUrl;
 };

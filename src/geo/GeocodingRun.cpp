@@ -68,7 +68,8 @@ Step nextStep(bool escapeDown, bool rowLeft) {
     return rowLeft ? Step::Request : Step::Finish;
 }
 
-ReplyEffect onReply(const GeocodingReply &reply, qint32 retryCount, bool escapeDown) {
+ReplyEffect onReply(const GeocodingReply &reply, qint32 retryCount, bool escapeDown,
+                    bool mayBackOff) {
     ReplyEffect effect;
     effect.retryCount = retryCount;
     if (escapeDown) {
@@ -77,7 +78,8 @@ ReplyEffect onReply(const GeocodingReply &reply, qint32 retryCount, bool escapeD
     }
     switch (reply.kind) {
     case GeocodingReply::Kind::Refusal:
-        effect.run = ReplyEffect::Run::Refused;
+        effect.run =
+            reply.rateLimited && mayBackOff ? ReplyEffect::Run::BackOff : ReplyEffect::Run::Refused;
         return effect;
     case GeocodingReply::Kind::Unusable:
         effect.run = ReplyEffect::Run::Unusable;

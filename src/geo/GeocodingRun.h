@@ -39,6 +39,7 @@ struct ReplyEffect {
         Cancelled, // Escape was down as the reply arrived: nothing written, run ends
         Refused,   // the service refused: nothing written, run ends as a failure
         Unusable,  // the reply is no answer (an error page): nothing written, run ends as a failure
+        BackOff,   // the service asks to slow down: nothing written, the row asked again later
     };
     Run run = Run::NextRow;
     bool writeCells = false;
@@ -47,7 +48,9 @@ struct ReplyEffect {
     qint32 retryCount = 0; // the run's count after this reply
 };
 
-ReplyEffect onReply(const GeocodingReply &reply, qint32 retryCount, bool escapeDown);
+// `mayBackOff`: a refusal that asks to slow down may still be waited out for this row.
+ReplyEffect onReply(const GeocodingReply &reply, qint32 retryCount, bool escapeDown,
+                    bool mayBackOff = false);
 
 // Whether a reply is the service's answer about the address, worth keeping for later runs: a
 // location (whatever its coordinates) or the word that there is no such place. Refusals, error

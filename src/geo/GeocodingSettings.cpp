@@ -123,5 +123,7 @@ GeocodingSettings GeocodingSettings::fromPreferences(const PreferenceLookup &val
                    at(RequestTimeoutSecondsKey), at(GeocodingProtocolKey));
     settings.answerStore = AnswerStoreSettings::fromValues(
         at(AnswerStoreSettings::AnswerStoreKey), at(AnswerStoreSettings::AnswerMaxAgeDaysKey));
+    settings.pace = PaceSettings::fromValues(at(PaceSettings::RequestsPerSecondKey),
+                                             at(PaceSettings::ParallelRequestsKey));
     return settings;
 }

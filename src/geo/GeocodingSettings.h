@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geo/PaceSettings.h"
 #include "store/AnswerStoreSettings.h"
 
 #include <QString>
@@ -49,6 +50,7 @@ struct GeocodingSettings {
     ServiceBase mapService;
     int requestTimeoutSeconds = DefaultRequestTimeoutSeconds;
     AnswerStoreSettings answerStore; // none unless a face sets it
+    PaceSettings pace;               // one request at a time unless a face sets it
 
     // From the preference values (empty when absent).
     static GeocodingSettings fromValues(QStringView geocodingService, QStringView geocodingKey,
@@ -57,7 +59,7 @@ struct GeocodingSettings {
 
     // A preference's value by its key; empty when absent.
     using PreferenceLookup = std::function<QString(const QString &key)>;
-    // From the preferences that `value` looks up, the answer store's included: what every face
-    // of the application runs with.
+    // From the preferences that `value` looks up, the answer store's and the pace included: what
+    // every face of the application runs with.
     static GeocodingSettings fromPreferences(const PreferenceLookup &value);
 };

@@ -58,6 +58,7 @@ void HttpClient::Get(const QString &url) {
     request.setRawHeader("User-Agent", m_userAgent);
     m_reply = m_manager->get(request);
     m_reply->setReadBufferSize(ReadBufferBytes);
+    connect(m_reply, &QNetworkReply::requestSent, this, &HttpClient::RequestSent);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpClient::checkDeclaredLength);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpClient::readBody);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &HttpClient::reportError);

@@ -49,6 +49,9 @@ public:
     int TimeoutSeconds() const { return m_timeoutSeconds; }
 
 Q_SIGNALS:
+    // The request has gone out (after its connection was set up): what a service counts as its
+    // arrival, where the start of Get() can be a connection's set-up earlier.
+    void RequestSent();
     // Raised whatever the HTTP status; `url` is the text given to Get().
     void PageReceived(const QString &url, int status, const HttpClient::Headers &headers,
                       const QByteArray &body);

@@ -62,12 +62,17 @@ std::vector<AddressRecord> rowsAfter(const QByteArray &bytes, const QList<int> &
     return rows;
 }
 
+// The 1-based row a request asks for.
+int rowOf(const TestHttpServer::Request &request) {
+    static const QRegularExpression street(u"Street\\+(\\d+),"_s);
+    return street.match(QString::fromUtf8(request.target)).captured(1).toInt();
+}
+
 // The 1-based rows the server was asked for, in the order asked.
 QList<int> rowsAsked(const TestHttpServer &server) {
-    static const QRegularExpression street(u"Street\\+(\\d+),"_s);
     QList<int> rows;
     for (const TestHttpServer::Request &request : server.requests())
-        rows.append(street.match(QString::fromUtf8(request.target)).captured(1).toInt());
+        rows.append(rowOf(request));
     return rows;
 }
 
@@ -100,6 +105,7 @@ private Q_SLOTS:
     void askedRows_data();
     void askedRows();
     void secondRunServedFromTheStore();
+    void paceFromPreferences();
     void interruptSavesTheRowsDone();
     void refusedRunSavesTheRowsDone();
     void badUsage_data();
@@ -380,6 +386,38 @@ void TestCommandLine::secondRunServedFromTheStore() {
     QVERIFY2(second.err.contains("\n3 rows: 0 found, 3 from the answer store, "),
              second.err.constData());
     QCOMPARE(readFile(u"out.tab"_s), PlacemarkTableWriter::text(rowsAfter(input, {1, 2, 3})));
+}
+
+// The pace keys of the preferences file steer the command line's run as the window's: four
+// requests out at once (four connections, replies in no fixed order), started no closer than the
+// 20 a second allow, and each answer in its own row.
+void TestCommandLine::paceFromPreferences() {
+    constexpr qint64 NsPerMs = 1000 * 1000;
+    constexpr qint64 PacedGapMs = 50;
+    // What the server's arrival times may lag behind the run's timers.
+    constexpr qint64 ToleranceMs = 15;
+    writePreferences("ParallelRequests\t4\nRequestsPerSecond\t20\n");
+    const QByteArray input = list(8);
+    writeFile(u"list.tab"_s, input);
+    m_server->setResponder([](const TestHttpServer::Request &request) {
+        const int row = rowOf(request);
+        return Response::page(location(latitudeOf(row), longitudeOf(row)))
+            .delayed((8 - row) * 40 + 100);
+    });
+
+    const Run result = run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s});
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::Success);
+    QCOMPARE(m_server->connectionCount(), 4);
+    const QList<TestHttpServer::Request> requests = m_server->requests();
+    QCOMPARE(requests.size(), 8);
+    for (qsizetype i = 1; i < requests.size(); ++i) {
+        const qint64 gapMs = (requests[i].arrivedNs - requests[i - 1].arrivedNs) / NsPerMs;
+        QVERIFY2(gapMs >= PacedGapMs - ToleranceMs, qPrintable(QString::number(gapMs)));
+    }
+    QCOMPARE(readFile(u"out.tab"_s),
+             PlacemarkTableWriter::text(rowsAfter(input, {1, 2, 3, 4, 5, 6, 7, 8})));
 }
 
 // Ctrl+C while row 3 waits for its answer: both outputs complete with rows 1 and 2, status 130.

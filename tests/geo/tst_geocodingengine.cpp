@@ -1,5 +1,6 @@
 #include "geo/GeocodingEngine.h"
 #include "geo/PublicOpenStreetMap.h"
+#include "geo/RequestScheduler.h"
 #include "net/ApplicationIdentity.h"
 #include "net/HttpClient.h"
 #include "support/EngineRecorder.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr int WaitMs = EngineRecorder::WaitMs;
 constexpr int ReplyDelayMs = 1500;
 const QString Key = u"SECRET-KEY"_s;
+// A back-off's second, short enough for the suite.
+constexpr std::chrono::milliseconds BackOffSecond{1};
 
 // Row ids that are not positions, so that a result naming a position would show.
 QList<GeocodingRow> rows(int count, qint32 firstId = 10) {
@@ -363,12 +366,14 @@ void TestGeocodingEngine::protocolFailures_data() {
     QTest::addColumn<QString>("cause");
 
     const QString server = u"http://%1"_s;
+    // A refusal for the rate is asked again until the back-off gives up.
+    const int backedOff = 2 + RequestScheduler::MaximumRateRetries;
     QTest::newRow("rate limit: a refusal")
         << u"nominatim"_s << server
         << Response::page(R"({"error":"Rate Limited Second"})", 429).withHeader("Retry-After", "1")
-        << 2 << u"HTTP 429: Rate Limited Second"_s;
+        << backedOff << u"HTTP 429: Rate Limited Second"_s;
     QTest::newRow("unavailable: a refusal")
-        << u"pelias"_s << server << Response::page({}, 503) << 2 << u"HTTP 503"_s;
+        << u"pelias"_s << server << Response::page({}, 503) << backedOff << u"HTTP 503"_s;
     QTest::newRow("the key refused, and blanked")
         << u"pelias"_s << server
         << Response::page(R"({"geocoding":{"errors":["api_key SECRET-KEY is invalid"]}})", 401) << 2
@@ -396,6 +401,7 @@ void TestGeocodingEngine::protocolFailures() {
                                                         : nominatim({nominatimPlace("1", "2")})));
     server.setFallback(failure);
     GeocodingEngine engine;
+    engine.setBackOffSecond(BackOffSecond);
     Recorder recorder(engine);
 
     engine.start(rows(3),

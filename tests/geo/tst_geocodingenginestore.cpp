@@ -91,6 +91,8 @@ void TestGeocodingEngineStore::init() {
     m_store = m_dir->filePath(u"answers.sqlite"_s);
     m_server = std::make_unique<TestHttpServer>();
     m_engine = std::make_unique<GeocodingEngine>();
+    // A refusal for the rate is waited out in milliseconds, not seconds.
+    m_engine->setBackOffSecond(std::chrono::milliseconds(1));
     m_recorder = std::make_unique<EngineRecorder>(*m_engine);
 }
 

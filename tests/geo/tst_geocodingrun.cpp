@@ -115,6 +115,8 @@ private Q_SLOTS:
     void outcomesOnTheCoordinateCells();
     void secondRunTakesKeptAnswers();
     void protocolFromPreferences();
+    void parallelRequestsFromPreferences();
+    void escapeDuringABackOff();
 
 private:
     void fillTable(int rows);
@@ -155,6 +157,8 @@ void TestGeocodingRun::init() {
     m_storeDir = std::make_unique<QTemporaryDir>();
     Prefs_Modul::Prefs_PutValue(u"AnswerStore"_s, m_storeDir->filePath(u"answers.sqlite"_s));
     Prefs_Modul::Prefs_PutValue(u"AnswerMaxAgeDays"_s, QString());
+    Prefs_Modul::Prefs_PutValue(u"RequestsPerSecond"_s, QString());
+    Prefs_Modul::Prefs_PutValue(u"ParallelRequests"_s, QString());
     m_window = std::make_unique<NeueKarteWindow>();
     m_window->show();
 }
@@ -896,6 +900,58 @@ void TestGeocodingRun::protocolFromPreferences() {
                           cell(1, AddressRecord::Latitude), cell(1, AddressRecord::Longitude)}),
              (QStringList{u"48.1371079"_s, u"11.5753822"_s, u"error"_s, u"error"_s}));
     QCOMPARE(texts.last(), u"Fetching geodata finished.\n2 rows: 1 found, 1 not found"_s);
+}
+
+// Four requests at once, their replies coming back in the reverse order: each lands in the
+// selected row it was asked for, and the bar counts the rows.
+void TestGeocodingRun::parallelRequestsFromPreferences() {
+    Prefs_Modul::Prefs_PutValue(u"ParallelRequests"_s, u"4"_s);
+    fillTable(6);
+    QItemSelectionModel *selection = m_window->AdresslistBox->selectionModel();
+    for (int row : {1, 2, 4, 5})
+        selection->select(m_window->AdresslistBox->model()->index(row, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_server->setResponder([](const TestHttpServer::Request &request) {
+        const qsizetype from = request.target.indexOf("Street+") + 7;
+        const QByteArray number = request.target.mid(from, request.target.indexOf(',') - from);
+        return Response::page(location(number, "-" + number)).delayed((7 - number.toInt()) * 40);
+    });
+    ScreenLog log;
+
+    run({u"Selected"_s, u"OK"_s});
+
+    QCOMPARE(m_server->connectionCount(), 4);
+    for (int row = 0; row < 6; ++row) {
+        const bool asked = row != 0 && row != 3;
+        QCOMPARE(cell(row, AddressRecord::Latitude), asked ? QString::number(row + 1) : QString());
+        QCOMPARE(cell(row, AddressRecord::Longitude),
+                 asked ? QString::number(-(row + 1)) : QString());
+    }
+    QCOMPARE(log.entries.mid(1), (QStringList{u"[fetching geodata(hit ESC to cancel)... 4/4]"_s,
+                                              u"Fetching geodata finished.\n4 rows: 4 found"_s}));
+}
+
+// A refusal for the rate is waited out on a timer, and Escape during the wait ends the run at
+// once, long before the first retry.
+void TestGeocodingRun::escapeDuringABackOff() {
+    fillTable(2);
+    m_server->setFallback(Response::page(statusOnly("OVER_QUERY_LIMIT")));
+    QElapsedTimer clock;
+    connect(m_server.get(), &TestHttpServer::requestReceived, this, [&] {
+        clock.start();
+        QTimer::singleShot(100, m_window->WWIn.data(),
+                           [this] { QTest::keyClick(m_window->WWIn.data(), Qt::Key_Escape); });
+    });
+    ScreenLog log;
+
+    run({u"All"_s, u"OK"_s});
+
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(
+        log.entries.mid(1),
+        (QStringList{u"[fetching geodata(hit ESC to cancel)... 0/2]"_s,
+                     u"Fetching geodata: Cancelled by user.\n2 rows: 0 found, 2 not asked"_s}));
+    QCOMPARE(m_server->requestCount(), 1);
 }
 
 QTEST_MAIN(TestGeocodingRun)

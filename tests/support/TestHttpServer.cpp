@@ -162,6 +162,7 @@ TestHttpServer::Response TestHttpServer::Response::delayed(int ms) const {
 }
 
 TestHttpServer::TestHttpServer(QObject *parent) : QObject(parent) {
+    m_clock.start();
     connect(&m_server, &QTcpServer::newConnection, this, &TestHttpServer::accept);
     m_server.listen(QHostAddress::LocalHost, 0);
 }
@@ -247,8 +248,11 @@ void TestHttpServer::readRequests(QTcpSocket *socket) {
     it->buffer.remove(0, requestEnd);
     it->answering = true;
 
+    request.arrivedNs = m_clock.nsecsElapsed();
     m_requests.append(request);
-    const Response response = m_script.isEmpty() ? m_fallback : m_script.takeFirst();
+    const Response response = m_responder          ? m_responder(request)
+                              : m_script.isEmpty() ? m_fallback
+                                                   : m_script.takeFirst();
     Q_EMIT requestReceived(int(m_requests.size()) - 1);
 
     if (response.delayMs > 0) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -9,12 +10,15 @@
 #include <QString>
 #include <QTcpServer>
 
+#include <functional>
+
 class QTcpSocket;
 
-// A small HTTP/1.1 server on 127.0.0.1 for the network tests, served by the test's own event loop
-// (so a test must spin it: QSignalSpy::wait, QTRY_..., waitForRequests). It listens on a free
-// port from construction on, records every request exactly as it arrived and answers each one
-// with the next response of its script, or with the fallback once the script is used up.
+// A small HTTP/1.1 server on 127.0.0.1 for the network tests, served by the event loop of the
+// thread it was made in: in a test the test's own (so a test must spin it: QSignalSpy::wait,
+// QTRY_..., waitForRequests), in a benchmark one of its own. It listens on a free port from
+// construction on, records every request exactly as it arrived and answers each one with the
+// next response of its script, or with the fallback once the script is used up.
 // Connections are kept alive between requests, as a browser or QNetworkAccessManager expects.
 //
 // Note for tests of dropped connections: QNetworkAccessManager sends a request again when its
@@ -31,6 +35,7 @@ public:
         QByteArray target; // path and query, byte for byte as sent
         Headers headers;   // in the order received
         QByteArray body;
+        qint64 arrivedNs = 0; // when it had arrived whole, since the server was made
 
         // The first header of that name (letter case ignored), empty when absent.
         QByteArray header(QByteArrayView name) const;
@@ -89,6 +94,10 @@ public:
     void enqueue(const Response &response);
     // Answers every request once the script is used up; at first a 404 with an empty body.
     void setFallback(const Response &response) { m_fallback = response; }
+    // Answers every request by what it asks, in place of the script and the fallback: for
+    // requests that arrive in no fixed order.
+    using Responder = std::function<Response(const Request &request)>;
+    void setResponder(Responder responder) { m_responder = std::move(responder); }
 
     QList<Request> requests() const { return m_requests; }
     int requestCount() const { return int(m_requests.size()); }
@@ -122,6 +131,8 @@ private:
     QHash<QTcpSocket *, Connection> m_connections;
     QList<Response> m_script;
     Response m_fallback = Response::page({}, 404);
+    Responder m_responder;
+    QElapsedTimer m_clock;
     QList<Request> m_requests;
     int m_connectionCount = 0;
     qint64 m_bodyBytesSent = 0;
