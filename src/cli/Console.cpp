@@ -26,10 +26,11 @@ void write(QByteArrayView bytes) {
 
 void line(const QString &text) {
     // Lines can quote what came from outside, a service's message or an argument: a control
-    // character in them must not move the cursor or rewrite the terminal's title.
+    // character in them must not move the cursor or rewrite the terminal's title. Surrogates are
+    // halves of printable characters beyond the first plane, such as rarer CJK ones.
     QString shown = text;
     for (QChar &c : shown) {
-        if (!c.isPrint() && c != u'\n')
+        if (!c.isPrint() && !c.isSurrogate() && c != u'\n')
             c = QChar::ReplacementCharacter;
     }
     write((shown + u'\n').toUtf8());

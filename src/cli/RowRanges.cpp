@@ -26,7 +26,7 @@ std::optional<qint32> rowNumber(QStringView text) {
 QString shown(QStringView item) {
     QString text = item.trimmed().toString();
     for (QChar &c : text) {
-        if (!c.isPrint())
+        if (!c.isPrint() && !c.isSurrogate())
             c = QChar::ReplacementCharacter;
     }
     return text;

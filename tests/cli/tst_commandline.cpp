@@ -475,6 +475,9 @@ void TestCommandLine::badUsage_data() {
     QTest::newRow("unknown command") << QStringList{u"frobnicate"_s, in} << "\"frobnicate\""_ba;
     QTest::newRow("unknown command, an escape in it")
         << QStringList{u"\u001b[2Jfrob"_s, in} << "\"\xEF\xBF\xBD[2Jfrob\""_ba;
+    QTest::newRow("unknown command beyond the first plane") << QStringList{u"\U00020000frob"_s, in}
+                                                            << "\"\xF0\xA0\x80\x80"
+                                                               "frob\""_ba;
     QTest::newRow("option before the command")
         << QStringList{u"--tab"_s, out, u"geocode"_s} << "Unknown option 'tab'"_ba;
     QTest::newRow("no input") << QStringList{u"geocode"_s, tab, out} << "No INPUT"_ba;

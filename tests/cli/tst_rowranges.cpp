@@ -58,6 +58,8 @@ private Q_SLOTS:
             << u"1\n\u001b[2J"_s << notANumber.arg(u"1\uFFFD\uFFFD[2J"_s);
         QTest::newRow("backwards across a line end")
             << u"5\n-2"_s << u"The range \"5\uFFFD-2\" runs backwards."_s;
+        QTest::newRow("a character beyond the first plane, kept")
+            << u"\U00020000"_s << notANumber.arg(u"\U00020000"_s);
     }
     void refused() {
         QFETCH(QString, text);
