@@ -117,11 +117,11 @@ int GeocodeCommand::run() {
     loop.exec();
 
     // The summary first: on a terminal it takes the place of the progress line.
-    if (progress) {
+    if (progress)
         progress->finish(summary.counts);
-        if (!summary.credit.isEmpty())
-            Console::line(summary.credit);
-    }
+    // Coordinates from OpenStreetMap come with their credit, --quiet or not.
+    if (!summary.credit.isEmpty())
+        Console::line(summary.credit);
     if (summary.end == GeocodingSummary::End::Failed ||
         (summary.end == GeocodingSummary::End::Cancelled && !m_job.quiet))
         Console::error(summary.ending);
