@@ -4,6 +4,7 @@
 #include "net/ApplicationIdentity.h"
 #include "net/HttpClient.h"
 #include "support/EngineRecorder.h"
+#include "support/EngineRows.h"
 #include "support/GeocoderReplies.h"
 #include "support/TestHttpServer.h"
 
@@ -19,19 +20,13 @@ Q_DECLARE_METATYPE(TestHttpServer::Response)
 
 namespace {
 
+using EngineRows::rows;
+
 constexpr int WaitMs = EngineRecorder::WaitMs;
 constexpr int ReplyDelayMs = 1500;
 const QString Key = u"SECRET-KEY"_s;
 // A back-off's second, short enough for the suite.
 constexpr std::chrono::milliseconds BackOffSecond{1};
-
-// Row ids that are not positions, so that a result naming a position would show.
-QList<GeocodingRow> rows(int count, qint32 firstId = 10) {
-    QList<GeocodingRow> out;
-    for (qint32 id = firstId; id < firstId + count; ++id)
-        out.append({id, u"Street "_s + QString::number(id), u"1000"_s, u"Town"_s, u"Land"_s});
-    return out;
-}
 
 GeocodingSettings settingsFor(const QString &hostAndPort, const QString &timeout = {},
                               const QString &protocol = {}) {

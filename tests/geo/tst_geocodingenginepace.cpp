@@ -1,6 +1,7 @@
 #include "geo/GeocodingEngine.h"
 #include "geo/PaceSettings.h"
 #include "support/EngineRecorder.h"
+#include "support/EngineRows.h"
 #include "support/GeocoderReplies.h"
 #include "support/TestHttpServer.h"
 
@@ -23,6 +24,8 @@ Q_DECLARE_METATYPE(TestHttpServer::Response)
 
 namespace {
 
+using EngineRows::rows;
+
 constexpr int WaitMs = EngineRecorder::WaitMs;
 constexpr qint64 NsPerMs = 1000 * 1000;
 // What the server's arrival times may lag behind the engine's timers (granularity, scheduling).
@@ -33,22 +36,6 @@ constexpr int BackOffSecondMs = 25;
 constexpr int SlowReplyMs = 1500;
 // The pace of the pacing tests: 5 requests a second.
 constexpr qint64 PacedGapMs = 200;
-
-// Rows "Street 10", "Street 11", ... with their numbers as ids.
-QList<GeocodingRow> rows(int count) {
-    QList<GeocodingRow> out;
-    for (qint32 id = 10; id < 10 + count; ++id)
-        out.append({id, u"Street "_s + QString::number(id), u"1000"_s, u"Town"_s, u"Land"_s});
-    return out;
-}
-
-// One row per letter, "Street A" ..., their ids their positions.
-QList<GeocodingRow> rows(QStringView streets) {
-    QList<GeocodingRow> out;
-    for (const QChar street : streets)
-        out.append({qint32(out.size()), u"Street "_s + street, u"1000"_s, u"Town"_s, u"Land"_s});
-    return out;
-}
 
 GeocodingSettings settingsFor(const QString &service, const QString &requestsPerSecond,
                               const QString &parallelRequests, const QString &protocol = {}) {

@@ -2,6 +2,7 @@
 #include "geo/GeocodingEngine.h"
 #include "store/AnswerStore.h"
 #include "support/EngineRecorder.h"
+#include "support/EngineRows.h"
 #include "support/GeocoderReplies.h"
 #include "support/SqliteFile.h"
 #include "support/TestHttpServer.h"
@@ -21,17 +22,11 @@ Q_DECLARE_METATYPE(TestHttpServer::Response)
 
 namespace {
 
+using EngineRows::rows;
+
 constexpr int WaitMs = EngineRecorder::WaitMs;
 constexpr qint64 MsPerDay = 24 * 60 * 60 * 1000;
 const QString Finished = u"Fetching geodata finished.\n"_s;
-
-// One row per letter, its street named by the letter, its id its position.
-QList<GeocodingRow> rows(QStringView streets) {
-    QList<GeocodingRow> out;
-    for (const QChar street : streets)
-        out.append({qint32(out.size()), u"Street "_s + street, u"1000"_s, u"Town"_s, u"Land"_s});
-    return out;
-}
 
 QString targetOf(QStringView street) {
     return u"/maps/api/geocode/xml?address=Street+%1,1000+Town,Land&sensor=false"_s.arg(street);
