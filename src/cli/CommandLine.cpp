@@ -4,7 +4,7 @@
 #include "cli/GeocodeCommand.h"
 #include "cli/Job.h"
 #include "cli/TableFiles.h"
-#include "net/ApplicationIdentity.h"
+#include "core/net/ApplicationIdentity.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

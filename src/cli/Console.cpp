@@ -1,6 +1,6 @@
 #include "cli/Console.h"
 
-#include "net/ApplicationIdentity.h"
+#include "core/net/ApplicationIdentity.h"
 
 #include <cstdio>
 #include <unistd.h>

@@ -5,9 +5,9 @@
 #include "cli/InterruptNotifier.h"
 #include "cli/Progress.h"
 #include "cli/TableFiles.h"
-#include "geo/GeocodingEngine.h"
-#include "geo/GeocodingRows.h"
-#include "prefs/PrefsFile.h"
+#include "core/geo/GeocodingEngine.h"
+#include "core/geo/GeocodingRows.h"
+#include "core/prefs/PrefsFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

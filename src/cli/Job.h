@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/RowRanges.h"
-#include "files/FieldDecoder.h"
+#include "core/files/FieldDecoder.h"
 
 #include <QString>
 

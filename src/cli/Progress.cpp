@@ -1,6 +1,6 @@
 #include "cli/Progress.h"
 
-#include "geo/GeocodingCounts.h"
+#include "core/geo/GeocodingCounts.h"
 
 #include <utility>
 

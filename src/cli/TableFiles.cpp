@@ -1,9 +1,9 @@
 #include "cli/TableFiles.h"
 
 #include "cli/Console.h"
-#include "files/AddressListReader.h"
-#include "files/KmlWriter.h"
-#include "files/PlacemarkTableWriter.h"
+#include "core/files/AddressListReader.h"
+#include "core/files/KmlWriter.h"
+#include "core/files/PlacemarkTableWriter.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "cli/Job.h"
-#include "files/SaveFile.h"
-#include "files/TableSave.h"
-#include "table/AddressRecord.h"
+#include "core/files/SaveFile.h"
+#include "core/files/TableSave.h"
+#include "core/table/AddressRecord.h"
 
 #include <list>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "cli/CommandLine.h"
-#include "files/AddressListReader.h"
-#include "files/KmlWriter.h"
-#include "files/PlacemarkTableWriter.h"
-#include "store/AnswerStoreSettings.h"
+#include "core/files/AddressListReader.h"
+#include "core/files/KmlWriter.h"
+#include "core/files/PlacemarkTableWriter.h"
+#include "core/store/AnswerStoreSettings.h"
 #include "support/GeocoderReplies.h"
 #include "support/TestHttpServer.h"
 

@@ -1,5 +1,5 @@
 #include "cli/Progress.h"
-#include "geo/GeocodingCounts.h"
+#include "core/geo/GeocodingCounts.h"
 
 #include <QByteArrayList>
 #include <QTest>

@@ -2,12 +2,12 @@
 
 // What holds for every protocol's request builder and reply reader, whatever the input.
 
+#include "core/geo/GeocodingReply.h"
+#include "core/geo/GeocodingRequest.h"
+#include "core/geo/GeocodingSettings.h"
+#include "core/geo/protocols/GeocodingProtocol.h"
+#include "core/geo/protocols/ReplyReading.h"
 #include "FuzzRequire.h"
-#include "geo/GeocodingReply.h"
-#include "geo/GeocodingRequest.h"
-#include "geo/GeocodingSettings.h"
-#include "geo/protocols/GeocodingProtocol.h"
-#include "geo/protocols/ReplyReading.h"
 
 #include <QStringList>
 #include <QUrl>

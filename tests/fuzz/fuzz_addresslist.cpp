@@ -1,7 +1,7 @@
 // The address list reader in its three character sets: the first byte picks the set, the rest is
 // the file. A list is either read into well-formed rows or refused for a reason its bytes bear out.
 
-#include "files/AddressListReader.h"
+#include "core/files/AddressListReader.h"
 #include "FuzzRequire.h"
 
 #include <algorithm>

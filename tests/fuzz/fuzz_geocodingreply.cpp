@@ -1,7 +1,7 @@
 // The geocoding service's reply, any body the network may bring.
 
+#include "core/geo/GeocodingReply.h"
 #include "FuzzRequire.h"
-#include "geo/GeocodingReply.h"
 
 #include <cstddef>
 #include <cstdint>

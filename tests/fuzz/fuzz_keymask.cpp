@@ -1,8 +1,8 @@
 // The key blanking over any message and key: the first line is the key, the rest the message,
 // into which the key is put once more as it stands and once percent-encoded.
 
+#include "core/geo/KeyMask.h"
 #include "FuzzRequire.h"
-#include "geo/KeyMask.h"
 
 #include <QString>
 #include <QUrl>

@@ -4,8 +4,8 @@
 // the string it stands in. The input is UTF-8 text: the tile address on the first line, then one
 // row per line, the cells of columns 1 to 8 separated by tabs.
 
+#include "core/geo/MapPage.h"
 #include "FuzzRequire.h"
-#include "geo/MapPage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 // The preferences file, whatever a user or another program left in it.
 
+#include "core/prefs/PrefsFile.h"
 #include "FuzzRequire.h"
-#include "prefs/PrefsFile.h"
 
 #include <QByteArray>
 

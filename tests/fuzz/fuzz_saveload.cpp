@@ -2,9 +2,9 @@
 // document is well-formed XML with at most one placemark per row. The input is UTF-8 text, one
 // row per line, the cells of columns 1 to 8 separated by tabs.
 
-#include "files/AddressListReader.h"
-#include "files/KmlWriter.h"
-#include "files/PlacemarkTableWriter.h"
+#include "core/files/AddressListReader.h"
+#include "core/files/KmlWriter.h"
+#include "core/files/PlacemarkTableWriter.h"
 #include "FuzzRequire.h"
 
 #include <QString>

@@ -2,12 +2,12 @@
 // nor which parameters it carries. The input is UTF-8 text, one field per line: a service base,
 // the key, street, zip, city, country, latitude and longitude.
 
+#include "core/geo/GeocodingRequest.h"
+#include "core/geo/GeocodingSettings.h"
+#include "core/geo/MapViewUrl.h"
+#include "core/geo/protocols/GeocodingProtocol.h"
+#include "core/geo/protocols/GoogleProtocol.h"
 #include "FuzzRequire.h"
-#include "geo/GeocodingRequest.h"
-#include "geo/GeocodingSettings.h"
-#include "geo/MapViewUrl.h"
-#include "geo/protocols/GeocodingProtocol.h"
-#include "geo/protocols/GoogleProtocol.h"
 
 #include <QStringList>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "support/DialogAnswerer.h"
 
-#include "ui/WarnWindow.h"
+#include "gui/dialogs/WarnWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "geo/GeocodingEngine.h"
+#include "core/geo/GeocodingEngine.h"
 
 #include <QList>
 #include <QString>

@@ -1,0 +1,385 @@
+// Import and export of a large address list: a 1,000,000-row, nine-column file of about 100 MB,
+// read in UTF-8 and in windows-1252 and written as placemark table and as KML, and "Choose
+// File..." on it in the main window. `cat` and `iconv` on the same file run beside them for scale.
+//
+// FirstLoad reads the 1M- and 5M-row lists once in a fresh process each (`bench_files
+// --first-load PATH ENCODING`), the way a user's first import meets memory the process has never
+// touched; it reports the best of FirstLoadRuns runs, the table's resident bytes and the process's
+// peak, beside `cat` and `iconv` timed on the same file in the same run.
+
+#include "core/files/AddressListReader.h"
+#include "core/files/KmlWriter.h"
+#include "core/files/PlacemarkTableWriter.h"
+#include "core/files/SaveFile.h"
+#include "core/table/AddressTableModel.h"
+#include "gui/prefs/Prefs_Modul.h"
+#include "gui/table/SortableListbox.h"
+#include "gui/window/NeueKarteWindow.h"
+#include "QtBenchmarkMain.h"
+#include "support/DialogAnswerer.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <map>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int RowCount = 1'000'000;
+constexpr int LargeRowCount = 5'000'000;
+constexpr int HugeRowCount = 10'000'000;
+constexpr int FirstLoadRuns = 3;
+constexpr int RowsPerWrite = 10'000;
+
+// A plausible address line: umlauts in names, streets and cities, zips with leading zeros,
+// coordinates with seven decimals.
+QString listLine(int i, quint32 &seed) {
+    static const QStringList names{u"Müller, Hans"_s, u"Schäfer GmbH"_s, u"Anna Weiß"_s,
+                                   u"Bäckerei Groß"_s, u"O'Neill & Söhne"_s};
+    static const QStringList descriptions{u"Kunde seit 2011, Vertrieb"_s, u"Lager, Tor 3"_s,
+                                          u"Filiale Süd, 2. Etage"_s, u"\"Zentrale\""_s};
+    static const QStringList streets{u"Hauptstraße"_s, u"Am Bahnhof"_s, u"Königsallee"_s,
+                                     u"Lindenweg"_s};
+    static const QStringList cities{u"Dresden"_s, u"Köln"_s, u"München"_s, u"Düsseldorf"_s,
+                                    u"Görlitz"_s};
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const quint32 r = next();
+    return QString::number(i) + u'\t' + names[r % 5] + u'\t' + descriptions[(r >> 4) % 4] + u'\t' +
+           streets[(r >> 8) % 4] + u' ' + QString::number(r % 200 + 1) + u'\t' +
+           u"0%1"_s.arg(uint(r % 10000), 4, 10, QChar(u'0')) + u'\t' + cities[(r >> 12) % 5] +
+           u"\tGermany\t5%1.%2\t1%3.%4\n"_s.arg(next() % 10)
+               .arg(next() % 9000000 + 1000000)
+               .arg(next() % 5)
+               .arg(next() % 9000000 + 1000000);
+}
+
+// One list of `rows` rows in UTF-8 and in windows-1252, written piece by piece.
+struct ListPair {
+    QString utf8Path;
+    QString latinPath;
+    qint64 utf8Bytes = 0;
+    qint64 latinBytes = 0;
+
+    ListPair(const QTemporaryDir &dir, int rows)
+        : utf8Path(dir.filePath(u"list-%1-utf8.txt"_s.arg(rows))),
+          latinPath(dir.filePath(u"list-%1-windows-1252.txt"_s.arg(rows))) {
+        QFile utf8(utf8Path);
+        QFile latin(latinPath);
+        if (!utf8.open(QIODevice::WriteOnly) || !latin.open(QIODevice::WriteOnly))
+            qFatal("cannot write the benchmark's list");
+        QStringEncoder toUtf8(QStringConverter::Utf8);
+        QStringEncoder toLatin("windows-1252");
+        QString text = u"#\tname\tdescription\tstreet\tzip\tcity\tcountry\tlatitude\tlongitude\n"_s;
+        quint32 seed = 12345;
+        for (int i = 1; i <= rows; ++i) {
+            text += listLine(i, seed);
+            if (i % RowsPerWrite == 0 || i == rows) {
+                utf8Bytes += write(utf8, toUtf8.encode(text));
+                latinBytes += write(latin, toLatin.encode(text));
+                text.clear();
+            }
+        }
+    }
+    static qint64 write(QFile &file, const QByteArray &bytes) {
+        if (file.write(bytes) != bytes.size())
+            qFatal("cannot write the benchmark's list");
+        return bytes.size();
+    }
+    const QString &path(bool latin) const { return latin ? latinPath : utf8Path; }
+    qint64 bytes(bool latin) const { return latin ? latinBytes : utf8Bytes; }
+};
+
+// The lists, written once and shared by all benchmarks.
+struct ListFiles {
+    QTemporaryDir dir;
+    ListPair million{dir, RowCount};
+    QString utf8Path = million.utf8Path;
+    QString latinPath = million.latinPath;
+    qint64 utf8Bytes = million.utf8Bytes;
+    qint64 latinBytes = million.latinBytes;
+    std::map<int, ListPair> larger;
+
+    const ListPair &list(int rows) {
+        if (rows == RowCount)
+            return million;
+        return larger.try_emplace(rows, dir, rows).first->second;
+    }
+};
+
+ListFiles &listFiles() {
+    static ListFiles files;
+    return files;
+}
+
+// Resident anonymous memory of this process: what a table holds, counted in the pages it touched.
+qint64 residentAnonymousBytes() {
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+double loadAverage() {
+    QFile loadavg(u"/proc/loadavg"_s);
+    return loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().split(' ').value(0).toDouble() : 0;
+}
+
+void importList(benchmark::State &state, TextEncoding encoding) {
+    const ListFiles &files = listFiles();
+    const bool utf8 = encoding == TextEncoding::Utf8;
+    const QString path = utf8 ? files.utf8Path : files.latinPath;
+    qint64 tableBytes = 0;
+    for (auto _ : state) {
+        const qint64 before = residentAnonymousBytes();
+        std::vector<AddressRecord> rows = AddressListReader::readFile(path, encoding);
+        state.PauseTiming();
+        if (rows.size() != size_t(RowCount))
+            state.SkipWithError("wrong row count");
+        tableBytes = residentAnonymousBytes() - before;
+        rows = {};
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * (utf8 ? files.utf8Bytes : files.latinBytes));
+    state.SetItemsProcessed(state.iterations() * RowCount);
+    state.counters["table_MB"] = double(tableBytes) / 1e6;
+}
+
+// The child's side of FirstLoad: one load, then "seconds rows table-bytes peak-bytes".
+int firstLoad(const char *path, const char *encodingName) {
+    const TextEncoding encoding =
+        std::strcmp(encodingName, "utf8") == 0 ? TextEncoding::Utf8 : TextEncoding::WindowsLatin1;
+    const qint64 before = residentAnonymousBytes();
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<AddressRecord> rows =
+        AddressListReader::readFile(QString::fromLocal8Bit(path), encoding);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const qint64 table = residentAnonymousBytes() - before;
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%.6f %zu %lld %lld\n", seconds, rows.size(), static_cast<long long>(table),
+                static_cast<long long>(usage.ru_maxrss) * 1024);
+    return 0;
+}
+
+// The best of FirstLoadRuns loads, each in a fresh process without a huge-page tunable.
+void firstLoadInFreshProcess(benchmark::State &state, int rows, bool latin) {
+    const ListPair &list = listFiles().list(rows);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"GLIBC_TUNABLES"_s);
+    double best = std::numeric_limits<double>::infinity();
+    double table = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        for (int run = 0; run < FirstLoadRuns; ++run) {
+            QProcess child;
+            child.setProcessEnvironment(environment);
+            child.start(
+                QCoreApplication::applicationFilePath(),
+                {u"--first-load"_s, list.path(latin), latin ? u"windows-1252"_s : u"utf8"_s});
+            if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+                state.SkipWithError("the loading process failed");
+                return;
+            }
+            const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+            if (figures.size() != 4 || figures[1].toLongLong() != rows) {
+                state.SkipWithError("the loading process read the wrong rows");
+                return;
+            }
+            best = std::min(best, figures[0].toDouble());
+            table = figures[2].toDouble() / 1e6;
+            peak = figures[3].toDouble() / 1e6;
+        }
+        state.SetIterationTime(best);
+    }
+    const double fileMegabytes = double(list.bytes(latin)) / 1e6;
+    state.counters["MB_per_s"] = fileMegabytes / best;
+    state.counters["file_MB"] = fileMegabytes;
+    state.counters["table_MB"] = table;
+    state.counters["table_x_file"] = table / fileMegabytes;
+    state.counters["peak_rss_MB"] = peak;
+    state.counters["load1"] = loadAverage();
+}
+
+// A shell command over a list, for scale: the best of FirstLoadRuns runs.
+void runCommand(benchmark::State &state, const QString &command, int rows, bool latin) {
+    const ListPair &list = listFiles().list(rows);
+    double best = std::numeric_limits<double>::infinity();
+    for (auto _ : state) {
+        for (int run = 0; run < FirstLoadRuns; ++run) {
+            QProcess shell;
+            const auto start = std::chrono::steady_clock::now();
+            shell.start(u"/bin/sh"_s,
+                        {u"-c"_s, command + u" \"$0\" > /dev/null"_s, list.path(latin)});
+            if (!shell.waitForFinished(-1) || shell.exitCode() != 0) {
+                state.SkipWithError("the command failed");
+                return;
+            }
+            best = std::min(
+                best,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        state.SetIterationTime(best);
+    }
+    state.counters["MB_per_s"] = double(list.bytes(latin)) / 1e6 / best;
+    state.counters["load1"] = loadAverage();
+}
+
+const std::vector<AddressRecord> &loadedRows() {
+    static const std::vector<AddressRecord> rows =
+        AddressListReader::readFile(listFiles().utf8Path, TextEncoding::Utf8);
+    return rows;
+}
+
+// The export as the window does it: straight into a file, through SaveFile.
+template <typename Writer> void exportToFile(benchmark::State &state, Writer writer) {
+    const std::vector<AddressRecord> &rows = loadedRows();
+    const QString path = listFiles().dir.filePath(u"export.out"_s);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        SaveFile file(path);
+        writer(rows, [&](QByteArrayView block) {
+            bytes += block.size();
+            file.write(block);
+        });
+        if (!file.commit())
+            state.SkipWithError("the export could not be saved");
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.SetItemsProcessed(state.iterations() * RowCount);
+}
+
+// The writer alone, its output counted and dropped.
+template <typename Writer> void exportToNothing(benchmark::State &state, Writer writer) {
+    const std::vector<AddressRecord> &rows = loadedRows();
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        writer(rows, [&](QByteArrayView block) { bytes += block.size(); });
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.SetItemsProcessed(state.iterations() * RowCount);
+}
+
+// From the click on "Choose File..." to the rows painted in the list, the two dialogs answered at
+// once; run it on `xcb` under Xvfb to see the application on a display.
+void chooseFileShowsRows(benchmark::State &state) {
+    const int rows = int(state.range(0));
+    const QString path = listFiles().list(rows).utf8Path;
+    QStandardPaths::setTestModeEnabled(true);
+    Prefs_Modul::Prefs_Initialize();
+    NeueKarteWindow window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        state.SkipWithError("the window does not show");
+    for (auto _ : state) {
+        DialogAnswerer answerer({path, u"UTF-8"_s});
+        window.ChooseFileBtn->click();
+        window.AdresslistBox->viewport()->repaint();
+        state.PauseTiming();
+        if (window.AdresslistBox->rowCount() != rows)
+            state.SkipWithError("the rows were not loaded");
+        window.AdresslistBox->table()->replaceRows({});
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["load1"] = loadAverage();
+    state.SetLabel(QGuiApplication::platformName().toStdString());
+}
+
+void BM_ImportUtf8(benchmark::State &state) {
+    importList(state, TextEncoding::Utf8);
+}
+void BM_ImportWindows1252(benchmark::State &state) {
+    importList(state, TextEncoding::WindowsLatin1);
+}
+void BM_ExportTab(benchmark::State &state) {
+    exportToFile(state, PlacemarkTableWriter::write);
+}
+void BM_ExportKml(benchmark::State &state) {
+    exportToFile(state, KmlWriter::write);
+}
+void BM_ExportTabWriterOnly(benchmark::State &state) {
+    exportToNothing(state, PlacemarkTableWriter::write);
+}
+void BM_ExportKmlWriterOnly(benchmark::State &state) {
+    exportToNothing(state, KmlWriter::write);
+}
+void BM_ChooseFileShowsRows(benchmark::State &state) {
+    chooseFileShowsRows(state);
+}
+} // namespace
+
+BENCHMARK(BM_ImportUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportWindows1252)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportTab)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportKml)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportTabWriterOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportKmlWriterOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ChooseFileShowsRows)
+    ->Arg(RowCount)
+    ->Arg(HugeRowCount)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+int main(int argc, char **argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--first-load") == 0)
+        return firstLoad(argv[2], argv[3]);
+    return runQtBenchmarks(argc, argv, [] {
+        for (int rows : {RowCount, LargeRowCount}) {
+            const std::string size = rows == RowCount ? "1M" : "5M";
+            for (bool latin : {false, true}) {
+                const std::string name = size + (latin ? "/windows-1252" : "/utf8");
+                const QString iconv =
+                    latin ? u"iconv -f windows-1252 -t utf-8"_s : u"iconv -f utf-8 -t utf-8"_s;
+                benchmark::RegisterBenchmark(("Cat/" + name).c_str(),
+                                             [rows, latin](benchmark::State &state) {
+                                                 runCommand(state, u"cat"_s, rows, latin);
+                                             })
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(1);
+                benchmark::RegisterBenchmark(("Iconv/" + name).c_str(),
+                                             [rows, latin, iconv](benchmark::State &state) {
+                                                 runCommand(state, iconv, rows, latin);
+                                             })
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(1);
+                benchmark::RegisterBenchmark(("FirstLoad/" + name).c_str(),
+                                             [rows, latin](benchmark::State &state) {
+                                                 firstLoadInFreshProcess(state, rows, latin);
+                                             })
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(1);
+            }
+        }
+        return true;
+    });
+}

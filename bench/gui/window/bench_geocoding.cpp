@@ -1,0 +1,205 @@
+// A geocoding run of "All" against a local service that answers at once, through the window (with
+// the answer store off, with an empty store, and repeated over a store that holds every answer)
+// and through the engine alone, beside the bare request loop that any run over the same service
+// must at least cost.
+#include "core/geo/GeocodingEngine.h"
+#include "core/table/AddressTableModel.h"
+#include "gui/prefs/Prefs_Modul.h"
+#include "gui/table/SortableListbox.h"
+#include "gui/window/NeueKarteWindow.h"
+#include "QtBenchmarkMain.h"
+#include "support/DialogAnswerer.h"
+#include "support/TestHttpServer.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QByteArray Reply =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GeocodeResponse>\n <status>OK</status>\n"
+    " <result><geometry><location><lat>51.1656910</lat><lng>10.4515260</lng></location>"
+    "</geometry></result>\n</GeocodeResponse>\n";
+
+// One service for both loops, answering every request at once with the same location.
+TestHttpServer &server() {
+    static TestHttpServer *instance = [] {
+        auto *service = new TestHttpServer(qApp);
+        service->setFallback(TestHttpServer::Response::page(Reply));
+        return service;
+    }();
+    return *instance;
+}
+
+std::vector<AddressRecord> addresses(int rows) {
+    std::vector<AddressRecord> records;
+    records.reserve(size_t(rows));
+    for (int i = 1; i <= rows; ++i) {
+        const QString n = QString::number(i);
+        records.push_back(AddressRecord{n,
+                                        u"Name "_s + n,
+                                        {},
+                                        u"Hauptstraße "_s + n,
+                                        u"12345"_s,
+                                        u"München"_s,
+                                        u"Deutschland"_s});
+    }
+    return records;
+}
+
+// How a run meets the answer store.
+enum StoreUse : int64_t {
+    StoreOff,     // AnswerStore off: every row asked, nothing kept
+    StoreFirst,   // an empty store: every row asked and kept
+    StoreRepeated // the same list again: every row taken from the store, nothing asked
+};
+
+// The store file of one benchmark, in a folder of its own.
+class StoreFile {
+public:
+    explicit StoreFile(StoreUse use) : m_use(use), m_path(m_dir.filePath(u"answers.sqlite"_s)) {}
+    // The AnswerStore preference for this use.
+    QString preference() const { return m_use == StoreOff ? u"off"_s : m_path; }
+    // Before each timed run: a first run starts from no store at all.
+    void prepare() const {
+        if (m_use == StoreFirst)
+            for (const QString &file : {m_path, m_path + u"-wal"_s, m_path + u"-shm"_s})
+                QFile::remove(file);
+    }
+
+private:
+    StoreUse m_use;
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+// Runs `run` once untimed where the store must hold every answer first, then timed; fails the
+// benchmark where a repeated run asked the service.
+void timeRuns(benchmark::State &state, StoreUse use, const StoreFile &store,
+              const std::function<void()> &setUp, const std::function<void()> &run) {
+    if (use == StoreRepeated) {
+        setUp();
+        run();
+    }
+    const int asked = server().requestCount();
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.prepare();
+        setUp();
+        state.ResumeTiming();
+        run();
+    }
+    if (use == StoreRepeated && server().requestCount() != asked)
+        state.SkipWithError("a repeated run asked the service");
+    state.counters["rows_per_s"] = benchmark::Counter(
+        double(state.range(0)) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_GeocodingRunAll(benchmark::State &state) {
+    const int rows = int(state.range(0));
+    const auto use = StoreUse(state.range(1));
+    const StoreFile store(use);
+    Prefs_Modul::Prefs_PutValue(u"GeocodingService"_s, u"http://"_s + server().hostAndPort());
+    Prefs_Modul::Prefs_PutValue(u"AnswerStore"_s, store.preference());
+    NeueKarteWindow window;
+    window.show();
+    timeRuns(
+        state, use, store, [&] { window.AdresslistBox->table()->replaceRows(addresses(rows)); },
+        [&] {
+            // "All" pressed, answered, and run to its notice.
+            DialogAnswerer answerer({u"All"_s, u"OK"_s});
+            window.GeodatenBtn_Action();
+            while (answerer.remaining() > 0)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        });
+    if (window.geodatenIndex() != rows)
+        state.SkipWithError("the run did not reach the last row");
+}
+
+// The same run without a window: what a face other than the window pays.
+void BM_GeocodingEngineAll(benchmark::State &state) {
+    const int rows = int(state.range(0));
+    const auto use = StoreUse(state.range(1));
+    const StoreFile store(use);
+    GeocodingSettings settings =
+        GeocodingSettings::fromValues(u"http://"_s + server().hostAndPort(), {}, {}, {});
+    settings.answerStore = AnswerStoreSettings::fromValues(store.preference(), {});
+    QList<GeocodingRow> asked;
+    for (const AddressRecord &record : addresses(rows))
+        asked.append({int(asked.size()), record.cellText(AddressRecord::Street),
+                      record.cellText(AddressRecord::Zip), record.cellText(AddressRecord::City),
+                      record.cellText(AddressRecord::Country)});
+    GeocodingEngine engine;
+    qint32 done = 0;
+    QObject::connect(&engine, &GeocodingEngine::finished, &engine,
+                     [&](const GeocodingSummary &summary) { done = summary.rowsDone; });
+    timeRuns(
+        state, use, store, [] {},
+        [&] {
+            done = -1;
+            engine.start(asked, settings);
+            while (done < 0)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        });
+    if (done != rows)
+        state.SkipWithError("the run did not reach the last row");
+}
+
+// Both with the answer store off, with an empty store, and repeated over a full one.
+void storeUses(benchmark::internal::Benchmark *benchmark) {
+    benchmark->ArgNames({"rows", "store"});
+    for (const StoreUse use : {StoreOff, StoreFirst, StoreRepeated})
+        benchmark->Args({10000, use});
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(BM_GeocodingRunAll)->Apply(storeUses);
+BENCHMARK(BM_GeocodingEngineAll)->Apply(storeUses);
+
+// The next GET started from the previous one's finished signal, nothing else.
+void BM_BareRequestLoop(benchmark::State &state) {
+    const int requests = int(state.range(0));
+    const QUrl url(u"http://"_s + server().hostAndPort() +
+                   u"/maps/api/geocode/xml?address=Hauptstra%C3%9Fe+1,12345+M%C3%BCnchen,"
+                   u"Deutschland&sensor=false"_s);
+    QNetworkAccessManager manager;
+    for (auto _ : state) {
+        int done = 0;
+        QEventLoop loop;
+        std::function<void()> next = [&] {
+            QNetworkReply *reply = manager.get(QNetworkRequest(url));
+            QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply] {
+                benchmark::DoNotOptimize(reply->readAll());
+                reply->deleteLater();
+                if (++done == requests)
+                    loop.quit();
+                else
+                    next();
+            });
+        };
+        next();
+        loop.exec();
+    }
+    state.counters["requests_per_s"] = benchmark::Counter(
+        double(requests) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BareRequestLoop)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv) {
+    return runQtBenchmarks(argc, argv, [] {
+        QStandardPaths::setTestModeEnabled(true);
+        return Prefs_Modul::Prefs_Initialize();
+    });
+}

@@ -1,0 +1,97 @@
+#include "core/files/ImportRefusal.h"
+
+#include "core/files/AddressListReader.h"
+#include "core/files/ColumnNames.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr qsizetype BytesPerMebibyte = 1 << 20;
+
+// A name of the file quoted whole, or its start when it is long.
+QString quoted(const QString &name) {
+    QString shown = name;
+    if (shown.size() > ImportRefusal::ShownNameChars) {
+        shown.truncate(ImportRefusal::ShownNameChars - 1);
+        if (shown.back().isHighSurrogate())
+            shown.chop(1);
+        shown += u'…';
+    }
+    return u'"' + shown + u'"';
+}
+
+QString foundText(const QStringList &names, qsizetype nameCount) {
+    if (names.isEmpty())
+        return u"Found: nothing (the first line is empty)."_s;
+    QStringList shown;
+    for (const QString &name : names)
+        shown.append(quoted(name));
+    QString text = u"Found: "_s + shown.join(u", "_s);
+    if (nameCount > names.size())
+        text += u", and %1 more"_s.arg(nameCount - names.size());
+    return text + u'.';
+}
+
+QString expectedText() {
+    QStringList names;
+    for (QStringView name : ColumnNames::Own)
+        names.append(name.toString());
+    const QString last = names.takeLast();
+    return u"Expected: "_s + names.join(u", "_s) + u" or "_s + last +
+           u", or a common name for one of them such as \"Straße\", \"PLZ\", \"Ort\", "
+           "\"postcode\" or \"town\"."_s;
+}
+
+QString nodeText(RegularFile::Node node) {
+    switch (node) {
+    case RegularFile::Node::Folder:
+        return u"a folder"_s;
+    case RegularFile::Node::Pipe:
+        return u"a named pipe (FIFO)"_s;
+    case RegularFile::Node::Socket:
+        return u"a socket"_s;
+    case RegularFile::Node::Device:
+    case RegularFile::Node::File:
+        break;
+    }
+    return u"a device"_s;
+}
+
+} // namespace
+
+ImportRefusal::ImportRefusal(Kind kind, qint64 line)
+    : std::runtime_error("the address list was refused"), m_kind(kind), m_line(line) {}
+
+ImportRefusal::ImportRefusal(RegularFile::Node node)
+    : std::runtime_error("the address list was refused"), m_kind(Kind::NotAFile), m_node(node) {}
+
+ImportRefusal ImportRefusal::noKnownColumn(QStringList foundNames, qsizetype nameCount) {
+    ImportRefusal refusal(Kind::NoKnownColumn, 0);
+    refusal.m_foundNames = std::move(foundNames);
+    refusal.m_nameCount = nameCount;
+    return refusal;
+}
+
+QString ImportRefusal::text() const {
+    switch (m_kind) {
+    case Kind::InvalidUtf8:
+        return u"Line %1 is not UTF-8 text.\n"
+               "The list may be in Windows Latin-1 (\"WinLatin1\", windows-1252) or in Mac Roman "
+               "(\"MacRoman\", macintosh): choose one of those."_s.arg(m_line);
+    case Kind::LineTooLong:
+        return u"Line %1 is longer than %2 MiB: this is not an address list."_s.arg(m_line).arg(
+            AddressListReader::MaxLineBytes / BytesPerMebibyte);
+    case Kind::CommaSeparated:
+    case Kind::SemicolonSeparated:
+        return u"The list must be tab-separated: its first line holds %1 but no tab.\n"
+               "Save it as tab-separated text and load that."_s.arg(
+                   m_kind == Kind::CommaSeparated ? u"commas"_s : u"semicolons"_s);
+    case Kind::NoKnownColumn:
+        return u"The first line names no known column.\n"_s + foundText(m_foundNames, m_nameCount) +
+               u'\n' + expectedText();
+    case Kind::NotAFile:
+        break;
+    }
+    return u"Only files can be loaded, and this is %1."_s.arg(nodeText(m_node));
+}

@@ -1,0 +1,265 @@
+#include "core/geo/GeocodingEngine.h"
+
+#include "core/geo/GeocodingReply.h"
+#include "core/geo/GeocodingRequest.h"
+#include "core/geo/GeocodingRun.h"
+#include "core/geo/protocols/GeocodingProtocol.h"
+#include "core/geo/PublicOpenStreetMap.h"
+#include "core/geo/RequestScheduler.h"
+#include "core/store/AnswerStore.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+GeocodingEngine::RunId nextRunId() {
+    static GeocodingEngine::RunId last = 0;
+    return ++last;
+}
+
+} // namespace
+
+GeocodingEngine::GeocodingEngine(QObject *parent)
+    : QObject(parent), m_scheduler(new RequestScheduler(this)) {
+    connect(m_scheduler, &RequestScheduler::pageReceived, this, &GeocodingEngine::onPage);
+    connect(m_scheduler, &RequestScheduler::error, this, &GeocodingEngine::onError);
+}
+
+GeocodingEngine::~GeocodingEngine() = default;
+
+GeocodingEngine::RunId GeocodingEngine::start(QList<GeocodingRow> rows,
+                                              const GeocodingSettings &settings,
+                                              CancelPoll cancelPoll) {
+    const int slots = settings.pace.parallelRequestsFor(settings.geocodingService);
+    m_scheduler->start(slots, settings.pace.requestsPerSecondFor(settings.geocodingService),
+                       settings.requestTimeoutSeconds);
+    m_store.reset();
+    m_rows = std::move(rows);
+    m_settings = settings;
+    m_cancelPoll = std::move(cancelPoll);
+    m_runId = nextRunId();
+    m_running = true;
+    m_next = 0;
+    m_returned.clear();
+    m_waitingFor.clear();
+    m_asking = QList<Asking>(slots);
+    m_rowsDone = 0;
+    m_counts = {};
+    m_counts.rows = qint32(m_rows.size());
+    if (settings.answerStore.enabled)
+        m_store = std::make_unique<AnswerStore>(settings.answerStore);
+    scheduleStep();
+    return m_runId;
+}
+
+void GeocodingEngine::cancel() {
+    if (m_running)
+        end(GeocodingSummary::End::Cancelled, GeocodingRun::CancelledNotice.toString());
+}
+
+void GeocodingEngine::fail(const QString &notice) {
+    if (m_running)
+        end(GeocodingSummary::End::Failed, notice);
+}
+
+QString GeocodingEngine::lastUrl() const {
+    return m_scheduler->lastUrl();
+}
+
+void GeocodingEngine::setBackOffSecond(std::chrono::milliseconds second) {
+    m_scheduler->setBackOffSecond(second);
+}
+
+void GeocodingEngine::scheduleStep() {
+    QMetaObject::invokeMethod(
+        this,
+        [this, run = m_runId] {
+            if (isCurrent(run))
+                step();
+        },
+        Qt::QueuedConnection);
+}
+
+qsizetype GeocodingEngine::takeRow() {
+    return m_returned.isEmpty() ? m_next++ : m_returned.takeFirst();
+}
+
+// Only with a store: without one, every row is asked, as before there was one.
+bool GeocodingEngine::isBeingAsked(const QString &query) const {
+    return m_store && std::any_of(m_asking.cbegin(), m_asking.cend(), [&](const Asking &asking) {
+               return asking.row >= 0 && asking.query == query;
+           });
+}
+
+// Fills the free slots: rows whose answer is kept are done here one after another, a row whose
+// address is being asked waits for that answer, and each other row takes a slot for its request.
+void GeocodingEngine::step() {
+    QElapsedTimer slice;
+    slice.start();
+    for (;;) {
+        const int slot = m_scheduler->freeSlot();
+        // A reply frees a slot, or ends the run once the last one has come.
+        if (slot < 0 || (!rowLeft() && m_scheduler->busy()))
+            return;
+        switch (GeocodingRun::nextStep(cancelRequested(), rowLeft())) {
+        case GeocodingRun::Step::Cancel:
+            cancel();
+            return;
+        case GeocodingRun::Step::Finish:
+            end(GeocodingSummary::End::Finished, GeocodingRun::FinishedNotice.toString());
+            return;
+        case GeocodingRun::Step::Request:
+            break;
+        }
+        if (const QString notice = GeocodingRun::settingsNotice(m_settings); !notice.isEmpty()) {
+            fail(notice);
+            return;
+        }
+        const qsizetype index = takeRow();
+        const GeocodingRow &row = m_rows.at(index);
+        const QString query =
+            GeocodingRequest::addressQuery(m_settings, row.street, row.zip, row.city, row.country);
+        if (isBeingAsked(query)) {
+            m_waitingFor[query].append(index);
+        } else if (const std::optional<StoredAnswer> stored = storedAnswer(query); !stored) {
+            ask(slot, index, query);
+        } else {
+            GeocodingOutcome outcome = GeocodingOutcome::of(*stored);
+            outcome.storedAt = stored->storedAt;
+            if (!report({m_runId, row.id, stored->latitude, stored->longitude, true, 0, outcome}))
+                return;
+        }
+        if (slice.hasExpired(StoredRowsSliceMs)) {
+            scheduleStep();
+            return;
+        }
+    }
+}
+
+void GeocodingEngine::ask(int slot, qsizetype row, const QString &query) {
+    m_asking[slot] = {m_runId, row, query, 0};
+    m_scheduler->ask(slot, GeocodingRequest::url(m_settings, query));
+}
+
+void GeocodingEngine::onPage(int slot, int status, const HttpClient::Headers &headers,
+                             const QByteArray &body) {
+    if (slot >= m_asking.size() || !isCurrent(m_asking.at(slot).run))
+        return;
+    const Asking asking = m_asking.at(slot);
+    const GeocodingReply reply = m_settings.protocol->readReply(status, headers, body);
+    const GeocodingRun::ReplyEffect effect = GeocodingRun::onReply(
+        reply, asking.retryCount, cancelRequested(), m_scheduler->canBackOff(slot));
+    switch (effect.run) {
+    case GeocodingRun::ReplyEffect::Run::Cancelled:
+        cancel();
+        return;
+    case GeocodingRun::ReplyEffect::Run::BackOff:
+        m_scheduler->backOff(slot, reply.retryAfterSeconds);
+        return;
+    case GeocodingRun::ReplyEffect::Run::Refused:
+        fail(GeocodingRun::refusalNotice(reply, m_settings.geocodingKey));
+        return;
+    case GeocodingRun::ReplyEffect::Run::Unusable:
+        fail(GeocodingRun::unusableNotice(reply));
+        return;
+    case GeocodingRun::ReplyEffect::Run::NextRow:
+    case GeocodingRun::ReplyEffect::Run::SameRow:
+        break;
+    }
+    const bool done = effect.run == GeocodingRun::ReplyEffect::Run::NextRow;
+    m_asking[slot].retryCount = effect.retryCount;
+    const StoredAnswer answer{reply.status,
+                              effect.latitude,
+                              effect.longitude,
+                              reply.formattedAddress,
+                              reply.locationType,
+                              reply.partialMatch,
+                              {}};
+    // A row asked again keeps nothing yet: only its final outcome counts.
+    if (done && GeocodingRun::answersTheAddress(reply))
+        keepAnswer(asking.query, answer);
+    if (!report({m_runId, m_rows.at(asking.row).id, effect.latitude, effect.longitude, done,
+                 effect.retryCount, GeocodingOutcome::of(answer)}))
+        return;
+    if (done) {
+        rowDone(slot);
+        step();
+    } else if (cancelRequested()) {
+        cancel();
+    } else {
+        m_scheduler->askAgain(slot);
+    }
+}
+
+void GeocodingEngine::onError(int slot, int code) {
+    if (slot < m_asking.size() && isCurrent(m_asking.at(slot).run))
+        fail(GeocodingRun::transferErrorNotice(code, m_settings.geocodingService,
+                                               m_settings.requestTimeoutSeconds));
+}
+
+// The slot is free again, and the rows that waited for its address's answer go first: they find
+// it in the store, unless it was no answer worth keeping, and then they are asked themselves.
+void GeocodingEngine::rowDone(int slot) {
+    m_scheduler->release(slot);
+    const Asking asking = std::exchange(m_asking[slot], {});
+    m_returned.append(m_waitingFor.take(asking.query));
+}
+
+// Reports a row's answer and counts it when the row is done; false when the face ended the run
+// while it wrote the cells (the row then counts as not asked).
+bool GeocodingEngine::report(const GeocodingRowResult &result) {
+    const RunId run = m_runId;
+    Q_EMIT rowAnswered(result);
+    if (!isCurrent(run))
+        return false;
+    if (result.rowDone) {
+        m_counts.add(result.outcome);
+        ++m_rowsDone;
+    }
+    return true;
+}
+
+void GeocodingEngine::end(GeocodingSummary::End how, const QString &notice) {
+    m_running = false;
+    m_scheduler->stop();
+    m_asking.clear();
+    m_waitingFor.clear();
+    m_returned.clear();
+    GeocodingSummary summary{m_runId, how, m_rowsDone, notice, m_counts, {}, notice, {}};
+    summary.notice += u'\n' + m_counts.line();
+    if (m_store && !m_store->trouble().isEmpty()) {
+        summary.storeTrouble = m_store->trouble();
+        summary.notice += u'\n' + summary.storeTrouble;
+    }
+    m_store.reset();
+    // Coordinates from OpenStreetMap are shown only with their credit.
+    if (m_rowsDone > 0 && PublicOpenStreetMap::isService(m_settings.geocodingService)) {
+        PublicOpenStreetMap::noteUsed();
+        if (how == GeocodingSummary::End::Finished) {
+            summary.credit = PublicOpenStreetMap::Attribution.toString();
+            summary.notice += u'\n' + summary.credit;
+        }
+    }
+    m_rows.clear();
+    Q_EMIT finished(summary);
+}
+
+// Never the key: the service's base, the protocol and the query as sent without it.
+AnswerKey GeocodingEngine::answerKey(const QString &query) const {
+    return {m_settings.geocodingService.requestBase(), m_settings.protocol->name.toString(), query};
+}
+
+std::optional<StoredAnswer> GeocodingEngine::storedAnswer(const QString &query) {
+    return m_store ? m_store->lookup(answerKey(query)) : std::nullopt;
+}
+
+void GeocodingEngine::keepAnswer(const QString &query, const StoredAnswer &answer) {
+    if (!m_store)
+        return;
+    StoredAnswer kept = answer;
+    kept.storedAt = QDateTime::currentDateTimeUtc();
+    m_store->keep(answerKey(query), kept);
+}

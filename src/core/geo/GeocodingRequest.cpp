@@ -1,0 +1,22 @@
+#include "core/geo/GeocodingRequest.h"
+
+#include "core/geo/GeocodingSettings.h"
+#include "core/geo/protocols/GeocodingProtocol.h"
+
+namespace GeocodingRequest {
+
+QString url(const GeocodingSettings &settings, QStringView street, QStringView zip,
+            QStringView city, QStringView country) {
+    return url(settings, addressQuery(settings, street, zip, city, country));
+}
+
+QString url(const GeocodingSettings &settings, QStringView addressQuery) {
+    return settings.protocol->url(settings.geocodingService, addressQuery, settings.geocodingKey);
+}
+
+QString addressQuery(const GeocodingSettings &settings, QStringView street, QStringView zip,
+                     QStringView city, QStringView country) {
+    return settings.protocol->addressQuery({street, zip, city, country});
+}
+
+} // namespace GeocodingRequest

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/geo/GeocodingEngine.h"
+#include "core/table/AddressRecord.h"
+
+#include <QList>
+
+#include <vector>
+
+// What a face hands the engine of its table: the rows to ask, each with its position as its id
+// and its four address texts as they stand now.
+namespace GeocodingRows {
+
+// The rows at `positions` (each below records.size()), in that order.
+QList<GeocodingRow> of(const std::vector<AddressRecord> &records, const QList<qint32> &positions);
+
+// Whether a row still waits for its coordinates: a coordinate cell empty, or holding the marker
+// "error" or "data" of an earlier run (letter case ignored).
+bool lacksCoordinates(const AddressRecord &record);
+
+} // namespace GeocodingRows

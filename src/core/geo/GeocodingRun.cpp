@@ -1,0 +1,164 @@
+#include "core/geo/GeocodingRun.h"
+
+#include "core/geo/GeocodingSettings.h"
+#include "core/geo/KeyMask.h"
+#include "core/geo/protocols/GeocodingProtocol.h"
+#include "core/net/HttpClient.h"
+
+#include <QNetworkReply>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr qint64 BytesPerMiB = 1024 * 1024;
+
+// The host of "host", "host:port", "[v6]" or "[v6]:port".
+QStringView hostOf(QStringView authority) {
+    const qsizetype end =
+        authority.startsWith(u'[') ? authority.indexOf(u']') + 1 : authority.indexOf(u':');
+    return end > 0 ? authority.first(end) : authority;
+}
+
+QString transferCause(int code, const ServiceBase &service, int timeoutSeconds) {
+    const QString authority = service.authority;
+    switch (code) {
+    case HttpClient::ErrorTimedOut:
+        return (timeoutSeconds == 1 ? u"No answer from %1 within %2 second."_s
+                                    : u"No answer from %1 within %2 seconds."_s)
+            .arg(authority)
+            .arg(timeoutSeconds);
+    case HttpClient::ErrorBodyTooLarge:
+        return u"The reply was larger than %1 MiB."_s.arg(HttpClient::MaxBodyBytes / BytesPerMiB);
+    case HttpClient::ErrorMalformedBody:
+    case QNetworkReply::ProtocolFailure:
+        return u"The reply was not well-formed HTTP."_s;
+    case QNetworkReply::ConnectionRefusedError:
+        return u"Connection refused by %1."_s.arg(authority);
+    case QNetworkReply::HostNotFoundError:
+        return u"Host %1 not found."_s.arg(hostOf(authority));
+    case QNetworkReply::RemoteHostClosedError:
+        return u"%1 closed the connection before the reply was complete."_s.arg(authority);
+    case QNetworkReply::TimeoutError:
+        return u"The connection to %1 timed out."_s.arg(authority);
+    case QNetworkReply::SslHandshakeFailedError:
+        return u"No secure connection to %1 could be set up."_s.arg(authority);
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return u"The network is not available."_s;
+    case QNetworkReply::TooManyRedirectsError:
+        return u"The service redirected the request too often."_s;
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::ProtocolUnknownError:
+        return u"The service redirected the request to an address that is not followed."_s;
+    case QNetworkReply::UnknownContentError:
+        return u"The reply's compressed body was corrupt or too large to unpack."_s;
+    default:
+        return u"The transfer from %1 failed (network error %2)."_s.arg(authority).arg(code);
+    }
+}
+
+} // namespace
+
+namespace GeocodingRun {
+
+Step nextStep(bool escapeDown, bool rowLeft) {
+    if (escapeDown)
+        return Step::Cancel;
+    return rowLeft ? Step::Request : Step::Finish;
+}
+
+ReplyEffect onReply(const GeocodingReply &reply, qint32 retryCount, bool escapeDown,
+                    bool mayBackOff) {
+    ReplyEffect effect;
+    effect.retryCount = retryCount;
+    if (escapeDown) {
+        effect.run = ReplyEffect::Run::Cancelled;
+        return effect;
+    }
+    switch (reply.kind) {
+    case GeocodingReply::Kind::Refusal:
+        effect.run =
+            reply.rateLimited && mayBackOff ? ReplyEffect::Run::BackOff : ReplyEffect::Run::Refused;
+        return effect;
+    case GeocodingReply::Kind::Unusable:
+        effect.run = ReplyEffect::Run::Unusable;
+        return effect;
+    case GeocodingReply::Kind::NoLocation:
+        effect.writeCells = true;
+        effect.latitude = effect.longitude = ErrorMarker.toString();
+        break;
+    case GeocodingReply::Kind::Location:
+        effect.writeCells = true;
+        if (reply.latitude != u"0" && reply.longitude != u"0") {
+            effect.latitude = reply.latitude;
+            effect.longitude = reply.longitude;
+            break;
+        }
+        effect.latitude = effect.longitude = NoDataMarker.toString();
+        effect.retryCount = retryCount + 1;
+        if (effect.retryCount < RetryLimit) {
+            effect.run = ReplyEffect::Run::SameRow;
+            return effect;
+        }
+        break;
+    }
+    effect.run = ReplyEffect::Run::NextRow;
+    effect.retryCount = 0;
+    return effect;
+}
+
+bool answersTheAddress(const GeocodingReply &reply) {
+    return reply.kind == GeocodingReply::Kind::Location ||
+           (reply.kind == GeocodingReply::Kind::NoLocation && reply.nothingFound);
+}
+
+QString errorNotice(QStringView cause) {
+    QString notice = ErrorNotice.toString();
+    notice += u'\n';
+    notice += cause;
+    return notice;
+}
+
+QString transferErrorNotice(int code, const ServiceBase &service, int timeoutSeconds) {
+    return errorNotice(transferCause(code, service, timeoutSeconds));
+}
+
+QString httpStatusNotice(int status) {
+    return errorNotice(u"The service answered HTTP %1."_s.arg(status));
+}
+
+QString unusableNotice(const GeocodingReply &reply) {
+    return reply.errorMessage.isEmpty() ? httpStatusNotice(reply.httpStatus)
+                                        : errorNotice(reply.errorMessage);
+}
+
+QString tableChangedNotice() {
+    return errorNotice(u"The address table changed during the run; nothing more was written."_s);
+}
+
+QString refusalNotice(const GeocodingReply &reply, QStringView key) {
+    QString notice = ErrorNotice.toString() + u'\n' + reply.status;
+    if (!reply.errorMessage.isEmpty()) {
+        const QString message = KeyMask::blank(reply.errorMessage, key);
+        notice += u": "_s + message;
+    }
+    return notice;
+}
+
+QString settingsNotice(const GeocodingSettings &settings) {
+    if (!settings.protocol)
+        return errorNotice(u"GeocodingProtocol \"%1\" is none of %2."_s.arg(
+            settings.protocolText, GeocodingProtocol::names().join(u", "_s)));
+    if (settings.geocodingServiceText.isEmpty())
+        return errorNotice(
+            u"The %1 protocol has no service of its own: GeocodingService must be "
+            u"set to the base of the service to ask."_s.arg(settings.protocol->name));
+    if (!settings.geocodingService.valid)
+        return errorNotice(
+            u"GeocodingService \"%1\" is not a host, host:port or http(s):// base."_s.arg(
+                settings.geocodingServiceText));
+    return {};
+}
+
+} // namespace GeocodingRun

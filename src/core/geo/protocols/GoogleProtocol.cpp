@@ -1,0 +1,25 @@
+#include "core/geo/protocols/GoogleProtocol.h"
+
+#include "core/geo/AddressEscaping.h"
+#include "core/geo/protocols/GeocodingProtocol.h"
+#include "core/geo/protocols/ReplyReading.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace GoogleProtocol {
+
+QString addressQuery(const GeocodingAddress &address) {
+    return u"/maps/api/geocode/xml?address="_s + AddressEscaping::escapeCell(address.street) +
+           u',' + AddressEscaping::escapeCell(address.zip) + u'+' +
+           AddressEscaping::escapeCell(address.city) + u',' +
+           AddressEscaping::escapeCell(address.country) + u"&sensor=false"_s;
+}
+
+GeocodingReply readReply(int httpStatus, const HttpClient::Headers &headers, QByteArrayView body) {
+    GeocodingReply reply = GeocodingReply::parse(body, httpStatus);
+    if (reply.rateLimited)
+        reply.retryAfterSeconds = ReplyReading::retryAfterSeconds(headers);
+    return reply;
+}
+
+} // namespace GoogleProtocol

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/table/AddressRecord.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStringList>
+
+#include <vector>
+
+// The address table without a GUI: rows of nine texts in display order. Bulk changes (a load, a
+// removal of many rows, a sort) raise one signal, never one per row or cell.
+class AddressTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit AddressTableModel(QObject *parent = nullptr);
+
+    // The row and cell operations the application works with.
+    int rowCountAll() const { return int(m_rows.size()); }
+    void removeAllRows();
+    void addRow(const QString &column0Text); // appends a row, other cells empty
+    int lastIndex() const { return m_lastIndex; }
+    QString cell(int row, int column) const { return m_rows[size_t(row)].cell(column); }
+    void setCell(int row, int column, const QString &text);
+    void removeRow(int row);
+
+    // Bulk operations.
+    const std::vector<AddressRecord> &records() const { return m_rows; }
+    const AddressRecord &record(int row) const { return m_rows[size_t(row)]; }
+    void replaceRows(std::vector<AddressRecord> rows);
+    // Removes the given rows (any order, no duplicates); the others close up in their order.
+    void removeRows(QList<int> rows);
+    using QAbstractTableModel::removeRows; // the model interface's, which removes nothing
+    // Puts the rows in the order given by `order` (new position -> old position). Row positions
+    // keep their identity, so a selection held by position stays where it is.
+    void permuteRows(const std::vector<int> &order);
+    // Announces that the cells of `column` changed in every row (after a bulk rewrite).
+    void announceColumnChanged(int column);
+    // Grows with every change that adds, removes or reorders rows: a row position taken under one
+    // generation names the same record for as long as the generation stays.
+    quint64 generation() const { return m_generation; }
+    std::vector<AddressRecord> &mutableRecords() { return m_rows; }
+
+    // Columns shown; the record always holds nine cells.
+    void setColumnCount(int count);
+    void setHeading(int column, const QString &text);
+    QString heading(int column) const { return m_headings.value(column); }
+
+    // QAbstractItemModel
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<AddressRecord> m_rows;
+    QStringList m_headings;
+    int m_columnCount = AddressRecord::ColumnCount;
+    int m_lastIndex = -1;
+    quint64 m_generation = 0;
+};

@@ -1,0 +1,105 @@
+#include "gui/table/SortableListbox.h"
+
+#include "core/table/AddressTableModel.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+#include <algorithm>
+
+SortableListbox::SortableListbox(QWidget *parent)
+    : QTableView(parent), m_table(new AddressTableModel(this)) {
+    setModel(m_table);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(false);
+    setShowGrid(false);
+    setWordWrap(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSortingEnabled(false);
+
+    // Fixed row heights keep a million rows as cheap as a hundred.
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSortIndicatorShown(false);
+    horizontalHeader()->setStretchLastSection(true);
+
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { Event_SortColumn(column); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &SortableListbox::selectionChangedByUser);
+    // A reset or a removal drops selected rows without a selection-change signal.
+    connect(m_table, &QAbstractItemModel::modelReset, this,
+            &SortableListbox::selectionChangedByUser);
+    connect(m_table, &QAbstractItemModel::rowsRemoved, this,
+            &SortableListbox::selectionChangedByUser);
+}
+
+void SortableListbox::ColumnCount_SetValue(qint32 count) {
+    m_table->setColumnCount(count);
+    ColumnSortTypes.resize(qsizetype(count) + 1, TextSort);
+}
+
+int SortableListbox::rowCount() const {
+    return m_table->rowCountAll();
+}
+
+bool SortableListbox::selected(int row) const {
+    return selectionModel()->isRowSelected(row);
+}
+
+QList<QPair<int, int>> SortableListbox::selectedRowRanges() const {
+    QList<QPair<int, int>> ranges;
+    for (const QItemSelectionRange &range : selectionModel()->selection())
+        ranges.append({range.top(), range.bottom()});
+    std::sort(ranges.begin(), ranges.end());
+    // Ranges of a selection may overlap; merge them so that every row counts once.
+    QList<QPair<int, int>> merged;
+    for (const auto &range : ranges) {
+        if (!merged.isEmpty() && range.first <= merged.last().second + 1)
+            merged.last().second = std::max(merged.last().second, range.second);
+        else
+            merged.append(range);
+    }
+    return merged;
+}
+
+int SortableListbox::selectionCount() const {
+    int count = 0;
+    for (const auto &range : selectedRowRanges())
+        count += range.second - range.first + 1;
+    return count;
+}
+
+int SortableListbox::selectedIndex() const {
+    const auto ranges = selectedRowRanges();
+    return ranges.isEmpty() ? -1 : ranges.first().first;
+}
+
+QList<int> SortableListbox::selectedRows() const {
+    QList<int> rows;
+    for (const auto &range : selectedRowRanges())
+        for (int row = range.first; row <= range.second; ++row)
+            rows.append(row);
+    return rows;
+}
+
+void SortableListbox::setSortedColumn(int column) {
+    m_sortedColumn = column;
+    m_headingIndex = column;
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(column,
+                                         Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void SortableListbox::setColumnWidthPercentages(const QList<int> &percentages) {
+    const int total = width();
+    for (int column = 0; column < percentages.size(); ++column)
+        setColumnWidth(column, total * percentages[column] / 100);
+}

@@ -1,0 +1,74 @@
+#include "gui/window/App.h"
+
+#include "core/platform/Platform.h"
+#include "gui/dialogs/AboutWindow.h"
+#include "gui/dialogs/GlobalModule.h"
+#include "gui/dialogs/Guarded.h"
+#include "gui/dialogs/WarnWindow.h"
+#include "gui/platform/EscapeKey.h"
+#include "gui/prefs/Prefs_Modul.h"
+#include "gui/window/CommandMenu.h"
+#include "gui/window/MainMenue.h"
+#include "gui/window/NeueKarteWindow.h"
+
+#include <QAction>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+// Exit status when the preferences cannot be set up: no window could carry the menu.
+static constexpr int NoPreferencesExitStatus = 1;
+
+App::App(int &argc, char **argv) : QApplication(argc, argv), m_menu(new MainMenue) {
+    setApplicationName(Platform::DisplayName());
+    setApplicationVersion(Platform::ShortVersion());
+    setQuitOnLastWindowClosed(false);
+    EscapeKey::Instance();
+
+    // Handlers are bound by item name, not by position.
+    connect(m_menu->findChild<QAction *>(u"AboutMenue"_s), &QAction::triggered, this,
+            &App::AboutMenue_Action);
+    connect(m_menu->findChild<QAction *>(u"FileQuit"_s), &QAction::triggered, this,
+            &App::FileQuit_Action);
+
+    // The application's open event: once the event loop runs.
+    QTimer::singleShot(0, this, &App::InitializeApplication);
+}
+
+App::~App() {
+    // The menu bar belongs to the main window once it is installed there.
+    if (m_menu && !m_menu->parent())
+        delete m_menu;
+    delete m_window;
+}
+
+void App::InitializeApplication() {
+    if (!Prefs_Modul::Prefs_Initialize()) {
+        exit(NoPreferencesExitStatus);
+        return;
+    }
+    Guarded(u"Exception in InitApp"_s, [this] {
+        m_window = new NeueKarteWindow;
+        m_window->setMenuBar(m_menu);
+        m_menu->addMenu(m_window->CommandsMenu);
+        m_window->show();
+        // The splash closes by itself; the About window asked for later stays until pressed.
+        AboutWindow::ShowShared()->CloseTimer->start();
+    });
+}
+
+void App::AboutMenue_Action() {
+    AboutWindow::ShowShared();
+}
+
+void App::FileQuit_Action() {
+    QuitConfirmation();
+}
+
+bool App::QuitConfirmation() {
+    WarnWindow::Ask(1, u"Really like to quit?"_s, u"Yes"_s, u"No"_s);
+    if (GlobalModule::WarnWindowResult != 1)
+        return false;
+    QCoreApplication::exit(0);
+    return true;
+}

@@ -1,0 +1,201 @@
+#include "gui/window/NeueKarteWindow.h"
+
+#include "core/table/AddressTableModel.h"
+#include "gui/dialogs/AboutWindow.h"
+#include "gui/dialogs/GlobalModule.h"
+#include "gui/dialogs/Guarded.h"
+#include "gui/dialogs/StatusBarWindow.h"
+#include "gui/dialogs/WarnWindow.h"
+#include "gui/table/SortableListbox.h"
+#include "gui/window/App.h"
+#include "gui/window/Pictures.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Distances the anchored controls keep to the content area's edges.
+constexpr int TableLeft = 18;
+constexpr int TableTop = 37;
+constexpr int TableRightMargin = 20;
+constexpr int TableBottomMargin = 68;
+constexpr int AboutLeft = 18;
+constexpr int AboutBottomMargin = 56; // top edge above the bottom edge
+constexpr int QuitRightMargin = 134;  // left edge from the right edge
+constexpr int QuitBottomMargin = 54;
+
+QToolButton *makeIconButton(QWidget *parent, const QRect &geometry, const QString &caption,
+                            const QPixmap &icon) {
+    auto *button = new QToolButton(parent);
+    button->setGeometry(geometry);
+    button->setText(caption);
+    if (!icon.isNull())
+        button->setIcon(icon);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    return button;
+}
+
+} // namespace
+
+NeueKarteWindow::NeueKarteWindow(QWidget *parent)
+    : QMainWindow(parent), m_content(new QWidget(this)) {
+    setWindowTitle(u"plotfinch"_s);
+    setCentralWidget(m_content);
+    m_content->setMinimumSize(DesignWidth, MinimumHeight);
+    m_content->installEventFilter(this);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    // An address list dropped on the window loads as "Choose File..." would load it.
+    setAcceptDrops(true);
+
+    ChooseFileBtn =
+        makeIconButton(m_content, {18, 9, 130, 22}, u"Choose File..."_s, Pictures::Ordner());
+    AdresslistBox = new SortableListbox(m_content);
+    AdresslistBox->setGeometry(18, 37, 892, 338);
+    GeodatenBtn = makeIconButton(m_content, {151, 9, 186, 22}, u"Fetch geocoordinates..."_s,
+                                 Pictures::erde());
+    SaveFileBtn =
+        makeIconButton(m_content, {642, 9, 131, 22}, u"Save tab-file..."_s, Pictures::Festplatte());
+    GeoSocket = new GeocodingEngine(this);
+    QuitBtn = new QPushButton(u"Quit"_s, m_content);
+    QuitBtn->setGeometry(796, 389, 114, 20);
+    QuitBtn->setAutoDefault(false);
+    GoogleBtn =
+        makeIconButton(m_content, {478, 9, 149, 22}, u"Show in browser"_s, Pictures::Lupe());
+    SaveKMLFileBtn =
+        makeIconButton(m_content, {776, 9, 134, 22}, u"Save kml-file..."_s, Pictures::Festplatte());
+    DeleteBtn =
+        makeIconButton(m_content, {340, 9, 135, 22}, u"Remove row(s)..."_s, Pictures::Trash2());
+    GeoSocketMarkierte = new GeocodingEngine(this);
+    AboutBtn = makeIconButton(m_content, {18, 387, 69, 22}, u"About"_s, Pictures::TrafficCone());
+
+    for (QToolButton *button : {GeodatenBtn, SaveFileBtn, GoogleBtn, SaveKMLFileBtn, DeleteBtn})
+        button->setEnabled(false);
+
+    connect(ChooseFileBtn, &QToolButton::clicked, this, &NeueKarteWindow::ChooseFileBtn_Action);
+    connect(GeodatenBtn, &QToolButton::clicked, this, &NeueKarteWindow::GeodatenBtn_Action);
+    connect(SaveFileBtn, &QToolButton::clicked, this, &NeueKarteWindow::SaveFileBtn_Action);
+    connect(SaveKMLFileBtn, &QToolButton::clicked, this, &NeueKarteWindow::SaveKMLFileBtn_Action);
+    connect(DeleteBtn, &QToolButton::clicked, this, &NeueKarteWindow::DeleteBtn_Action);
+    connect(QuitBtn, &QPushButton::clicked, this, &NeueKarteWindow::QuitBtn_Action);
+    connect(AboutBtn, &QToolButton::clicked, this, &NeueKarteWindow::AboutBtn_Action);
+    connect(AdresslistBox, &SortableListbox::selectionChangedByUser, this,
+            &NeueKarteWindow::AdresslistBox_Change);
+    p_ConnectGeoSocket(GeoSocket, &NeueKarteWindow::GeoSocket_PageReceived,
+                       &NeueKarteWindow::GeoSocket_Error);
+    p_ConnectGeoSocket(GeoSocketMarkierte, &NeueKarteWindow::GeoSocketMarkierte_PageReceived,
+                       &NeueKarteWindow::GeoSocketMarkierte_Error);
+    p_ShowGeodatenOutcomes();
+
+    // The open handlers of the controls.
+    AdresslistBox_Open();
+    GoogleBtn_Open();
+    p_SetUpKeyboard();
+    p_SetUpMapPage();
+
+    resize(DesignWidth, DesignHeight);
+}
+
+NeueKarteWindow::~NeueKarteWindow() = default;
+
+void NeueKarteWindow::AdresslistBox_Open() {
+    AdresslistBox->ColumnCount_SetValue(AddressRecord::ColumnCount);
+    const QString headings[] = {u"#"_s,    u"name"_s,    u"description"_s, u"street"_s,   u"zip"_s,
+                                u"city"_s, u"country"_s, u"latitude"_s,    u"longitude"_s};
+    for (int column = 0; column < AddressRecord::ColumnCount; ++column)
+        AdresslistBox->table()->setHeading(column, headings[column]);
+    AdresslistBox->setColumnWidthPercentages({5, 10, 20, 20, 5, 10, 10, 10, 10});
+    AdresslistBox->ColumnSortTypes[AddressRecord::Number] = SortableListbox::NumericSort;
+    AdresslistBox->ColumnSortTypes[AddressRecord::Latitude] = SortableListbox::NumericSort;
+    AdresslistBox->ColumnSortTypes[AddressRecord::Longitude] = SortableListbox::NumericSort;
+}
+
+void NeueKarteWindow::AdresslistBox_Change() {
+    const int selected = AdresslistBox->selectionCount();
+    DeleteBtn->setEnabled(selected >= 1);
+    GoogleBtn->setEnabled(selected == 1);
+}
+
+void NeueKarteWindow::enableRowButtons() {
+    const bool hasRows = AdresslistBox->rowCount() > 0;
+    for (QToolButton *button : {GeodatenBtn, SaveFileBtn, SaveKMLFileBtn})
+        button->setEnabled(hasRows);
+}
+
+void NeueKarteWindow::QuitBtn_Action() {
+    App::QuitConfirmation();
+}
+
+void NeueKarteWindow::GoogleBtn_Open() {
+    auto *menu = new QMenu(GoogleBtn);
+    const QString rows[] = {u"by address..."_s, u"by geocoordinates..."_s};
+    for (int row = 0; row < 2; ++row)
+        connect(menu->addAction(rows[row]), &QAction::triggered, this,
+                [this, row] { GoogleBtn_Action(row); });
+    GoogleBtn->setMenu(menu);
+    GoogleBtn->setPopupMode(QToolButton::InstantPopup);
+}
+
+void NeueKarteWindow::DeleteBtn_Action() {
+    Guarded(u"Exception in RemoveRows"_s, [this] {
+        const int rowCount = AdresslistBox->rowCount();
+        WarnWindow::Ask(1, u"Really remove selected rows?"_s, u"OK"_s, u"Abbrechen"_s);
+        if (GlobalModule::WarnWindowResult != 1)
+            return;
+        QList<int> rows;
+        for (int row = rowCount - 1; row >= 0; --row)
+            if (AdresslistBox->selected(row))
+                rows.append(row);
+        AdresslistBox->table()->removeRows(rows);
+        p_DropGeodatenOutcomesOfRemovedRows();
+        AdresslistBox_Change();
+    });
+}
+
+void NeueKarteWindow::AboutBtn_Action() {
+    AboutWindow::ShowShared()->CloseTimer->stop();
+}
+
+void NeueKarteWindow::showEvent(QShowEvent *event) {
+    if (!m_placed) {
+        // The menu bar lives inside the window: the content area below it gets the design size.
+        m_placed = true;
+        const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+        resize(DesignWidth, DesignHeight + menuHeight);
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    QMainWindow::showEvent(event);
+}
+
+void NeueKarteWindow::closeEvent(QCloseEvent *event) {
+    // Closing the window ends the application, so it asks first, like "Quit".
+    if (App::QuitConfirmation())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool NeueKarteWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_content && event->type() == QEvent::Resize)
+        placeAnchoredControls();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void NeueKarteWindow::placeAnchoredControls() {
+    const int w = m_content->width();
+    const int h = m_content->height();
+    AdresslistBox->setGeometry(TableLeft, TableTop, w - TableLeft - TableRightMargin,
+                               h - TableTop - TableBottomMargin);
+    AboutBtn->move(AboutLeft, h - AboutBottomMargin);
+    QuitBtn->move(w - QuitRightMargin, h - QuitBottomMargin);
+}

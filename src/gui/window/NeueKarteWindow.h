@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include "core/geo/GeocodingEngine.h"
+#include "core/geo/GeocodingSettings.h"
+#include "core/geo/RowOutcomes.h"
+
+class QPushButton;
+class QToolButton;
+class QAction;
+class CommandMenu;
+class SortableListbox;
+class StatusBarWindow;
+
+// The main window: the command buttons along the top, the address table, About and Quit.
+class NeueKarteWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int DesignWidth = 930;
+    static constexpr int DesignHeight = 443;
+    static constexpr int MinimumHeight = 192;
+
+    explicit NeueKarteWindow(QWidget *parent = nullptr);
+    ~NeueKarteWindow() override;
+
+    QToolButton *ChooseFileBtn;
+    SortableListbox *AdresslistBox;
+    QToolButton *GeodatenBtn;
+    QToolButton *SaveFileBtn;
+    GeocodingEngine *GeoSocket; // carries the runs over all rows
+    QPushButton *QuitBtn;
+    QToolButton *GoogleBtn;
+    QToolButton *SaveKMLFileBtn;
+    QToolButton *DeleteBtn;
+    GeocodingEngine *GeoSocketMarkierte; // carries the runs over the selected rows
+    QToolButton *AboutBtn;
+    // The command buttons' entries with their shortcuts; App puts it beside "File".
+    CommandMenu *CommandsMenu;
+    // "All rows on a map...": in the "Commands" menu and the popup of "Show in browser".
+    QAction *MapPageMenue;
+
+    // State of the geocoding run.
+    QPointer<StatusBarWindow> WWIn;
+    qint32 RetryCount = 0;
+    QList<qint32> MarkierteRows{0};
+
+    void ChooseFileBtn_Action();
+    void AdresslistBox_Open();
+    void AdresslistBox_Change();
+    void GeodatenBtn_Action();
+    void SaveFileBtn_Action();
+    void GeoSocket_PageReceived(const GeocodingRowResult &result);
+    void GeoSocket_Error(const GeocodingSummary &summary);
+    void QuitBtn_Action();
+    void GoogleBtn_Open();
+    void GoogleBtn_Action(int menuRow);
+    void SaveKMLFileBtn_Action();
+    void DeleteBtn_Action();
+    void GeoSocketMarkierte_PageReceived(const GeocodingRowResult &result);
+    void GeoSocketMarkierte_Error(const GeocodingSummary &summary);
+    void AboutBtn_Action();
+    // A double-click or Return on a row: that row in the browser, as "Show in browser" would.
+    void AdresslistBox_OpenRow(int row);
+    // Every row on one map: a page written to the cache folder and opened in the browser.
+    void MapPageMenue_Action();
+
+    static QString String_ReplaceUmlauteURLCode(const QString &text);
+
+    // What the last runs made of the rows, shown on their coordinate cells.
+    const RowOutcomes &rowOutcomes() const { return m_rowOutcomes; }
+
+    // Read access to the protected run state, for tests and the benchmark.
+    qint32 geodatenIndex() const { return GeodatenIndex; }
+    qint32 adressCount() const { return AdressCount; }
+    QString thisURL() const { return ThisURL; }
+
+protected:
+    qint32 GeodatenIndex = 0;
+    QString ThisURL;
+    qint32 AdressCount = 0;
+
+    void p_GeodatenGetNext();
+    void p_GeodatenGetNextMarkierte();
+
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    // Enables or disables the buttons that need rows, after "Choose File...".
+    void enableRowButtons();
+    // Whether a command may start now: no run, no sort and no modal window is up.
+    bool p_Idle() const;
+    // Shortcuts, the "Commands" menu, the Tab order and the keys that press buttons and open rows.
+    void p_SetUpKeyboard();
+    // The map page command, its places and its enabling.
+    void p_SetUpMapPage();
+    // "Choose File..." from the character-set question on, for a chosen or a dropped file.
+    void p_LoadAddressList(const QString &path);
+    void placeAnchoredControls();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    QWidget *m_content;
+    bool m_placed = false;
+
+    // The geocoding run in progress: the engine that carries it (from the progress window's start
+    // to the run's end), its id (0: none yet), the table's generation when it started, and whether
+    // the user asked to cancel it. What an engine reports for any other run, or after the table's
+    // rows changed, is not written.
+    GeocodingEngine *m_geocodingEngine = nullptr;
+    GeocodingEngine::RunId m_geocodingRunId = 0;
+    quint64 m_geocodingTableGeneration = 0;
+    bool m_geocodingCancelRequested = false;
+    QMetaObject::Connection m_escapeConnection;
+    RowOutcomes m_rowOutcomes;
+
+    static GeocodingSettings p_ReadGeocodingSettings();
+    // The coordinate cells show their row's outcome; a new list or a removal drops outcomes.
+    void p_ShowGeodatenOutcomes();
+    void p_DropGeodatenOutcomes();
+    void p_DropGeodatenOutcomesOfRemovedRows();
+    void p_ConnectGeoSocket(GeocodingEngine *socket,
+                            void (NeueKarteWindow::*pageReceived)(const GeocodingRowResult &),
+                            void (NeueKarteWindow::*error)(const GeocodingSummary &));
+    void p_GeodatenStart(GeocodingEngine *socket, qint32 maximum);
+    void p_GeodatenRun(const QList<qint32> &rows);
+    void p_GeodatenWrite(const GeocodingRowResult &result);
+    void p_GeodatenCancelRequested();
+    void p_GeodatenEnd(const GeocodingSummary &summary);
+    void p_GeodatenStop();
+};

@@ -1,0 +1,133 @@
+// The main window's file commands: "Choose File...", "Save tab-file..." and "Save kml-file...".
+
+#include "gui/window/NeueKarteWindow.h"
+
+#include "core/files/AddressListReader.h"
+#include "core/files/KmlWriter.h"
+#include "core/files/PlacemarkTableWriter.h"
+#include "core/files/SaveFile.h"
+#include "core/files/TableSave.h"
+#include "core/table/AddressTableModel.h"
+#include "gui/dialogs/GlobalModule.h"
+#include "gui/dialogs/Guarded.h"
+#include "gui/dialogs/WarnWindow.h"
+#include "gui/table/SortableListbox.h"
+
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+#include <optional>
+#include <stdexcept>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Writes the table through `write` (a writer of src/files) into a file the user names.
+void saveTable(NeueKarteWindow *window, const QString &suggestedName, TableSave::Writer write) {
+    const QString path = QFileDialog::getSaveFileName(window, QString(), suggestedName);
+    if (path.isEmpty())
+        return;
+    SaveFile file(path);
+    if (!TableSave::save(file, window->AdresslistBox->table()->records(), write))
+        throw std::runtime_error(file.errorString().toStdString());
+}
+
+// The one local file a drag carries, if it carries exactly that.
+std::optional<QString> droppedFile(const QDropEvent *event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return std::nullopt;
+    const QString path = urls.first().toLocalFile();
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    return path;
+}
+
+// Asks for the list's character set; none when the question was closed without an answer.
+std::optional<TextEncoding> askEncoding() {
+    WarnWindow::Ask(1,
+                    u"Please select textencoding to use."_s + u"\n"_s +
+                        u"[MacOSX≈UTF-8, Windows≈WinLatin1]"_s,
+                    u"UTF-8"_s, u"WinLatin1"_s, u"MacRoman"_s);
+    return AddressListReader::encodingForAnswer(GlobalModule::WarnWindowResult);
+}
+
+} // namespace
+
+void NeueKarteWindow::ChooseFileBtn_Action() {
+    const QString path = QFileDialog::getOpenFileName(this);
+    if (path.isEmpty())
+        enableRowButtons();
+    else
+        p_LoadAddressList(path);
+}
+
+void NeueKarteWindow::p_LoadAddressList(const QString &path) {
+    Guarded(u"Exception in ChooseFile, ReadFile"_s, [&] {
+        // The table keeps its rows until the whole file has been read: a question closed with
+        // Escape, a refused list or a file that cannot be read loses nothing.
+        for (;;) {
+            try {
+                AddressListReader::requireFile(path);
+                if (const std::optional<TextEncoding> encoding = askEncoding()) {
+                    AdresslistBox->table()->replaceRows(
+                        AddressListReader::readFile(path, *encoding));
+                    p_DropGeodatenOutcomes();
+                }
+                return;
+            } catch (const ImportRefusal &refusal) {
+                WarnWindow::Ask(1, refusal.text(), u"OK"_s);
+                // Text that is not UTF-8 is most likely in one of the other two sets: ask again.
+                if (refusal.kind() != ImportRefusal::Kind::InvalidUtf8)
+                    return;
+            }
+        }
+    });
+    // Whichever way the load ended, the table holds what it holds now.
+    enableRowButtons();
+}
+
+void NeueKarteWindow::dragEnterEvent(QDragEnterEvent *event) {
+    dragMoveEvent(event);
+}
+
+void NeueKarteWindow::dragMoveEvent(QDragMoveEvent *event) {
+    // The drag cursor refuses what a drop would not load.
+    if (p_Idle() && droppedFile(event) && (event->possibleActions() & Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void NeueKarteWindow::dropEvent(QDropEvent *event) {
+    const std::optional<QString> path = droppedFile(event);
+    if (!p_Idle() || !path) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // The question is asked from the event loop: the program the file came from waits for the
+    // drop to end, and a modal question inside it would keep that program waiting.
+    QTimer::singleShot(0, this, [this, file = *path] {
+        if (p_Idle())
+            p_LoadAddressList(file);
+    });
+}
+
+void NeueKarteWindow::SaveFileBtn_Action() {
+    Guarded(u"Exception in WriteMapFile"_s,
+            [this] { saveTable(this, u"placemarks(tab).tab"_s, PlacemarkTableWriter::write); });
+}
+
+void NeueKarteWindow::SaveKMLFileBtn_Action() {
+    Guarded(u"Exception in WriteMapFile"_s,
+            [this] { saveTable(this, u"placemarks(kml).kml"_s, KmlWriter::write); });
+}

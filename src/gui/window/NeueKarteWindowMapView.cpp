@@ -1,0 +1,141 @@
+#include "gui/window/NeueKarteWindow.h"
+
+#include "core/files/SaveFile.h"
+#include "core/geo/MapPage.h"
+#include "core/geo/MapViewUrl.h"
+#include "core/platform/Platform.h"
+#include "core/table/AddressTableModel.h"
+#include "gui/dialogs/Guarded.h"
+#include "gui/dialogs/WarnWindow.h"
+#include "gui/platform/OpenInBrowser.h"
+#include "gui/prefs/Prefs_Modul.h"
+#include "gui/table/SortableListbox.h"
+#include "gui/window/CommandMenu.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QUrl>
+
+#include <stdexcept>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+enum MenuRow { ByAddress = 0, ByGeocoordinates = 1 };
+
+// The map page of all rows, in the cache folder; each new page replaces the last.
+constexpr char16_t MapPageFileName[] = u"map.html";
+
+// A desktop that cannot hand the page on (no browser, no handler) fails the operation, so the
+// user learns why nothing opened.
+void openInBrowser(const QUrl &url) {
+    if (!Platform::OpenInBrowser(url))
+        throw std::runtime_error("OpenInBrowser");
+}
+
+} // namespace
+
+void NeueKarteWindow::GoogleBtn_Action(int menuRow) {
+    Guarded(u"Exception in ShowInBrowser"_s, [&] {
+        const int row = AdresslistBox->selectedIndex();
+        if (row < 0)
+            return;
+        const AddressTableModel *table = AdresslistBox->table();
+        const auto cell = [&](int column) { return table->cell(row, column); };
+        const auto mapService = [] {
+            const ServiceBase base = p_ReadGeocodingSettings().mapService;
+            // A setting that names no usable base fails the operation: nothing opens.
+            if (!base.valid)
+                throw std::invalid_argument("MapService");
+            return base;
+        };
+        switch (menuRow) {
+        case ByAddress:
+            if (!MapViewUrl::addressComplete(cell(AddressRecord::Street), cell(AddressRecord::Zip),
+                                             cell(AddressRecord::City))) {
+                WarnWindow::Ask(1, u"Address data is not complete."_s, u"Cancel"_s);
+                return;
+            }
+            openInBrowser(QUrl(MapViewUrl::byAddress(
+                mapService(), cell(AddressRecord::Street), cell(AddressRecord::Zip),
+                cell(AddressRecord::City), cell(AddressRecord::Country))));
+            return;
+        case ByGeocoordinates:
+            if (!MapViewUrl::geodataComplete(cell(AddressRecord::Latitude),
+                                             cell(AddressRecord::Longitude))) {
+                WarnWindow::Ask(1, u"Geodata is not complete."_s, u"Cancel"_s);
+                return;
+            }
+            openInBrowser(QUrl(MapViewUrl::byCoordinates(
+                mapService(), cell(AddressRecord::Latitude), cell(AddressRecord::Longitude))));
+            return;
+        default:
+            return;
+        }
+    });
+}
+
+void NeueKarteWindow::AdresslistBox_OpenRow(int row) {
+    // By address: every loaded row has one, while coordinates exist only after a fetch, and it is
+    // the popup's first row. Only the one selected row opens, as with the button itself.
+    if (p_Idle() && GoogleBtn->isEnabled() && row >= 0 && row == AdresslistBox->selectedIndex())
+        GoogleBtn_Action(ByAddress);
+}
+
+void NeueKarteWindow::p_SetUpMapPage() {
+    MapPageMenue =
+        CommandsMenu->addCommand(u"All rows on a map..."_s, QKeySequence(Qt::CTRL | Qt::Key_M),
+                                 [this] { MapPageMenue_Action(); });
+    MapPageMenue->setObjectName(u"MapPageMenue"_s);
+    GoogleBtn->menu()->addAction(MapPageMenue);
+    const auto enable = [this] { MapPageMenue->setEnabled(AdresslistBox->rowCount() > 0); };
+    const AddressTableModel *table = AdresslistBox->table();
+    connect(table, &QAbstractItemModel::modelReset, this, enable);
+    connect(table, &QAbstractItemModel::rowsInserted, this, enable);
+    connect(table, &QAbstractItemModel::rowsRemoved, this, enable);
+    enable();
+}
+
+void NeueKarteWindow::MapPageMenue_Action() {
+    Guarded(u"Exception in ShowInBrowser"_s, [this] {
+        const std::optional<QString> tiles = MapPage::tileTemplate(
+            Prefs_Modul::Prefs_GetValue(QString::fromUtf16(MapPage::TilesKey)));
+        if (!tiles) {
+            // The value itself is not repeated: a tile address may carry an access key.
+            WarnWindow::Ask(1,
+                            u"The preferences key MapTiles holds no usable tile address."_s +
+                                u"\n"_s +
+                                u"It takes an http:// or https:// address with {z}, {x} and {y}, "
+                                u"such as "_s +
+                                QString::fromUtf16(MapPage::DefaultTiles) + u"."_s,
+                            u"Cancel"_s);
+            return;
+        }
+        const MapPage::Library library =
+            MapPage::Library::read(QString::fromUtf16(MapPage::Library::Folder));
+        if (!library.missingFile.isEmpty()) {
+            WarnWindow::Ask(1,
+                            u"The map library Leaflet is not installed."_s + u"\n"_s +
+                                u"Missing: "_s + library.missingFile + u"\n"_s +
+                                u"Install the Debian package libjs-leaflet."_s,
+                            u"Cancel"_s);
+            return;
+        }
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (folder.isEmpty() || !QDir().mkpath(folder))
+            throw std::runtime_error("no cache folder");
+        // The page holds the whole table: only its owner may read it.
+        const QString path = QDir(folder).filePath(QString::fromUtf16(MapPageFileName));
+        SaveFile file(path, SaveFile::OwnerOnly);
+        MapPage::write(AdresslistBox->table()->records(),
+                       m_rowOutcomes.approximateRows(*AdresslistBox->table()), *tiles, library,
+                       [&file](QByteArrayView piece) { file.write(piece); });
+        if (!file.commit())
+            throw std::runtime_error(file.errorString().toStdString());
+        openInBrowser(QUrl::fromLocalFile(path));
+    });
+}

@@ -1,5 +1,0 @@
-#include "ui/GlobalModule.h"
-
-namespace GlobalModule {
-qint32 WarnWindowResult = 0;
-} // namespace GlobalModule

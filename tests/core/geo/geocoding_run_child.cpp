@@ -1,0 +1,28 @@
+// The child process of the test of a killed run: runs the geocoding engine over numbered rows
+// ("Street 0" ...) against a service, keeping the answers in a store, until the run ends or the
+// test kills it. Arguments: the service's base, the store file, the number of rows.
+#include "core/geo/GeocodingEngine.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+using namespace Qt::Literals::StringLiterals;
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 4)
+        return 2;
+    GeocodingSettings settings = GeocodingSettings::fromValues(arguments[1], {}, {}, {});
+    settings.answerStore = AnswerStoreSettings::fromValues(arguments[2], {});
+    QList<GeocodingRow> rows;
+    for (qint32 row = 0; row < arguments[3].toInt(); ++row)
+        rows.append({row, u"Street "_s + QString::number(row), u"1000"_s, u"Town"_s, u"Land"_s});
+    GeocodingEngine engine;
+    QObject::connect(
+        &engine, &GeocodingEngine::finished, &app, [](const GeocodingSummary &summary) {
+            QCoreApplication::exit(summary.end == GeocodingSummary::End::Finished ? 0 : 1);
+        });
+    engine.start(rows, settings);
+    return QCoreApplication::exec();
+}

@@ -1,0 +1,380 @@
+#include "core/geo/GeocodingRequest.h"
+#include "core/geo/GeocodingRun.h"
+#include "core/geo/GeocodingSettings.h"
+#include "core/geo/protocols/GeocodingProtocol.h"
+#include "core/geo/PublicOpenStreetMap.h"
+#include "support/GeocoderReplies.h"
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace GeocoderReplies;
+
+namespace {
+
+const QStringList WorkedAddress{u"Hauptstraße 5"_s, u"12345"_s, u"München"_s, u"Deutschland"_s};
+
+// A reply in one line, with only what it holds.
+QString describe(const GeocodingReply &reply) {
+    QString out;
+    switch (reply.kind) {
+    case GeocodingReply::Kind::Location:
+        out = u"location %1 %2"_s.arg(reply.latitude, reply.longitude);
+        break;
+    case GeocodingReply::Kind::NoLocation:
+        out = u"no location"_s;
+        break;
+    case GeocodingReply::Kind::Refusal:
+        out = u"refusal "_s + reply.status;
+        break;
+    case GeocodingReply::Kind::Unusable:
+        out = u"unusable HTTP %1"_s.arg(reply.httpStatus);
+        break;
+    }
+    if (reply.rateLimited)
+        out += u" rate-limited"_s;
+    if (reply.retryAfterSeconds != GeocodingReply::NoRetryAfter)
+        out += u" retry %1"_s.arg(reply.retryAfterSeconds);
+    for (const QString &detail : {reply.errorMessage, reply.formattedAddress, reply.locationType})
+        if (!detail.isEmpty())
+            out += u" | "_s + detail;
+    if (reply.partialMatch)
+        out += u" | partial"_s;
+    return out;
+}
+
+GeocodingReply read(const QString &protocol, int status, const QByteArray &retryAfter,
+                    const QByteArray &body) {
+    HttpClient::Headers headers{{"Content-Type", "application/json"}};
+    if (!retryAfter.isNull())
+        headers.append({"Retry-After", retryAfter});
+    return GeocodingProtocol::find(protocol)->readReply(status, headers, body);
+}
+
+} // namespace
+
+class TestGeocodingProtocols : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void requestUrls_data();
+    void requestUrls();
+    void protocolSettings_data();
+    void protocolSettings();
+    void replies_data();
+    void replies();
+    void jsonRefusalNotices_data();
+    void jsonRefusalNotices();
+    void publicOpenStreetMap_data();
+    void publicOpenStreetMap();
+};
+
+void TestGeocodingProtocols::requestUrls_data() {
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("cells"); // street, zip, city, country
+    QTest::addColumn<QString>("url");
+
+    const QString base = u"http://127.0.0.1:8080"_s;
+    QTest::newRow("nominatim, worked address")
+        << u"nominatim"_s << base << QString() << WorkedAddress
+        << base + u"/search?street=Hauptstra%C3%9Fe%205&postalcode=12345&city=M%C3%BCnchen"
+                  u"&country=Deutschland&format=jsonv2&limit=1"_s;
+    QTest::newRow("pelias, worked address")
+        << u"pelias"_s << base << QString() << WorkedAddress
+        << base + u"/v1/search/structured?address=Hauptstra%C3%9Fe%205&postalcode=12345"
+                  u"&locality=M%C3%BCnchen&country=Deutschland&size=1"_s;
+    QTest::newRow("nominatim, the public service by default")
+        << u"Nominatim"_s << QString() << QString() << WorkedAddress
+        << u"https://nominatim.openstreetmap.org/search?street=Hauptstra%C3%9Fe%205"
+           u"&postalcode=12345&city=M%C3%BCnchen&country=Deutschland&format=jsonv2&limit=1"_s;
+    QTest::newRow("nominatim, empty and blank cells left out")
+        << u"nominatim"_s << base << QString()
+        << QStringList{u" Am Markt 3 "_s, {}, u"Bonn"_s, u"  "_s}
+        << base + u"/search?street=Am%20Markt%203&city=Bonn&format=jsonv2&limit=1"_s;
+    QTest::newRow("pelias, empty zip")
+        << u"pelias"_s << base << QString() << QStringList{u"Am Markt 3"_s, {}, u"Bonn"_s, u"DE"_s}
+        << base + u"/v1/search/structured?address=Am%20Markt%203"
+                  u"&locality=Bonn&country=DE&size=1"_s;
+    QTest::newRow("nominatim, nothing to ask")
+        << u"nominatim"_s << base << QString() << QStringList{{}, {}, {}, {}}
+        << base + u"/search?format=jsonv2&limit=1"_s;
+    QTest::newRow("nominatim, & # + % = ? / cannot add or cut a parameter")
+        << u"nominatim"_s << base << QString()
+        << QStringList{u"Rue A & B #2"_s, u"1+1=2"_s, u"50%?/x"_s, u"limit=9&format=xml"_s}
+        << base + u"/search?street=Rue%20A%20%26%20B%20%232&postalcode=1%2B1%3D2"
+                  u"&city=50%25%3F%2Fx&country=limit%3D9%26format%3Dxml&format=jsonv2&limit=1"_s;
+    QTest::newRow("pelias, & # +")
+        << u"pelias"_s << base << QString() << QStringList{u"A & B"_s, u"#1"_s, u"C+D"_s, {}}
+        << base + u"/v1/search/structured?address=A%20%26%20B"
+                  u"&postalcode=%231&locality=C%2BD&size=1"_s;
+    QTest::newRow("pelias, non-ASCII as UTF-8")
+        << u"pelias"_s << base << QString()
+        << QStringList{u"Łąkowa 1"_s, u"00-950"_s, u"Łódź"_s, u"日本 \U0001F3E0"_s}
+        << base + u"/v1/search/structured?address=%C5%81%C4%85kowa%201&postalcode=00-950"
+                  u"&locality=%C5%81%C3%B3d%C5%BA&country=%E6%97%A5%E6%9C%AC%20%F0%9F%8F%A0"
+                  u"&size=1"_s;
+    QTest::newRow("nominatim, key last")
+        << u"nominatim"_s << base << u" pk.0123&x=1 "_s << QStringList{{}, {}, u"Bonn"_s, {}}
+        << base + u"/search?city=Bonn&format=jsonv2&limit=1&key=pk.0123%26x%3D1"_s;
+    QTest::newRow("pelias, api_key last")
+        << u"pelias"_s << base << u"ge-0123#4"_s << QStringList{{}, {}, u"Bonn"_s, {}}
+        << base + u"/v1/search/structured?locality=Bonn&size=1&api_key=ge-0123%234"_s;
+    QTest::newRow("nominatim, the base's own path kept")
+        << u"nominatim"_s << u"http://host:8080/nominatim/"_s << QString()
+        << QStringList{{}, {}, u"Bonn"_s, {}}
+        << u"http://host:8080/nominatim/search?city=Bonn&format=jsonv2&limit=1"_s;
+    QTest::newRow("pelias, the base's own path kept")
+        << u"pelias"_s << u"https://geo.example/pelias"_s << QString()
+        << QStringList{{}, {}, u"Bonn"_s, {}}
+        << u"https://geo.example/pelias/v1/search/structured?locality=Bonn&size=1"_s;
+    QTest::newRow("google by name, as without one")
+        << u" GOOGLE "_s << u"localhost:8080"_s << u"k"_s << WorkedAddress
+        << u"localhost:8080/maps/api/geocode/xml?address=Hauptstra%C3%9Fe+5,12345+M%C3%BCnchen,"
+           u"Deutschland&sensor=false&key=k"_s;
+}
+
+void TestGeocodingProtocols::requestUrls() {
+    QFETCH(QString, protocol);
+    QFETCH(QString, service);
+    QFETCH(QString, key);
+    QFETCH(QStringList, cells);
+    QFETCH(QString, url);
+    const GeocodingSettings settings =
+        GeocodingSettings::fromValues(service, key, {}, {}, protocol);
+    QVERIFY(GeocodingRun::settingsNotice(settings).isEmpty());
+
+    QCOMPARE(GeocodingRequest::url(settings, cells[0], cells[1], cells[2], cells[3]), url);
+    // The address's part of it: under the base, the same whatever the key, and without it.
+    const QString addressQuery =
+        GeocodingRequest::addressQuery(settings, cells[0], cells[1], cells[2], cells[3]);
+    QVERIFY(url.startsWith(settings.geocodingService.requestBase() + addressQuery));
+    const GeocodingSettings keyless = GeocodingSettings::fromValues(service, {}, {}, {}, protocol);
+    QCOMPARE(GeocodingRequest::url(keyless, cells[0], cells[1], cells[2], cells[3]),
+             keyless.geocodingService.requestBase() + addressQuery);
+}
+
+void TestGeocodingProtocols::protocolSettings_data() {
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("notice"); // empty: the run may start
+    QTest::addColumn<QString>("base");
+
+    QTest::newRow("none: google") << QString() << QString() << QString()
+                                  << u"https://maps.googleapis.com"_s;
+    QTest::newRow("nominatim without a service")
+        << u"nominatim"_s << QString() << QString() << u"https://nominatim.openstreetmap.org"_s;
+    QTest::newRow("nominatim with its own")
+        << u"nominatim"_s << u"http://127.0.0.1:8080/nominatim"_s << QString()
+        << u"http://127.0.0.1:8080/nominatim"_s;
+    QTest::newRow("pelias with a service")
+        << u"pelias"_s << u"geo.local:4000"_s << QString() << u"geo.local:4000"_s;
+    QTest::newRow("pelias without a service")
+        << u"pelias"_s << u" "_s
+        << u"A communication error occurred.\nThe pelias protocol has no service of its own: "
+           u"GeocodingService must be set to the base of the service to ask."_s
+        << QString();
+    QTest::newRow("unknown protocol")
+        << u"photon"_s << u"geo.local"_s
+        << u"A communication error occurred.\nGeocodingProtocol \"photon\" is none of google, "
+           u"nominatim, pelias."_s
+        << QString();
+    QTest::newRow("unusable base")
+        << u"nominatim"_s << u"ftp://geo.local"_s
+        << u"A communication error occurred.\nGeocodingService \"ftp://geo.local\" is not a host, "
+           u"host:port or http(s):// base."_s
+        << QString();
+}
+
+void TestGeocodingProtocols::protocolSettings() {
+    QFETCH(QString, protocol);
+    QFETCH(QString, service);
+    QFETCH(QString, notice);
+    QFETCH(QString, base);
+    const GeocodingSettings settings = GeocodingSettings::fromValues(service, {}, {}, {}, protocol);
+    QCOMPARE(GeocodingRun::settingsNotice(settings), notice);
+    if (notice.isEmpty())
+        QCOMPARE(settings.geocodingService.requestBase(), base);
+}
+
+void TestGeocodingProtocols::replies_data() {
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("retryAfter"); // null: no such header
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("reply"); // as describe() gives it
+
+    const QByteArray none;
+    const QString notJson = u"unusable HTTP 200 | The reply was not the JSON that a %1 service "
+                            u"answers."_s;
+
+    // OpenStreetMap's search
+    QTest::newRow("nominatim found")
+        << u"nominatim"_s << 200 << none
+        << nominatim({nominatimPlace(R"("48.1371079")", R"("11.5753822")")})
+        << u"location 48.1371079 11.5753822 | 5, Hauptstraße, München | ROOFTOP"_s;
+    QTest::newRow("nominatim several: the first")
+        << u"nominatim"_s << 200 << none
+        << nominatim({nominatimPlace(R"(" 52.5 ")", R"("13.4")", "26", "Hauptstraße, Berlin"),
+                      nominatimPlace(R"("48.1")", R"("11.5")")})
+        << u"location 52.5 13.4 | Hauptstraße, Berlin | GEOMETRIC_CENTER"_s;
+    QTest::newRow("nominatim a town, numbers for coordinates")
+        << u"nominatim"_s << 200 << none
+        << nominatim({nominatimPlace("50.7", "-7.0e-1", "16", "Bonn")})
+        << u"location 50.7 -0.7 | Bonn | APPROXIMATE"_s;
+    QTest::newRow("nominatim zero")
+        << u"nominatim"_s << 200 << none << nominatim({nominatimPlace(R"("0")", R"("11.5")")})
+        << u"location 0 11.5 | 5, Hauptstraße, München | ROOFTOP"_s;
+    QTest::newRow("nominatim empty")
+        << u"nominatim"_s << 200 << none << QByteArray("[]") << u"no location"_s;
+    QTest::newRow("nominatim error object")
+        << u"nominatim"_s << 400 << none
+        << QByteArray(R"({"error":{"code":400,"message":"Nominatim needs a query."}})")
+        << u"no location | Nominatim needs a query."_s;
+    QTest::newRow("nominatim host's not found")
+        << u"nominatim"_s << 404 << none << QByteArray(R"({"error":"Unable to geocode"})")
+        << u"no location | Unable to geocode"_s;
+    QTest::newRow("nominatim malformed JSON")
+        << u"nominatim"_s << 200 << none << QByteArray(R"([{"lat":"48.1",)")
+        << notJson.arg(u"nominatim"_s);
+    QTest::newRow("nominatim an HTML page")
+        << u"nominatim"_s << 200 << none << QByteArray("<html><body>Search</body></html>")
+        << notJson.arg(u"nominatim"_s);
+    QTest::newRow("nominatim other JSON")
+        << u"nominatim"_s << 200 << none << QByteArray(R"({"features":[]})")
+        << notJson.arg(u"nominatim"_s);
+    QTest::newRow("nominatim an error page")
+        << u"nominatim"_s << 502 << none << QByteArray("Bad gateway") << u"unusable HTTP 502"_s;
+    QTest::newRow("nominatim key refused")
+        << u"nominatim"_s << 401 << none << QByteArray(R"({"error":"Invalid key"})")
+        << u"refusal HTTP 401 | Invalid key"_s;
+    QTest::newRow("nominatim blocked, HTML")
+        << u"nominatim"_s << 403 << none << QByteArray("<html>Access blocked</html>")
+        << u"refusal HTTP 403"_s;
+    QTest::newRow("nominatim 429 with Retry-After")
+        << u"nominatim"_s << 429 << QByteArray(" 30 ")
+        << QByteArray(R"({"error":"Rate Limited Second"})")
+        << u"refusal HTTP 429 rate-limited retry 30 | Rate Limited Second"_s;
+    QTest::newRow("nominatim 429, Retry-After a date")
+        << u"nominatim"_s << 429 << QByteArray("Wed, 21 Oct 2026 07:28:00 GMT") << QByteArray()
+        << u"refusal HTTP 429 rate-limited"_s;
+    QTest::newRow("nominatim 503")
+        << u"nominatim"_s << 503 << none << QByteArray() << u"refusal HTTP 503 rate-limited"_s;
+
+    // The Elasticsearch-based one: GeoJSON, longitude first
+    QTest::newRow("pelias found")
+        << u"pelias"_s << 200 << none << pelias({peliasFeature("11.5753822", "48.1371079")})
+        << u"location 48.1371079 11.5753822 | Hauptstraße 5, München, Germany | ROOFTOP"_s;
+    QTest::newRow("pelias several: the first, a fallback")
+        << u"pelias"_s << 200 << none
+        << pelias({peliasFeature("13.4", "52.52", "locality", "fallback", "Berlin, Germany"),
+                   peliasFeature("11.5", "48.1")})
+        << u"location 52.52 13.4 | Berlin, Germany | APPROXIMATE | partial"_s;
+    QTest::newRow("pelias interpolated street number")
+        << u"pelias"_s << 200 << none
+        << pelias({peliasFeature("-0.000001", "51.4778", "address", "interpolated", "Blackheath")})
+        << u"location 51.4778 -0.000001 | Blackheath | RANGE_INTERPOLATED"_s;
+    QTest::newRow("pelias a street")
+        << u"pelias"_s << 200 << none << pelias({peliasFeature("7.1", "50.73", "street")})
+        << u"location 50.73 7.1 | Hauptstraße 5, München, Germany | "
+           u"GEOMETRIC_CENTER"_s;
+    QTest::newRow("pelias zero, whatever its sign")
+        << u"pelias"_s << 200 << none << pelias({peliasFeature("-0.0", "0")})
+        << u"location 0 0 | Hauptstraße 5, München, Germany | ROOFTOP"_s;
+    QTest::newRow("pelias empty") << u"pelias"_s << 200 << none << pelias({}) << u"no location"_s;
+    QTest::newRow("pelias errors")
+        << u"pelias"_s << 400 << none
+        << QByteArray(R"({"geocoding":{"errors":["postalcode can not be used by itself",)"
+                      R"("one more"]},"type":"FeatureCollection","features":[]})")
+        << u"no location | postalcode can not be used by itself; one more"_s;
+    QTest::newRow("pelias malformed JSON")
+        << u"pelias"_s << 200 << none << QByteArray(R"({"features":[{"geometry":)")
+        << notJson.arg(u"pelias"_s);
+    QTest::newRow("pelias a result list of another kind")
+        << u"pelias"_s << 200 << none << nominatim({nominatimPlace("1", "2")})
+        << notJson.arg(u"pelias"_s);
+    QTest::newRow("pelias key refused")
+        << u"pelias"_s << 403 << none
+        << QByteArray(R"({"geocoding":{"errors":["invalid api_key"]},"features":[]})")
+        << u"refusal HTTP 403 | invalid api_key"_s;
+    QTest::newRow("pelias 429 with Retry-After beyond a day")
+        << u"pelias"_s << 429 << QByteArray("99999999999999999999999") << QByteArray("slow down")
+        << u"refusal HTTP 429 rate-limited retry 86400"_s;
+    QTest::newRow("pelias 503 with Retry-After")
+        << u"pelias"_s << 503 << QByteArray("0") << QByteArray()
+        << u"refusal HTTP 503 rate-limited retry 0"_s;
+
+    // The XML interface: the same replies as before, with what they tell about the result
+    QTest::newRow("google found, with its details")
+        << u"google"_s << 200 << none
+        << QByteArray("<GeocodeResponse><status>OK</status><result><formatted_address>Am Markt "
+                      "3, 53111 Bonn &amp; Umgebung</formatted_address><geometry><location><lat>"
+                      "50.7</lat><lng>7.1</lng></location><location_type>RANGE_INTERPOLATED"
+                      "</location_type></geometry><partial_match>true</partial_match></result>"
+                      "</GeocodeResponse>")
+        << u"location 50.7 7.1 | Am Markt 3, 53111 Bonn & Umgebung | RANGE_INTERPOLATED | "
+           u"partial"_s;
+    QTest::newRow("google over the rate, with Retry-After")
+        << u"google"_s << 200 << QByteArray("5")
+        << statusOnly("OVER_QUERY_LIMIT", "You have exceeded your rate-limit.")
+        << u"refusal OVER_QUERY_LIMIT rate-limited retry 5 | You have exceeded your rate-limit."_s;
+    QTest::newRow("google a daily limit is no rate limit")
+        << u"google"_s << 200 << QByteArray("5") << statusOnly("OVER_DAILY_LIMIT")
+        << u"refusal OVER_DAILY_LIMIT"_s;
+    QTest::newRow("google 503 stays an error page")
+        << u"google"_s << 503 << QByteArray("5") << QByteArray() << u"unusable HTTP 503"_s;
+}
+
+void TestGeocodingProtocols::replies() {
+    QFETCH(QString, protocol);
+    QFETCH(int, status);
+    QFETCH(QByteArray, retryAfter);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, reply);
+    QCOMPARE(describe(read(protocol, status, retryAfter, body)), reply);
+}
+
+void TestGeocodingProtocols::jsonRefusalNotices_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("rate limit, the service's message")
+        << 429 << QByteArray(R"({"error":"Rate Limited Second"})")
+        << u"A communication error occurred.\nHTTP 429: Rate Limited Second"_s;
+    QTest::newRow("key refused, echoing the key")
+        << 401 << QByteArray(R"({"error":"Invalid key pk.SECRET-0123"})")
+        << u"A communication error occurred.\nHTTP 401: Invalid key …"_s;
+    QTest::newRow("no message") << 503 << QByteArray()
+                                << u"A communication error occurred.\nHTTP 503"_s;
+}
+
+void TestGeocodingProtocols::jsonRefusalNotices() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, notice);
+    const GeocodingReply reply = read(u"nominatim"_s, status, {}, body);
+    QCOMPARE(GeocodingRun::onReply(reply, 0, false).run, GeocodingRun::ReplyEffect::Run::Refused);
+    QCOMPARE(GeocodingRun::refusalNotice(reply, u"pk.SECRET-0123"_s), notice);
+}
+
+void TestGeocodingProtocols::publicOpenStreetMap_data() {
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<bool>("isPublic");
+
+    QTest::newRow("its base") << u"https://nominatim.openstreetmap.org"_s << true;
+    QTest::newRow("any scheme, port, letter case or root dot")
+        << u"NOMINATIM.openstreetmap.org.:80/x"_s << true;
+    QTest::newRow("one's own") << u"http://127.0.0.1:8080/nominatim"_s << false;
+    QTest::newRow("a name that only ends like it")
+        << u"https://my-nominatim.openstreetmap.org.example"_s << false;
+}
+
+void TestGeocodingProtocols::publicOpenStreetMap() {
+    QFETCH(QString, service);
+    QFETCH(bool, isPublic);
+    QCOMPARE(PublicOpenStreetMap::isService(ServiceBase::parse(service)), isPublic);
+}
+
+QTEST_GUILESS_MAIN(TestGeocodingProtocols)
+#include "tst_geocodingprotocols.moc"
