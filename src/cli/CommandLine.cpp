@@ -125,8 +125,8 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
                 return refuse(u"--rows: "_s + error);
         }
         job.onlyMissing = parser.isSet(options.onlyMissing);
-        job.quiet = parser.isSet(options.quiet);
     }
+    job.quiet = parser.isSet(options.quiet);
     return job;
 }
 
@@ -146,6 +146,7 @@ int runCommand(QStringView command, const QStringList &arguments) {
         parser.setApplicationDescription(
             u"Saves an address list as a placemark table or a KML document, without the "
             "network."_s);
+        parser.addOption(options.quiet);
     }
     if (!parser.parse(arguments))
         return usageError(command.toString(), parser.errorText());
