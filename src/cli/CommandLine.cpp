@@ -5,6 +5,7 @@
 #include "cli/Job.h"
 #include "cli/TableFiles.h"
 #include "core/net/ApplicationIdentity.h"
+#include "core/platform/Translations.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -224,6 +225,7 @@ int run(int argc, char **argv) {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(ApplicationIdentity::Name.toString());
     QCoreApplication::setApplicationVersion(ApplicationIdentity::version());
+    Translations::install();
     try {
         return dispatch(QCoreApplication::arguments());
     } catch (const std::exception &error) {
