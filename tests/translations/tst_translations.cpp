@@ -24,7 +24,7 @@ QStringList unfinished(QIODevice &file) {
         } else if (xml.name() == u"source") {
             source = xml.readElementText();
         } else if (xml.name() == u"translation") {
-            const bool open = xml.attributes().value(u"type") == u"unfinished";
+            const bool open = xml.attributes().value(u"type"_s) == u"unfinished";
             const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
             if (open || text.trimmed().isEmpty())
                 missing.append(context + u": "_s + source);

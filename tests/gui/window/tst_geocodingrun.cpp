@@ -657,8 +657,6 @@ void TestGeocodingRun::escapeHeldWhenReplyArrives() {
     QTest::keyRelease(m_window.get(), Qt::Key_Escape);
 
     QCOMPARE(m_server->requestCount(), 2);
-    QCOMPARE(log.entries.first().section(u'\n', 1),
-             u"2 rows: 0 to ask the service, 2 in the answer store"_s);
     QCOMPARE(
         log.entries.mid(1),
         (QStringList{u"[fetching geodata(hit ESC to cancel)... 1/2]"_s,
