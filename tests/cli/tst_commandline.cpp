@@ -110,6 +110,7 @@ private Q_SLOTS:
     void refusedRunSavesTheRowsDone();
     void dryRunSendsNothing();
     void dailyLimitStopsTheRun();
+    void germanHelpAndSummary();
     void badUsage_data();
     void badUsage();
     void refusedList_data();
@@ -130,6 +131,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<TestHttpServer> m_server;
+    QString m_language = u"en"_s; // the child's LANGUAGE
 };
 
 void TestCommandLine::init() {
@@ -140,6 +142,7 @@ void TestCommandLine::init() {
 }
 
 void TestCommandLine::cleanup() {
+    m_language = u"en"_s;
     m_server.reset();
     m_home.reset();
 }
@@ -166,6 +169,7 @@ Run TestCommandLine::run(const QStringList &arguments,
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
         environment.remove(name);
+    environment.insert(u"LANGUAGE"_s, m_language);
     environment.insert(u"HOME"_s, m_home->path());
     environment.insert(u"XDG_CONFIG_HOME"_s, path(u"config"_s));
     environment.insert(u"XDG_CACHE_HOME"_s, path(u"cache"_s));
@@ -517,6 +521,26 @@ void TestCommandLine::dailyLimitStopsTheRun() {
 
     QCOMPARE(second.status, CommandLine::WorkFailed);
     QCOMPARE(m_server->requestCount(), 2);
+}
+
+// Under LANGUAGE=de the help, the run's summary and the day's limit are German; the files
+// written are the same bytes.
+void TestCommandLine::germanHelpAndSummary() {
+    m_language = u"de"_s;
+    const Run help = run({u"--help"_s});
+    QVERIFY2(QString::fromUtf8(help.out).contains(u"Adresslisten"_s), help.out.constData());
+
+    const QByteArray input = list(3);
+    writeFile(u"list.tab"_s, input);
+    m_server->setResponder([](const TestHttpServer::Request &request) {
+        const int row = rowOf(request);
+        return Response::page(location(latitudeOf(row), longitudeOf(row)));
+    });
+    const Run result = run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s});
+
+    QCOMPARE(result.status, CommandLine::Success);
+    QVERIFY2(result.err.contains("\n3 Zeilen: 3 gefunden, "), result.err.constData());
+    QCOMPARE(readFile(u"out.tab"_s), PlacemarkTableWriter::text(rowsAfter(input, {1, 2, 3})));
 }
 
 void TestCommandLine::badUsage_data() {
