@@ -637,6 +637,22 @@ Speichern Sie sie als tabulatorgetrennten Text und laden Sie diesen.</translatio
             <source>The run stopped: today's requests could not be counted in %1 (%2), so the limit set in the preferences (MaxRequestsPerDay) could not be kept.</source>
             <translation>Der Abruf wurde beendet: Die heutigen Anfragen ließen sich in %1 nicht zählen (%2), daher war die Grenze aus den Einstellungen (MaxRequestsPerDay) nicht einzuhalten.</translation>
         </message>
+        <message>
+            <source>The run stopped at the limit of 1 request a day set in the preferences (MaxRequestsPerDay).</source>
+            <translation>Der Abruf wurde an der in den Einstellungen festgelegten Grenze von 1 Anfrage am Tag beendet (MaxRequestsPerDay).</translation>
+        </message>
+        <message>
+            <source>The run stopped at the limit of 1 request a run set in the preferences (MaxRequestsPerRun).</source>
+            <translation>Der Abruf wurde an der in den Einstellungen festgelegten Grenze von 1 Anfrage pro Abruf beendet (MaxRequestsPerRun).</translation>
+        </message>
+        <message>
+            <source>The run stopped at the limit of %L1 requests a day set in the preferences (MaxRequestsPerDay).</source>
+            <translation>Der Abruf wurde an der in den Einstellungen festgelegten Grenze von %L1 Anfragen am Tag beendet (MaxRequestsPerDay).</translation>
+        </message>
+        <message>
+            <source>The run stopped at the limit of %L1 requests a run set in the preferences (MaxRequestsPerRun).</source>
+            <translation>Der Abruf wurde an der in den Einstellungen festgelegten Grenze von %L1 Anfragen pro Abruf beendet (MaxRequestsPerRun).</translation>
+        </message>
     </context>
     <context>
         <name>RowRanges</name>

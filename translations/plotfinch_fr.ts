@@ -637,6 +637,22 @@ Enregistrez-la en texte séparé par des tabulations et chargez celui-ci.</trans
             <source>The run stopped: today's requests could not be counted in %1 (%2), so the limit set in the preferences (MaxRequestsPerDay) could not be kept.</source>
             <translation>Le traitement s'est arrêté : les requêtes du jour n'ont pas pu être comptées dans %1 (%2), la limite fixée dans les préférences (MaxRequestsPerDay) ne pouvait donc pas être respectée.</translation>
         </message>
+        <message>
+            <source>The run stopped at the limit of 1 request a day set in the preferences (MaxRequestsPerDay).</source>
+            <translation>Le traitement s'est arrêté à la limite d'une requête par jour fixée dans les préférences (MaxRequestsPerDay).</translation>
+        </message>
+        <message>
+            <source>The run stopped at the limit of 1 request a run set in the preferences (MaxRequestsPerRun).</source>
+            <translation>Le traitement s'est arrêté à la limite d'une requête par traitement fixée dans les préférences (MaxRequestsPerRun).</translation>
+        </message>
+        <message>
+            <source>The run stopped at the limit of %L1 requests a day set in the preferences (MaxRequestsPerDay).</source>
+            <translation>Le traitement s'est arrêté à la limite de %L1 requêtes par jour fixée dans les préférences (MaxRequestsPerDay).</translation>
+        </message>
+        <message>
+            <source>The run stopped at the limit of %L1 requests a run set in the preferences (MaxRequestsPerRun).</source>
+            <translation>Le traitement s'est arrêté à la limite de %L1 requêtes par traitement fixée dans les préférences (MaxRequestsPerRun).</translation>
+        </message>
     </context>
     <context>
         <name>RowRanges</name>

@@ -45,13 +45,21 @@ QString RequestBudget::limitNotice(qint64 limit, bool perDay) {
         return QCoreApplication::translate("RequestBudget", source);
     };
     if (limit == 1)
-        return perDay ? text("The run stopped at the limit of 1 request a day set in the "
-                             "preferences (MaxRequestsPerDay).")
-                      : text("The run stopped at the limit of 1 request a run set in the "
-                             "preferences (MaxRequestsPerRun).");
-    return (perDay ? text("The run stopped at the limit of %L1 requests a day set in the "
-                          "preferences (MaxRequestsPerDay).")
-                   : text("The run stopped at the limit of %L1 requests a run set in the "
-                          "preferences (MaxRequestsPerRun)."))
+        return perDay ? text(QT_TRANSLATE_NOOP(
+                            "RequestBudget",
+                            "The run stopped at the limit of 1 request a day set in the "
+                            "preferences (MaxRequestsPerDay)."))
+                      : text(QT_TRANSLATE_NOOP(
+                            "RequestBudget",
+                            "The run stopped at the limit of 1 request a run set in the "
+                            "preferences (MaxRequestsPerRun)."));
+    return (perDay ? text(QT_TRANSLATE_NOOP(
+                         "RequestBudget",
+                         "The run stopped at the limit of %L1 requests a day set in the "
+                         "preferences (MaxRequestsPerDay)."))
+                   : text(QT_TRANSLATE_NOOP(
+                         "RequestBudget",
+                         "The run stopped at the limit of %L1 requests a run set in the "
+                         "preferences (MaxRequestsPerRun).")))
         .arg(limit);
 }

@@ -1,6 +1,8 @@
 #include "core/geo/RequestBudget.h"
+#include "core/table/AddressTableModel.h"
 #include "gui/dialogs/AboutWindow.h"
 #include "gui/prefs/Prefs_Modul.h"
+#include "gui/table/SortableListbox.h"
 #include "gui/window/App.h"
 #include "gui/window/MainMenue.h"
 #include "gui/window/NeueKarteWindow.h"
