@@ -501,7 +501,7 @@ Speichern Sie sie als tabulatorgetrennten Text und laden Sie diesen.</translatio
         </message>
         <message>
             <source>Save tab-file...</source>
-            <translation>Tab-Datei speichern...</translation>
+            <translation>Tab speichern...</translation>
         </message>
         <message>
             <source>Quit</source>
@@ -513,7 +513,7 @@ Speichern Sie sie als tabulatorgetrennten Text und laden Sie diesen.</translatio
         </message>
         <message>
             <source>Save kml-file...</source>
-            <translation>KML-Datei speichern...</translation>
+            <translation>KML speichern...</translation>
         </message>
         <message>
             <source>Remove row(s)...</source>

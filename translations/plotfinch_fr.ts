@@ -9,7 +9,7 @@
         </message>
         <message>
             <source>About</source>
-            <translation>À propos</translation>
+            <translation>Infos</translation>
         </message>
     </context>
     <context>
@@ -134,7 +134,7 @@
         </message>
         <message>
             <source>Geocodes the rows of an address list as the window's "Fetch geocoordinates..." does (the same preferences file and answer store), then saves the list. Ctrl+C cancels and saves the rows done so far.</source>
-            <translation>Géocode les lignes d'une liste d'adresses comme « Obtenir les coordonnées... » dans la fenêtre (mêmes préférences, même cache des réponses), puis enregistre la liste. Ctrl+C annule et enregistre les lignes déjà traitées.</translation>
+            <translation>Géocode les lignes d'une liste d'adresses comme « Géocoder... » dans la fenêtre (mêmes préférences, même cache des réponses), puis enregistre la liste. Ctrl+C annule et enregistre les lignes déjà traitées.</translation>
         </message>
         <message>
             <source>Saves an address list as a placemark table or a KML document, without the network.</source>
@@ -493,15 +493,15 @@ Enregistrez-la en texte séparé par des tabulations et chargez celui-ci.</trans
         <name>NeueKarteWindow</name>
         <message>
             <source>Choose File...</source>
-            <translation>Choisir un fichier...</translation>
+            <translation>Ouvrir...</translation>
         </message>
         <message>
             <source>Fetch geocoordinates...</source>
-            <translation>Obtenir les coordonnées...</translation>
+            <translation>Géocoder...</translation>
         </message>
         <message>
             <source>Save tab-file...</source>
-            <translation>Enregistrer (tab)...</translation>
+            <translation>Exporter tab...</translation>
         </message>
         <message>
             <source>Quit</source>
@@ -509,19 +509,19 @@ Enregistrez-la en texte séparé par des tabulations et chargez celui-ci.</trans
         </message>
         <message>
             <source>Show in browser</source>
-            <translation>Voir dans le navigateur</translation>
+            <translation>Dans le navigateur</translation>
         </message>
         <message>
             <source>Save kml-file...</source>
-            <translation>Enregistrer (kml)...</translation>
+            <translation>Exporter KML...</translation>
         </message>
         <message>
             <source>Remove row(s)...</source>
-            <translation>Supprimer des lignes...</translation>
+            <translation>Supprimer...</translation>
         </message>
         <message>
             <source>About</source>
-            <translation>À propos</translation>
+            <translation>Infos</translation>
         </message>
         <message>
             <source>by address...</source>

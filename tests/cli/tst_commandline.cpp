@@ -125,6 +125,8 @@ private:
     QByteArray readFile(const QString &name) const;
     // The preferences file of the window, in the child's home: the test server as the service.
     void writePreferences(const QByteArray &more = {}) const;
+    // The server answers each row with its coordinates.
+    void answerEveryRow() const;
     // Runs plotfinch with `arguments` in its home; `whileRunning` gets the child once started.
     Run run(const QStringList &arguments,
             const std::function<void(QProcess &)> &whileRunning = {}) const;
@@ -162,6 +164,13 @@ QByteArray TestCommandLine::readFile(const QString &name) const {
 void TestCommandLine::writePreferences(const QByteArray &more) const {
     writeFile(u"config/plotfinchPrefs.txt"_s,
               "GeocodingService\thttp://" + m_server->hostAndPort().toUtf8() + '\n' + more);
+}
+
+void TestCommandLine::answerEveryRow() const {
+    m_server->setResponder([](const TestHttpServer::Request &request) {
+        const int row = rowOf(request);
+        return Response::page(location(latitudeOf(row), longitudeOf(row)));
+    });
 }
 
 Run TestCommandLine::run(const QStringList &arguments,
@@ -501,10 +510,7 @@ void TestCommandLine::dailyLimitStopsTheRun() {
     writePreferences("MaxRequestsPerDay\t2\n");
     const QByteArray input = list(3);
     writeFile(u"list.tab"_s, input);
-    m_server->setResponder([](const TestHttpServer::Request &request) {
-        const int row = rowOf(request);
-        return Response::page(location(latitudeOf(row), longitudeOf(row)));
-    });
+    answerEveryRow();
 
     const Run first = run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s});
 
@@ -523,8 +529,8 @@ void TestCommandLine::dailyLimitStopsTheRun() {
     QCOMPARE(m_server->requestCount(), 2);
 }
 
-// Under LANGUAGE=de the help, the run's summary and the day's limit are German; the files
-// written are the same bytes.
+// Under LANGUAGE=de the help and the run's summary are German; the file written is the same
+// bytes.
 void TestCommandLine::germanHelpAndSummary() {
     m_language = u"de"_s;
     const Run help = run({u"--help"_s});
@@ -532,10 +538,7 @@ void TestCommandLine::germanHelpAndSummary() {
 
     const QByteArray input = list(3);
     writeFile(u"list.tab"_s, input);
-    m_server->setResponder([](const TestHttpServer::Request &request) {
-        const int row = rowOf(request);
-        return Response::page(location(latitudeOf(row), longitudeOf(row)));
-    });
+    answerEveryRow();
     const Run result = run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s});
 
     QCOMPARE(result.status, CommandLine::Success);

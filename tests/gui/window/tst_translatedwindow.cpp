@@ -45,7 +45,7 @@ Expected expected(const QByteArray &language) {
                 u"Der Abruf wurde an der in den Einstellungen festgelegten Grenze von 2.500 "
                 "Anfragen am Tag beendet (MaxRequestsPerDay)."_s};
     return {u"Fichier"_s,
-            u"Choisir un fichier..."_s,
+            u"Ouvrir..."_s,
             u"Obtenir les coordonnées maintenant\u00a0?\n1 ligne\u00a0: 1 à demander au service, "
             "0 dans le cache des réponses"_s,
             u"Toutes"_s,
