@@ -37,7 +37,7 @@ public:
 
 private:
     QString state(qint64 elapsedMs) const;
-    QString amount(double units) const;
+    QString amount(double bytes) const;
     void draw(qint64 elapsedMs);
 
     qint64 m_total;

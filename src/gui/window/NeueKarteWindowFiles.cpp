@@ -35,7 +35,7 @@ void saveTable(NeueKarteWindow *window, const QString &suggestedName, TableSave:
     if (path.isEmpty())
         return;
     SaveFile file(path);
-    StepProgressWindow progress(u"saving file(hit ESC to cancel)..."_s);
+    StepProgressWindow progress(NeueKarteWindow::tr("saving file(hit ESC to cancel)..."));
     try {
         if (!TableSave::save(file, window->AdresslistBox->table()->records(), write,
                              progress.progress()))
@@ -58,7 +58,7 @@ std::optional<QString> droppedFile(const QDropEvent *event) {
 // Asks for the list's character set; none when the question was closed without an answer.
 std::optional<TextEncoding> askEncoding() {
     WarnWindow::Ask(1,
-                    u"Please select textencoding to use."_s + u"\n"_s +
+                    NeueKarteWindow::tr("Please select textencoding to use.") + u"\n"_s +
                         u"[MacOSX≈UTF-8, Windows≈WinLatin1]"_s,
                     u"UTF-8"_s, u"WinLatin1"_s, u"MacRoman"_s);
     return AddressListReader::encodingForAnswer(GlobalModule::WarnWindowResult);
@@ -82,7 +82,7 @@ void NeueKarteWindow::p_LoadAddressList(const QString &path) {
             try {
                 AddressListReader::requireFile(path);
                 if (const std::optional<TextEncoding> encoding = askEncoding()) {
-                    StepProgressWindow progress(u"reading address list(hit ESC to cancel)..."_s);
+                    StepProgressWindow progress(tr("reading address list(hit ESC to cancel)..."));
                     AdresslistBox->table()->replaceRows(
                         AddressListReader::readFile(path, *encoding, progress.progress()));
                     p_DropGeodatenOutcomes();
