@@ -3,6 +3,7 @@
 #include "cli/Console.h"
 #include "cli/GeocodeCommand.h"
 #include "cli/Job.h"
+#include "cli/StoreCommand.h"
 #include "cli/TableFiles.h"
 #include "core/net/ApplicationIdentity.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 constexpr QStringView Geocode = u"geocode";
 constexpr QStringView Convert = u"convert";
+constexpr QStringView Store = u"store";
 
 struct EncodingName {
     QStringView name;
@@ -169,12 +171,14 @@ int dispatch(const QStringList &arguments) {
         "command it works without one:\n"
         "  geocode  geocode an address list and save it\n"
         "  convert  save an address list as a placemark table or KML document\n"
+        "  store    copy answers between answer stores, or tell what one holds\n"
         "\"plotfinch COMMAND --help\" tells more of each."_s);
     // The options after the command are the command's.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    parser.addPositionalArgument(u"COMMAND"_s, u"geocode or convert."_s, u"COMMAND [options]"_s);
+    parser.addPositionalArgument(u"COMMAND"_s, u"geocode, convert or store."_s,
+                                 u"COMMAND [options]"_s);
     if (!parser.parse(arguments))
         return usageError({}, parser.errorText());
     if (parser.isSet(versionOption)) {
@@ -190,8 +194,11 @@ int dispatch(const QStringList &arguments) {
     if (rest.isEmpty())
         return usageError({}, u"No command given."_s);
     const QString command = rest.first();
+    if (command == Store)
+        return StoreCommand::run(QStringList{arguments.first()} + rest.mid(1));
     if (command != Geocode && command != Convert)
-        return usageError({}, u"Unknown command \"%1\": use geocode or convert."_s.arg(command));
+        return usageError({},
+                          u"Unknown command \"%1\": use geocode, convert or store."_s.arg(command));
     return runCommand(command, QStringList{arguments.first()} + rest.mid(1));
 }
 
@@ -209,7 +216,7 @@ bool wanted(int argc, char **argv) {
     // An option of a command given before it is still meant for the command.
     for (int index = 2; index < argc; ++index) {
         const QLatin1StringView argument(argv[index]);
-        if (argument == Geocode || argument == Convert)
+        if (argument == Geocode || argument == Convert || argument == Store)
             return true;
     }
     return false;

@@ -43,6 +43,7 @@ GeocodingEngine::RunId GeocodingEngine::start(QList<GeocodingRow> rows,
     m_runId = nextRunId();
     m_running = true;
     m_next = 0;
+    m_lookedAheadTo = 0;
     m_returned.clear();
     m_waitingFor.clear();
     m_asking = QList<Asking>(slots);
@@ -118,6 +119,8 @@ void GeocodingEngine::step() {
             fail(notice);
             return;
         }
+        if (m_next >= m_lookedAheadTo && m_next < m_rows.size())
+            lookAhead();
         const qsizetype index = takeRow();
         const GeocodingRow &row = m_rows.at(index);
         const QString query =
@@ -230,6 +233,8 @@ void GeocodingEngine::end(GeocodingSummary::End how, const QString &notice) {
     m_returned.clear();
     GeocodingSummary summary{m_runId, how, m_rowsDone, notice, m_counts, {}, notice, {}};
     summary.notice += u'\n' + m_counts.line();
+    if (m_store)
+        m_store->flush();
     if (m_store && !m_store->trouble().isEmpty()) {
         summary.storeTrouble = m_store->trouble();
         summary.notice += u'\n' + summary.storeTrouble;
@@ -250,6 +255,24 @@ void GeocodingEngine::end(GeocodingSummary::End how, const QString &notice) {
 // Never the key: the service's base, the protocol and the query as sent without it.
 AnswerKey GeocodingEngine::answerKey(const QString &query) const {
     return {m_settings.geocodingService.requestBase(), m_settings.protocol->name.toString(), query};
+}
+
+// A store across a network gets the keys of the rows ahead in one go, so that the run does not wait
+// for a round trip per row.
+void GeocodingEngine::lookAhead() {
+    if (!m_store || !m_store->looksAhead()) {
+        m_lookedAheadTo = m_rows.size();
+        return;
+    }
+    m_lookedAheadTo = qMin(m_next + AnswerStore::LookAheadRows, m_rows.size());
+    QList<AnswerKey> keys;
+    keys.reserve(m_lookedAheadTo - m_next);
+    for (qsizetype index = m_next; index < m_lookedAheadTo; ++index) {
+        const GeocodingRow &row = m_rows.at(index);
+        keys.append(answerKey(GeocodingRequest::addressQuery(m_settings, row.street, row.zip,
+                                                             row.city, row.country)));
+    }
+    m_store->lookAhead(keys);
 }
 
 std::optional<StoredAnswer> GeocodingEngine::storedAnswer(const QString &query) {

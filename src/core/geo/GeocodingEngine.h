@@ -128,6 +128,7 @@ private:
 
     // The answer store's two doors: the answer kept for an address query, and keeping one.
     AnswerKey answerKey(const QString &query) const;
+    void lookAhead();
     std::optional<StoredAnswer> storedAnswer(const QString &query);
     void keepAnswer(const QString &query, const StoredAnswer &answer);
 
@@ -138,8 +139,9 @@ private:
     CancelPoll m_cancelPoll;
     RunId m_runId = 0;
     bool m_running = false;
-    qsizetype m_next = 0;        // the first row not taken yet
-    QList<qsizetype> m_returned; // rows that waited for their address's answer, taken first
+    qsizetype m_next = 0;          // the first row not taken yet
+    qsizetype m_lookedAheadTo = 0; // the first row whose answer was not read ahead
+    QList<qsizetype> m_returned;   // rows that waited for their address's answer, taken first
     QHash<QString, QList<qsizetype>> m_waitingFor; // rows waiting, by the query being asked
     QList<Asking> m_asking;                        // by slot
     qint32 m_rowsDone = 0;

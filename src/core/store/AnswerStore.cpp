@@ -1,5 +1,7 @@
 #include "core/store/AnswerStore.h"
 
+#include "core/store/AnswerColumns.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,9 +26,9 @@ const QString CreateTable = u"CREATE TABLE answers ("
                             "formatted_address TEXT, location_type TEXT, partial_match INTEGER, "
                             "stored_at INTEGER NOT NULL, "
                             "PRIMARY KEY (service, protocol, query)) WITHOUT ROWID"_s;
-const QString Lookup = u"SELECT status, latitude, longitude, formatted_address, location_type, "
-                       "partial_match, stored_at FROM answers "
-                       "WHERE service = ? AND protocol = ? AND query = ? AND stored_at >= ?"_s;
+const QString Lookup = u"SELECT %1 FROM answers "
+                       "WHERE service = ? AND protocol = ? AND query = ? AND stored_at >= ?"_s.arg(
+                           AnswerColumns::Values);
 const QString Keep = u"INSERT OR REPLACE INTO answers (service, protocol, query, status, latitude, "
                      "longitude, formatted_address, location_type, partial_match, stored_at) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
@@ -50,16 +52,46 @@ AnswerStore::AnswerStore(const AnswerStoreSettings &settings)
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(FlushIntervalMs);
     QObject::connect(&m_flushTimer, &QTimer::timeout, [this] { flush(); });
+    if (PostgresUri::isUri(m_path)) {
+        const PostgresUri uri = PostgresUri::parse(m_path);
+        m_shown = uri.shown;
+        m_fallback = settings.fallbackPath;
+        m_remote = std::make_unique<PostgresAnswerStore>(uri, m_maxAgeMs);
+        if (m_remote->failed())
+            leaveRemote();
+        return;
+    }
+    m_shown = QDir::toNativeSeparators(m_path);
     open();
 }
 
 AnswerStore::~AnswerStore() {
     flush();
+    m_remote.reset();
     m_lookup.reset();
     m_keep.reset();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connection);
+}
+
+// The shared store failed: the run goes on with the fallback file, if one is named, which gets
+// the answers not written yet.
+void AnswerStore::leaveRemote() {
+    const QString reason = m_remote->reason();
+    const QList<QPair<AnswerKey, StoredAnswer>> unwritten = m_remote->takeUnwritten();
+    m_remote.reset();
+    const QString trouble =
+        u"The answer store %1 could not be used (%2); the run went on "_s.arg(m_shown, reason);
+    m_path = m_fallback;
+    // The shared store's trouble comes first, before any of the fallback's.
+    if (!m_fallback.isEmpty() && open())
+        m_trouble = trouble + u"with the answer store %1."_s.arg(QDir::toNativeSeparators(m_path));
+    else
+        m_trouble = trouble + u"without it."_s;
+    m_shown = QDir::toNativeSeparators(m_path);
+    for (const auto &[key, answer] : unwritten)
+        keep(key, answer);
 }
 
 bool AnswerStore::open() {
@@ -180,6 +212,11 @@ bool AnswerStore::begin(Open kind) {
 
 void AnswerStore::flush() {
     m_flushTimer.stop();
+    if (m_remote) {
+        m_remote->flush();
+        if (m_remote->failed())
+            leaveRemote();
+    }
     if (m_open == Open::None)
         return;
     const Open was = std::exchange(m_open, Open::None);
@@ -197,7 +234,21 @@ void AnswerStore::flush() {
         giveUp(error);
 }
 
+void AnswerStore::lookAhead(const QList<AnswerKey> &keys) {
+    if (!m_remote)
+        return;
+    m_remote->lookAhead(keys);
+    if (m_remote->failed())
+        leaveRemote();
+}
+
 std::optional<StoredAnswer> AnswerStore::lookup(const AnswerKey &key) {
+    if (m_remote) {
+        std::optional<StoredAnswer> found = m_remote->lookup(key);
+        if (!m_remote->failed())
+            return found;
+        leaveRemote();
+    }
     const qint64 oldest = oldestFreshMs();
     if (const auto unkept = m_unkept.constFind(key); unkept != m_unkept.cend())
         return unkept->storedAt.toMSecsSinceEpoch() >= oldest ? std::optional(*unkept)
@@ -213,22 +264,22 @@ std::optional<StoredAnswer> AnswerStore::lookup(const AnswerKey &key) {
         return std::nullopt;
     }
     std::optional<StoredAnswer> found;
-    if (m_lookup->next()) {
-        found.emplace();
-        found->status = m_lookup->value(0).toString();
-        found->latitude = m_lookup->value(1).toString();
-        found->longitude = m_lookup->value(2).toString();
-        found->formattedAddress = m_lookup->value(3).toString();
-        found->locationType = m_lookup->value(4).toString();
-        found->partialMatch = m_lookup->value(5).toInt() != 0;
-        found->storedAt = QDateTime::fromMSecsSinceEpoch(m_lookup->value(6).toLongLong(), Qt::UTC);
-    }
+    if (m_lookup->next())
+        found = AnswerColumns::read(*m_lookup, 0);
     // Ends the read, so that the log can be checkpointed and other processes' answers are seen.
     m_lookup->finish();
     return found;
 }
 
 void AnswerStore::keep(const AnswerKey &key, const StoredAnswer &answer) {
+    if (m_remote) {
+        m_remote->keep(key, answer);
+        if (!m_flushTimer.isActive())
+            m_flushTimer.start();
+        if (m_remote->failed())
+            leaveRemote();
+        return;
+    }
     if (m_keep && begin(Open::Write)) {
         m_keep->addBindValue(key.service);
         m_keep->addBindValue(key.protocol);
@@ -249,6 +300,27 @@ void AnswerStore::keep(const AnswerKey &key, const StoredAnswer &answer) {
     holdUnkept(key, answer);
 }
 
+bool AnswerStore::forEach(
+    const std::function<void(const AnswerKey &, const StoredAnswer &)> &visit) {
+    if (m_remote)
+        return m_remote->forEach(visit);
+    flush();
+    if (!m_lookup)
+        return false;
+    QSqlQuery all(m_db);
+    all.setForwardOnly(true);
+    if (!all.exec(u"SELECT %1, %2 FROM answers"_s.arg(AnswerColumns::Key, AnswerColumns::Values)))
+        return giveUp(all.lastError());
+    while (all.next())
+        visit({all.value(0).toString(), all.value(1).toString(), all.value(2).toString()},
+              AnswerColumns::read(all, 3));
+    return all.lastError().type() == QSqlError::NoError || giveUp(all.lastError());
+}
+
+int AnswerStore::schemaVersion() const {
+    return m_remote ? PostgresAnswerStore::SchemaVersion : SchemaVersion;
+}
+
 void AnswerStore::holdUnkept(const AnswerKey &key, const StoredAnswer &answer) {
     if (m_unkept.size() < MaxUnkeptAnswers || m_unkept.contains(key))
         m_unkept.insert(key, answer);
@@ -261,8 +333,8 @@ bool AnswerStore::giveUp(const QSqlError &error) {
 // Closes the file (a transaction under way is rolled back) and notes the first reason. The
 // answers of the batch lost with it stay in memory.
 bool AnswerStore::giveUp(const QString &reason) {
-    noteTrouble(u"The answer store %1 could not be used (%2); the run went on without it."_s,
-                reason);
+    noteTrouble(u"The answer store %1 could not be used (%2); the run went on without it."_s.arg(
+        m_shown, reason));
     m_flushTimer.stop();
     m_open = Open::None;
     m_lookup.reset();
@@ -278,17 +350,16 @@ bool AnswerStore::giveUp(const QString &reason) {
 // the answers of a batch that could not be committed stay in memory.
 void AnswerStore::stopKeeping(const QSqlError &error) {
     noteTrouble(u"The answer store %1 could not keep answers (%2); the run went on without "
-                u"keeping them."_s,
-                reasonOf(error));
+                u"keeping them."_s.arg(m_shown, reasonOf(error)));
     m_keep.reset();
     for (const auto &[key, answer] : std::as_const(m_batch))
         holdUnkept(key, answer);
     m_batch.clear();
 }
 
-void AnswerStore::noteTrouble(const QString &text, const QString &reason) {
+void AnswerStore::noteTrouble(const QString &text) {
     if (m_trouble.isEmpty())
-        m_trouble = text.arg(QDir::toNativeSeparators(m_path), reason);
+        m_trouble = text;
 }
 
 qint64 AnswerStore::oldestFreshMs() const {

@@ -4,12 +4,14 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-AnswerStoreSettings AnswerStoreSettings::fromValues(QStringView store, QStringView maxAgeDays) {
+AnswerStoreSettings AnswerStoreSettings::fromValues(QStringView store, QStringView maxAgeDays,
+                                                    QStringView fallback) {
     AnswerStoreSettings settings;
     const QStringView path = store.trimmed();
     settings.enabled = path.compare(QStringView(Off), Qt::CaseInsensitive) != 0;
     if (settings.enabled)
         settings.path = path.isEmpty() ? defaultPath() : path.toString();
+    settings.fallbackPath = fallback.trimmed().toString();
     bool ok = false;
     const qlonglong days = maxAgeDays.trimmed().toLongLong(&ok);
     if (ok && days >= 0)

@@ -1,0 +1,15 @@
+#include "core/store/AnswerColumns.h"
+
+#include <QSqlQuery>
+
+StoredAnswer AnswerColumns::read(const QSqlQuery &query, int first) {
+    StoredAnswer answer;
+    answer.status = query.value(first).toString();
+    answer.latitude = query.value(first + 1).toString();
+    answer.longitude = query.value(first + 2).toString();
+    answer.formattedAddress = query.value(first + 3).toString();
+    answer.locationType = query.value(first + 4).toString();
+    answer.partialMatch = query.value(first + 5).toBool();
+    answer.storedAt = QDateTime::fromMSecsSinceEpoch(query.value(first + 6).toLongLong(), Qt::UTC);
+    return answer;
+}
