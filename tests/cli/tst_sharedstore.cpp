@@ -109,9 +109,9 @@ void TestSharedStore::makeHome(const QString &name, int rows, const QByteArray &
         // libpq reads a ~/.pgpass that is the owner's only.
         out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     };
-    write(u"config/plotfinchPrefs.txt"_s,
-          "GeocodingService\thttp://" + m_server->hostAndPort().toUtf8() + "\nAnswerStore\t" +
-              uri.toString().toUtf8() + "\n" + morePreferences);
+    write(u"config/plotfinchPrefs.txt"_s, "GeocodingService\thttp://" +
+                                              m_server->hostAndPort().toUtf8() + "\nAnswerStore\t" +
+                                              uri.toString().toUtf8() + "\n" + morePreferences);
     write(u".pgpass"_s, uri.host().toUtf8() + ':' + QByteArray::number(uri.port()) +
                             ":*:" + uri.userName().toUtf8() + ':' + password + '\n');
     write(u"list.tab"_s, list(rows));
@@ -266,10 +266,13 @@ void TestSharedStore::storeCopyBothWaysAndInfo() {
         const Run info = run(u"a"_s, {u"store"_s, u"info"_s, store});
         QCOMPARE(info.status, CommandLine::Success);
         const QByteArrayList lines = info.out.split('\n');
-        QCOMPARE(lines.value(1), "Schema version: 1");
+        const int version =
+            store == copy ? AnswerStore::SchemaVersion : PostgresAnswerStore::SchemaVersion;
+        QCOMPARE(lines.value(1), "Schema version: " + QByteArray::number(version));
         QCOMPARE(lines.value(2), "Answers: 4");
         QCOMPARE(lines.value(3), "By outcome: OK 3, ZERO_RESULTS 1");
         QCOMPARE(lines.value(4), "By service: http://geo.example (google) 4");
+        QCOMPARE(lines.value(5), "By hand: 1");
         QCOMPARE(lines.value(6), "Oldest: " + service.storedAt.toString(Qt::ISODate).toUtf8());
     }
     AnswerStore shared(AnswerStoreSettings::fromValues(m_postgres->uri(), u"36500"_s));

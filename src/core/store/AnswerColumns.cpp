@@ -11,5 +11,6 @@ StoredAnswer AnswerColumns::read(const QSqlQuery &query, int first) {
     answer.locationType = query.value(first + 4).toString();
     answer.partialMatch = query.value(first + 5).toBool();
     answer.storedAt = QDateTime::fromMSecsSinceEpoch(query.value(first + 6).toLongLong(), Qt::UTC);
+    answer.byHand = query.value(first + 7).toBool();
     return answer;
 }

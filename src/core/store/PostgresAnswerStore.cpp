@@ -20,22 +20,13 @@ const QStringList CreateSchema = {
     u"CREATE TABLE plotfinch.answers ("
     "service TEXT NOT NULL, protocol TEXT NOT NULL, query TEXT NOT NULL, "
     "status TEXT, latitude TEXT, longitude TEXT, formatted_address TEXT, location_type TEXT, "
-    "partial_match BOOLEAN NOT NULL, stored_at BIGINT NOT NULL, "
-    "by_hand BOOLEAN NOT NULL DEFAULT FALSE, "
+    "partial_match INTEGER, stored_at BIGINT NOT NULL, by_hand INTEGER NOT NULL DEFAULT 0, "
     "PRIMARY KEY (service, protocol, query))"_s,
-    u"CREATE INDEX answers_stored_at ON plotfinch.answers (stored_at) WHERE NOT by_hand"_s,
+    u"CREATE INDEX answers_stored_at ON plotfinch.answers (stored_at) WHERE by_hand = 0"_s,
 };
-const QString Fresh = u"(stored_at >= ? OR by_hand)"_s;
-const QString Purge = u"DELETE FROM plotfinch.answers WHERE stored_at < ? AND NOT by_hand"_s;
-// A hand answer is replaced by another hand answer only.
-const QString Upsert = u" ON CONFLICT (service, protocol, query) DO UPDATE SET "
-                       "status = excluded.status, latitude = excluded.latitude, "
-                       "longitude = excluded.longitude, "
-                       "formatted_address = excluded.formatted_address, "
-                       "location_type = excluded.location_type, "
-                       "partial_match = excluded.partial_match, stored_at = excluded.stored_at, "
-                       "by_hand = excluded.by_hand "
-                       "WHERE excluded.by_hand OR NOT answers.by_hand"_s;
+const QString Purge = u"DELETE FROM plotfinch.answers WHERE stored_at < ? AND by_hand = 0"_s;
+const QString ForgetByHand = u"DELETE FROM plotfinch.answers "
+                             "WHERE service = ? AND protocol = ? AND query = ? AND by_hand = 1"_s;
 
 QString connectionName() {
     static quint64 opened = 0;
@@ -167,9 +158,9 @@ bool PostgresAnswerStore::readAhead(const QString &service, const QString &proto
     while (queries.size() < rows)
         queries.append(queries.constLast());
     QSqlQuery *read = prepared(m_reads, rows, [](qsizetype count) {
-        return u"SELECT query, %1, by_hand FROM plotfinch.answers "
+        return u"SELECT query, %1 FROM plotfinch.answers "
                "WHERE service = ? AND protocol = ? AND query IN (%2) AND %3"_s.arg(
-                   AnswerColumns::Values, placeholders(count, u"?"_s), Fresh);
+                   AnswerColumns::Values, placeholders(count, u"?"_s), AnswerColumns::Fresh);
     });
     if (!read)
         return false;
@@ -181,9 +172,8 @@ bool PostgresAnswerStore::readAhead(const QString &service, const QString &proto
     if (!read->exec())
         return fail(read->lastError());
     while (read->next()) {
-        StoredAnswer answer = AnswerColumns::read(*read, 1);
-        answer.byHand = read->value(8).toBool();
-        m_known.insert({service, protocol, read->value(0).toString()}, answer);
+        m_known.insert({service, protocol, read->value(0).toString()},
+                       AnswerColumns::read(*read, 1));
     }
     read->finish();
     return true;
@@ -233,10 +223,9 @@ void PostgresAnswerStore::flush() {
 bool PostgresAnswerStore::write(QList<QPair<AnswerKey, StoredAnswer>>::const_iterator first,
                                 qsizetype rows) {
     QSqlQuery *write = prepared(m_writes, rows, [](qsizetype count) {
-        return u"INSERT INTO plotfinch.answers AS answers (%1, %2, by_hand) VALUES %3"_s.arg(
-                   AnswerColumns::Key, AnswerColumns::Values,
-                   placeholders(count, u"(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s)) +
-               Upsert;
+        return u"INSERT INTO plotfinch.answers AS answers (%1, %2) VALUES %3 %4"_s.arg(
+            AnswerColumns::Key, AnswerColumns::Values,
+            placeholders(count, u"(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s), AnswerColumns::OnConflict);
     });
     if (!write)
         return false;
@@ -246,8 +235,8 @@ bool PostgresAnswerStore::write(QList<QPair<AnswerKey, StoredAnswer>>::const_ite
              {QVariant(key.service), QVariant(key.protocol), QVariant(key.query),
               QVariant(kept.status), QVariant(kept.latitude), QVariant(kept.longitude),
               QVariant(kept.formattedAddress), QVariant(kept.locationType),
-              QVariant(kept.partialMatch), QVariant(kept.storedAt.toMSecsSinceEpoch()),
-              QVariant(kept.byHand)})
+              QVariant(kept.partialMatch ? 1 : 0), QVariant(kept.storedAt.toMSecsSinceEpoch()),
+              QVariant(kept.byHand ? 1 : 0)})
             write->addBindValue(value);
     }
     return write->exec() || fail(write->lastError());
@@ -260,15 +249,31 @@ bool PostgresAnswerStore::forEach(
         return false;
     QSqlQuery all(m_db);
     all.setForwardOnly(true);
-    if (!all.exec(u"SELECT %1, %2, by_hand FROM plotfinch.answers"_s.arg(AnswerColumns::Key,
-                                                                         AnswerColumns::Values)))
+    if (!all.exec(u"SELECT %1, %2 FROM plotfinch.answers"_s.arg(AnswerColumns::Key,
+                                                                AnswerColumns::Values)))
         return fail(all.lastError());
-    while (all.next()) {
-        StoredAnswer answer = AnswerColumns::read(all, 3);
-        answer.byHand = all.value(10).toBool();
-        visit({all.value(0).toString(), all.value(1).toString(), all.value(2).toString()}, answer);
-    }
+    while (all.next())
+        visit({all.value(0).toString(), all.value(1).toString(), all.value(2).toString()},
+              AnswerColumns::read(all, 3));
     return all.lastError().type() == QSqlError::NoError || fail(all.lastError());
+}
+
+void PostgresAnswerStore::forgetByHand(const AnswerKey &key) {
+    if (failed())
+        return;
+    if (const auto pending = m_pending.constFind(key);
+        pending != m_pending.cend() && pending->byHand)
+        m_pending.erase(pending);
+    if (const auto known = m_known.constFind(key);
+        known != m_known.cend() && known->has_value() && (*known)->byHand)
+        m_known.erase(known);
+    QSqlQuery forget(m_db);
+    forget.prepare(ForgetByHand);
+    forget.addBindValue(key.service);
+    forget.addBindValue(key.protocol);
+    forget.addBindValue(key.query);
+    if (!forget.exec())
+        fail(forget.lastError());
 }
 
 QList<QPair<AnswerKey, StoredAnswer>> PostgresAnswerStore::takeUnwritten() {

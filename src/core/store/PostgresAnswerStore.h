@@ -45,6 +45,8 @@ public:
     // Into memory; written at the next flush(), or at once when WriteRows are waiting.
     void keep(const AnswerKey &key, const StoredAnswer &answer);
     void flush();
+    // Drops the answer by hand kept under `key`, at once.
+    void forgetByHand(const AnswerKey &key);
     // Every answer, however old; false when the store failed on the way.
     bool forEach(const std::function<void(const AnswerKey &, const StoredAnswer &)> &visit);
 
