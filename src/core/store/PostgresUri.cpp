@@ -1,5 +1,7 @@
 #include "core/store/PostgresUri.h"
 
+#include "core/geo/KeyMask.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
@@ -43,7 +45,7 @@ PostgresUri PostgresUri::parse(const QString &text) {
     uri.port = url.port();
     uri.database = url.path(QUrl::FullyDecoded).mid(1);
     uri.user = url.userName(QUrl::FullyDecoded);
-    static const QRegularExpression name(u"^[a-z_]+$"_s);
+    static const QRegularExpression name(u"\\A[a-z_]+\\z"_s);
     QStringList options;
     bool timeoutGiven = false;
     const QUrlQuery query(url);
@@ -66,10 +68,6 @@ PostgresUri PostgresUri::parse(const QString &text) {
     return uri;
 }
 
-QString PostgresUri::blanked(QString text) const {
-    if (!writtenPassword.isEmpty()) {
-        text.replace(writtenPassword, u"…"_s);
-        text.replace(QString::fromUtf8(QUrl::toPercentEncoding(writtenPassword)), u"…"_s);
-    }
-    return text;
+QString PostgresUri::blanked(const QString &text) const {
+    return writtenPassword.isEmpty() ? text : KeyMask::blank(text, writtenPassword);
 }

@@ -23,6 +23,6 @@ struct PostgresUri {
 
     static bool isUri(QStringView text);
     static PostgresUri parse(const QString &text);
-    // `text` with the written password, if any, replaced by "…".
-    QString blanked(QString text) const;
+    // `text` with the written password, if any, blanked out as a service key is.
+    QString blanked(const QString &text) const;
 };
