@@ -2,6 +2,12 @@
 
 #include <QSqlQuery>
 
+void AnswerColumns::bindKey(QSqlQuery &query, const AnswerKey &key) {
+    query.addBindValue(key.service);
+    query.addBindValue(key.protocol);
+    query.addBindValue(key.query);
+}
+
 StoredAnswer AnswerColumns::read(const QSqlQuery &query, int first) {
     StoredAnswer answer;
     answer.status = query.value(first).toString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/store/AnswerKey.h"
 #include "core/store/StoredAnswer.h"
 
 #include <QStringView>
@@ -26,6 +27,8 @@ inline constexpr QStringView OnConflict =
     u"partial_match = excluded.partial_match, stored_at = excluded.stored_at, "
     u"by_hand = excluded.by_hand WHERE answers.by_hand = 0 OR excluded.by_hand = 1";
 
+// Binds the key's three values, in the order of Key.
+void bindKey(QSqlQuery &query, const AnswerKey &key);
 // The answer in the Values columns of the query's current row, from column `first` on.
 StoredAnswer read(const QSqlQuery &query, int first);
 

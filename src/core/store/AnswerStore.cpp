@@ -1,6 +1,7 @@
 #include "core/store/AnswerStore.h"
 
 #include "core/store/AnswerColumns.h"
+#include "core/store/SqlConnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,16 +44,11 @@ QString reasonOf(const QSqlError &error) {
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
-QString connectionName() {
-    static quint64 opened = 0;
-    return u"plotfinch-answers-%1"_s.arg(++opened);
-}
-
 } // namespace
 
 AnswerStore::AnswerStore(const AnswerStoreSettings &settings)
     : m_path(settings.path), m_maxAgeMs(qint64(settings.maxAgeDays) * MsPerDay),
-      m_connection(connectionName()) {
+      m_connection(SqlConnection::uniqueName()) {
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(FlushIntervalMs);
     QObject::connect(&m_flushTimer, &QTimer::timeout, [this] { flush(); });
@@ -74,9 +70,7 @@ AnswerStore::~AnswerStore() {
     m_remote.reset();
     m_lookup.reset();
     m_keep.reset();
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connection);
+    SqlConnection::remove(m_db, m_connection);
 }
 
 // The shared store failed: the run goes on with the fallback file, if one is named, which gets
@@ -322,9 +316,7 @@ void AnswerStore::forgetByHand(const AnswerKey &key) {
         return;
     QSqlQuery forget(m_db);
     forget.prepare(ForgetByHand);
-    forget.addBindValue(key.service);
-    forget.addBindValue(key.protocol);
-    forget.addBindValue(key.query);
+    AnswerColumns::bindKey(forget, key);
     if (!forget.exec())
         stopKeeping(forget.lastError());
 }

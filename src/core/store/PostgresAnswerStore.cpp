@@ -1,6 +1,7 @@
 #include "core/store/PostgresAnswerStore.h"
 
 #include "core/store/AnswerColumns.h"
+#include "core/store/SqlConnection.h"
 
 #include <QSqlError>
 
@@ -28,11 +29,6 @@ const QString Purge = u"DELETE FROM plotfinch.answers WHERE stored_at < ? AND by
 const QString ForgetByHand = u"DELETE FROM plotfinch.answers "
                              "WHERE service = ? AND protocol = ? AND query = ? AND by_hand = 1"_s;
 
-QString connectionName() {
-    static quint64 opened = 0;
-    return u"plotfinch-shared-answers-%1"_s.arg(++opened);
-}
-
 // The largest power of two not above `rows`, and at most `limit`.
 qsizetype chunk(qsizetype rows, qsizetype limit) {
     return qsizetype(std::bit_floor(quint64(qMin(rows, limit))));
@@ -47,7 +43,7 @@ QString placeholders(qsizetype count, const QString &one) {
 } // namespace
 
 PostgresAnswerStore::PostgresAnswerStore(const PostgresUri &uri, qint64 maxAgeMs)
-    : m_uri(uri), m_maxAgeMs(maxAgeMs), m_connection(connectionName()) {
+    : m_uri(uri), m_maxAgeMs(maxAgeMs), m_connection(SqlConnection::uniqueName()) {
     open();
 }
 
@@ -55,9 +51,7 @@ PostgresAnswerStore::~PostgresAnswerStore() {
     flush();
     m_reads.clear();
     m_writes.clear();
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connection);
+    SqlConnection::remove(m_db, m_connection);
 }
 
 bool PostgresAnswerStore::open() {
@@ -269,9 +263,7 @@ void PostgresAnswerStore::forgetByHand(const AnswerKey &key) {
         m_known.erase(known);
     QSqlQuery forget(m_db);
     forget.prepare(ForgetByHand);
-    forget.addBindValue(key.service);
-    forget.addBindValue(key.protocol);
-    forget.addBindValue(key.query);
+    AnswerColumns::bindKey(forget, key);
     if (!forget.exec())
         fail(forget.lastError());
 }
