@@ -168,14 +168,14 @@ void TestSharedStore::twoMachinesShareOneStore() {
     QCOMPARE(m_postgres->value(u"SELECT count(*) FROM plotfinch.answers"_s).toInt(), 6);
 
     // Machine b keeps answers no time: all but the hand answer are asked again.
-    QVERIFY(m_postgres->exec(u"UPDATE plotfinch.answers SET latitude = '1.5', by_hand = TRUE "
+    QVERIFY(m_postgres->exec(u"UPDATE plotfinch.answers SET latitude = '1.5', by_hand = 1 "
                              "WHERE query LIKE '%Street+2,%'"_s));
     const Run second = run(u"b"_s, geocode);
     QCOMPARE(second.status, CommandLine::Success);
     QCOMPARE(m_server->requestCount(), 6 + 5);
     QVERIFY2(second.err.contains(" 1 from the answer store"), second.err.constData());
     QVERIFY(readFile(u"b/out.tab"_s).contains("\tStreet 2\t1000\tTown\tLand\t1.5\t20.2\n"));
-    QCOMPARE(m_postgres->value(u"SELECT latitude FROM plotfinch.answers WHERE by_hand"_s),
+    QCOMPARE(m_postgres->value(u"SELECT latitude FROM plotfinch.answers WHERE by_hand = 1"_s),
              QVariant(u"1.5"_s));
 
     const Run third = run(u"a"_s, geocode);
