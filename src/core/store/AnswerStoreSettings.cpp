@@ -1,5 +1,7 @@
 #include "core/store/AnswerStoreSettings.h"
 
+#include "core/store/PostgresUri.h"
+
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -26,5 +28,7 @@ QString AnswerStoreSettings::defaultPath() {
 }
 
 QString AnswerStoreSettings::folder() const {
-    return QFileInfo(enabled ? path : defaultPath()).absolutePath();
+    // A store on a server has no folder here: the machine's own files go to the default one.
+    const bool file = enabled && !PostgresUri::isUri(path);
+    return QFileInfo(file ? path : defaultPath()).absolutePath();
 }

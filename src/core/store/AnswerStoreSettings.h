@@ -28,7 +28,8 @@ struct AnswerStoreSettings {
                                           QStringView fallback = {});
     // answers.sqlite in the per-user cache folder.
     static QString defaultPath();
-    // The folder of the store file, or of the default one when there is no store: where the
-    // files that every process shares beside the answers go.
+    // The folder of the store file, or of the default one when there is no store or it is on a
+    // PostgreSQL server: where the files that every process of this machine shares beside the
+    // answers go.
     QString folder() const;
 };

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -166,6 +167,9 @@ void TestAnswerStore::settings() {
             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/answers.sqlite"_s;
     QCOMPARE(settings.path, path);
     QTEST(settings.maxAgeDays, "days");
+    // A store on a server leaves the machine's own files in the default folder.
+    if (store.contains(u"://"_s))
+        QCOMPARE(settings.folder(), QFileInfo(AnswerStoreSettings::defaultPath()).absolutePath());
 }
 
 // Each test of the store's behaviour runs on both kinds of store, so that they cannot disagree.
