@@ -1,8 +1,6 @@
 #include "core/store/AnswerStore.h"
 
-#include "core/store/AnswerColumns.h"
-#include "core/store/SqlConnection.h"
-
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,14 +77,17 @@ void AnswerStore::leaveRemote() {
     const QString reason = m_remote->reason();
     const QList<QPair<AnswerKey, StoredAnswer>> unwritten = m_remote->takeUnwritten();
     m_remote.reset();
-    const QString trouble =
-        u"The answer store %1 could not be used (%2); the run went on "_s.arg(m_shown, reason);
+    const QString shown = m_shown;
     m_path = m_fallback;
     // The shared store's trouble comes first, before any of the fallback's.
     if (!m_fallback.isEmpty() && open())
-        m_trouble = trouble + u"with the answer store %1."_s.arg(QDir::toNativeSeparators(m_path));
+        m_trouble = u"The answer store %1 could not be used (%2); the run went on with the answer "
+                    u"store %3."_s.arg(shown, reason, QDir::toNativeSeparators(m_path));
     else
-        m_trouble = trouble + u"without it."_s;
+        m_trouble = QCoreApplication::translate(
+                        "AnswerStore",
+                        "The answer store %1 could not be used (%2); the run went on without it.")
+                        .arg(shown, reason);
     m_shown = QDir::toNativeSeparators(m_path);
     for (const auto &[key, answer] : unwritten)
         keep(key, answer);
@@ -94,7 +95,8 @@ void AnswerStore::leaveRemote() {
 
 bool AnswerStore::open() {
     if (!QSqlDatabase::isDriverAvailable(Driver))
-        return giveUp(u"Qt's SQLite driver is not installed"_s);
+        return giveUp(
+            QCoreApplication::translate("AnswerStore", "Qt's SQLite driver is not installed"));
     if (!createFile())
         return false;
     m_db = QSqlDatabase::addDatabase(Driver, m_connection);
@@ -138,7 +140,9 @@ bool AnswerStore::createFile() {
     }
     for (const QString &folder : std::as_const(missing)) {
         if (!QDir().mkdir(folder, OwnerOnlyFolder) && !QFileInfo(folder).isDir())
-            return giveUp(u"its folder %1 could not be created"_s.arg(folder));
+            return giveUp(
+                QCoreApplication::translate("AnswerStore", "its folder %1 could not be created")
+                    .arg(folder));
     }
     QFile created(m_path);
     if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnlyFile) &&
@@ -173,14 +177,16 @@ bool AnswerStore::adoptSchema() {
                exec(u"PRAGMA user_version = %1"_s.arg(SchemaVersion)) && exec(u"COMMIT"_s);
     }
     if (applicationId != ApplicationId)
-        return giveUp(u"the file is no answer store"_s);
+        return giveUp(QCoreApplication::translate("AnswerStore", "the file is no answer store"));
     if (version == 1)
         return exec(AddByHand) && exec(u"PRAGMA user_version = %1"_s.arg(SchemaVersion)) &&
                exec(u"COMMIT"_s);
     if (version != SchemaVersion)
         return giveUp(
-            u"its schema version is %1; this plotfinch reads version %2"_s.arg(version).arg(
-                SchemaVersion));
+            QCoreApplication::translate("AnswerStore",
+                                        "its schema version is %1; this plotfinch reads version %2")
+                .arg(version)
+                .arg(SchemaVersion));
     return exec(u"COMMIT"_s);
 }
 
@@ -357,8 +363,10 @@ bool AnswerStore::giveUp(const QSqlError &error) {
 // Closes the file (a transaction under way is rolled back) and notes the first reason. The
 // answers of the batch lost with it stay in memory.
 bool AnswerStore::giveUp(const QString &reason) {
-    noteTrouble(u"The answer store %1 could not be used (%2); the run went on without it."_s.arg(
-        m_shown, reason));
+    noteTrouble(QCoreApplication::translate(
+                    "AnswerStore",
+                    "The answer store %1 could not be used (%2); the run went on without it.")
+                    .arg(m_shown, reason));
     m_flushTimer.stop();
     m_open = Open::None;
     m_lookup.reset();
@@ -373,8 +381,10 @@ bool AnswerStore::giveUp(const QString &reason) {
 // A file that takes no more answers (a full disk, another process holding it) may still be read;
 // the answers of a batch that could not be committed stay in memory.
 void AnswerStore::stopKeeping(const QSqlError &error) {
-    noteTrouble(u"The answer store %1 could not keep answers (%2); the run went on without "
-                u"keeping them."_s.arg(m_shown, reasonOf(error)));
+    noteTrouble(QCoreApplication::translate("AnswerStore",
+                                            "The answer store %1 could not keep answers (%2); "
+                                            "the run went on without keeping them.")
+                    .arg(m_shown, reasonOf(error)));
     m_keep.reset();
     for (const auto &[key, answer] : std::as_const(m_batch))
         holdUnkept(key, answer);
