@@ -1,5 +1,8 @@
 #include "core/store/AnswerStore.h"
 
+#include "core/store/AnswerColumns.h"
+#include "core/store/SqlConnection.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
