@@ -86,8 +86,8 @@ std::optional<GeocodingCost> GeocodingEngine::cost(const QList<GeocodingRow> &ro
         if (store && store->looksAhead() && index % AnswerStore::LookAheadRows == 0)
             store->lookAhead(keysOf(rows.mid(index, AnswerStore::LookAheadRows), settings));
         const GeocodingRow &row = rows.at(index);
-        const QString query =
-            GeocodingRequest::addressQuery(settings, row.street, row.zip, row.city, row.country);
+        const QString query = GeocodingRequest::addressQuery(settings, row.street, row.zip,
+                                                             row.city, row.country, row.region);
         if (store) {
             if (const auto seen = stored.constFind(query); seen != stored.cend()) {
                 ++(*seen ? cost.inStore : cost.duplicates);
@@ -344,8 +344,9 @@ QList<AnswerKey> GeocodingEngine::keysOf(const QList<GeocodingRow> &rows,
     QList<AnswerKey> keys;
     keys.reserve(rows.size());
     for (const GeocodingRow &row : rows)
-        keys.append(answerKey(settings, GeocodingRequest::addressQuery(
-                                            settings, row.street, row.zip, row.city, row.country)));
+        keys.append(
+            answerKey(settings, GeocodingRequest::addressQuery(settings, row.street, row.zip,
+                                                               row.city, row.country, row.region)));
     return keys;
 }
 
