@@ -599,6 +599,18 @@ Speichern Sie sie als tabulatorgetrennten Text und laden Sie diesen.</translatio
             <source>Install the Debian package libjs-leaflet.</source>
             <translation>Installieren Sie das Debian-Paket libjs-leaflet.</translation>
         </message>
+        <message>
+            <source>saving file(hit ESC to cancel)...</source>
+            <translation>Datei wird gespeichert (Esc bricht ab)...</translation>
+        </message>
+        <message>
+            <source>reading address list(hit ESC to cancel)...</source>
+            <translation>Adressliste wird gelesen (Esc bricht ab)...</translation>
+        </message>
+        <message>
+            <source>writing map page(hit ESC to cancel)...</source>
+            <translation>Kartenseite wird geschrieben (Esc bricht ab)...</translation>
+        </message>
     </context>
     <context>
         <name>Progress</name>
@@ -629,6 +641,14 @@ Speichern Sie sie als tabulatorgetrennten Text und laden Sie diesen.</translatio
         <message>
             <source>, %1 left</source>
             <translation>, noch %1</translation>
+        </message>
+        <message>
+            <source>%1/%2 MB</source>
+            <translation>%1/%2 MB</translation>
+        </message>
+        <message>
+            <source>, %1 MB/s</source>
+            <translation>, %1 MB/s</translation>
         </message>
     </context>
     <context>

@@ -599,6 +599,18 @@ Enregistrez-la en texte séparé par des tabulations et chargez celui-ci.</trans
             <source>Install the Debian package libjs-leaflet.</source>
             <translation>Installez le paquet Debian libjs-leaflet.</translation>
         </message>
+        <message>
+            <source>saving file(hit ESC to cancel)...</source>
+            <translation>Enregistrement du fichier (Échap pour annuler)...</translation>
+        </message>
+        <message>
+            <source>reading address list(hit ESC to cancel)...</source>
+            <translation>Lecture de la liste d’adresses (Échap pour annuler)...</translation>
+        </message>
+        <message>
+            <source>writing map page(hit ESC to cancel)...</source>
+            <translation>Écriture de la page de carte (Échap pour annuler)...</translation>
+        </message>
     </context>
     <context>
         <name>Progress</name>
@@ -629,6 +641,14 @@ Enregistrez-la en texte séparé par des tabulations et chargez celui-ci.</trans
         <message>
             <source>, %1 left</source>
             <translation>, reste %1</translation>
+        </message>
+        <message>
+            <source>%1/%2 MB</source>
+            <translation>%1/%2 Mo</translation>
+        </message>
+        <message>
+            <source>, %1 MB/s</source>
+            <translation>, %1 Mo/s</translation>
         </message>
     </context>
     <context>

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     static const QRegularExpression pair(u"\\A[a-z_]+='([^'\\\\;]|\\\\['\\\\])*'\\z"_s);
     if (uri.error.isEmpty()) {
-        for (const QString &option : uri.connectOptions.split(u';'))
+        for (const QString &option : uri.connectOptions.split(u';', Qt::SkipEmptyParts))
             FUZZ_REQUIRE(pair.match(option).hasMatch());
     }
     return 0;

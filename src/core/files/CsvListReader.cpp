@@ -57,9 +57,9 @@ public:
             if (m_records.separator() == 0)
                 m_records = CsvRecords(',');
         }
-        checkText(begin, end, atEnd);
+        const char *const checked = checkText(begin, end, atEnd);
         const qsizetype taken =
-            m_records.parse(begin, end, atEnd, [this](auto fields) { take(fields); });
+            m_records.parse(begin, checked, atEnd, [this](auto fields) { take(fields); });
         return begin - bytes.data() + taken;
     }
 
@@ -99,13 +99,14 @@ private:
         return separator;
     }
 
-    void checkText(const char *begin, const char *end, bool atEnd) {
+    // Returns where the text checked so far ends: a sequence that the end of the piece may have
+    // cut short is held back, unread, and checked again with the next piece.
+    const char *checkText(const char *begin, const char *end, bool atEnd) {
         if (m_encoding != TextEncoding::Utf8)
-            return;
+            return end;
         const char *const invalid = FieldDecoder::firstInvalidUtf8(begin, end);
-        // A sequence cut short by the end of the piece is checked again with the next one.
         if (invalid == end || (!atEnd && end - invalid < 4))
-            return;
+            return invalid;
         if (m_detected)
             throw NotUtf8{};
         throw ImportRefusal(ImportRefusal::Kind::InvalidUtf8,

@@ -1,5 +1,8 @@
 #include "core/geo/RequestLimits.h"
 
+// QStringView's number conversions are defined with QString.
+#include <QString>
+
 namespace {
 
 qint64 limitOf(QStringView value) {

@@ -63,7 +63,7 @@ PostgresUri PostgresUri::parse(const QString &text) {
         options.append(key + u'=' + quoted(value));
     }
     if (!timeoutGiven)
-        options.append(u"connect_timeout=%1"_s.arg(DefaultConnectTimeoutSeconds));
+        options.append(u"connect_timeout="_s + quoted(QString::number(DefaultConnectTimeoutSeconds)));
     uri.connectOptions = options.join(u';');
     return uri;
 }
