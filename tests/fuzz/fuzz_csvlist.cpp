@@ -58,7 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     FUZZ_REQUIRE(whole.has_value() == fromFile.has_value());
     if (!whole) {
-        FUZZ_REQUIRE(wholeRefusal->kind() == fileRefusal->kind());
+        // A list with two faults may be refused for either: the whole text is checked for its
+        // character set before its header is read, a file block by block, in file order.
+        const auto invalidText = ImportRefusal::Kind::InvalidUtf8;
+        FUZZ_REQUIRE(wholeRefusal->kind() == fileRefusal->kind() ||
+                     wholeRefusal->kind() == invalidText || fileRefusal->kind() == invalidText);
         return 0;
     }
     FUZZ_REQUIRE(whole->rows == fromFile->rows);
