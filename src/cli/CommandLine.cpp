@@ -4,11 +4,11 @@
 #include "cli/GeocodeCommand.h"
 #include "cli/Job.h"
 #include "cli/TableFiles.h"
+#include "core/files/SameFile.h"
 #include "core/net/ApplicationIdentity.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include <array>
 #include <cstring>
@@ -55,6 +55,9 @@ struct Options {
     QCommandLineOption onlyMissing{
         u"only-missing"_s,
         u"Geocode only the rows whose latitude or longitude is empty, \"error\" or \"data\"."_s};
+    QCommandLineOption askAgain{
+        u"ask-again"_s,
+        u"Ask the service for every row geocoded, even where the answer store holds an answer."_s};
     QCommandLineOption quiet{{u"q"_s, u"quiet"_s}, u"Tell nothing of the progress."_s};
 };
 
@@ -110,11 +113,18 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
         return refuse(u"Name at least one output: --tab FILE or --kml FILE."_s);
     if (command == Convert && (none || both))
         return refuse(u"Name one output: --tab FILE or --kml FILE."_s);
-    if (both && (job.tabOutput == job.kmlOutput || QFileInfo(job.tabOutput).absoluteFilePath() ==
-                                                       QFileInfo(job.kmlOutput).absoluteFilePath()))
-        return refuse(job.tabOutput == Job::StandardOutput
-                          ? u"Only one output can go to standard output."_s
-                          : u"--tab and --kml name the same file."_s);
+    // Compared as files, not as names: a link or another spelling would still overwrite.
+    for (const auto &[option, output] :
+         {std::pair{u"tab"_s, job.tabOutput}, std::pair{u"kml"_s, job.kmlOutput}}) {
+        if (!output.isEmpty() && output != Job::StandardOutput && sameFile(output, job.input))
+            return refuse(u"--%1 \"%2\" is INPUT: an output never replaces the list it is "
+                          u"made from."_s.arg(option, output));
+    }
+    if (both && job.tabOutput == Job::StandardOutput && job.kmlOutput == Job::StandardOutput)
+        return refuse(u"Only one output can go to standard output."_s);
+    if (both && job.tabOutput != Job::StandardOutput && job.kmlOutput != Job::StandardOutput &&
+        sameFile(job.tabOutput, job.kmlOutput))
+        return refuse(u"--tab and --kml name the same file."_s);
     if (command == Geocode) {
         if (givenTwice(options.rows))
             return refuse(u"--rows is given more than once."_s);
@@ -125,6 +135,7 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
                 return refuse(u"--rows: "_s + error);
         }
         job.onlyMissing = parser.isSet(options.onlyMissing);
+        job.askAgain = parser.isSet(options.askAgain);
         job.quiet = parser.isSet(options.quiet);
     }
     return job;
@@ -141,7 +152,7 @@ int runCommand(QStringView command, const QStringList &arguments) {
             u"Geocodes the rows of an address list as the window's \"Fetch geocoordinates...\" "
             "does (the same preferences file and answer store), then saves the list. Ctrl+C "
             "cancels and saves the rows done so far."_s);
-        parser.addOptions({options.rows, options.onlyMissing, options.quiet});
+        parser.addOptions({options.rows, options.onlyMissing, options.askAgain, options.quiet});
     } else {
         parser.setApplicationDescription(
             u"Saves an address list as a placemark table or a KML document, without the "

@@ -18,5 +18,6 @@ struct Job {
     QString kmlOutput; // the KML document; empty for none
     std::optional<RowRanges> rows;
     bool onlyMissing = false;
+    bool askAgain = false;
     bool quiet = false;
 };

@@ -125,14 +125,18 @@ std::vector<AddressRecord> AddressListReader::readFile(const QString &path, Text
     if (!regularFile.isOpen())
         throw ReadError(regularFile.errorString().toStdString());
     QFile &file = regularFile.file();
-    AddressListReader reader(encoding, file.size());
+    // The list is what the file held when it was opened: a writer still appending would keep the
+    // reader going for as long as it writes, and a file that is cut short meanwhile is no list.
+    const qint64 size = file.size();
+    AddressListReader reader(encoding, size);
     QByteArray block(BlockBytes, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = file.read(block.data(), block.size());
+    for (qint64 left = size; left > 0;) {
+        const qint64 got = file.read(block.data(), qMin<qint64>(block.size(), left));
         if (got < 0)
             throw ReadError(file.errorString().toStdString());
         if (got == 0)
-            break;
+            throw ReadError("The file changed while it was read.");
+        left -= got;
         reader.feed(QByteArrayView(block.constData(), got));
     }
     return reader.finish();

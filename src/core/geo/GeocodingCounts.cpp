@@ -7,10 +7,8 @@
 using namespace Qt::Literals::StringLiterals;
 
 void GeocodingCounts::add(const GeocodingOutcome &outcome) {
-    if (outcome.fromStore()) {
+    if (outcome.fromStore())
         ++fromStore;
-        return;
-    }
     switch (outcome.kind) {
     case GeocodingOutcome::Kind::NotAsked:
         return;
@@ -20,9 +18,14 @@ void GeocodingCounts::add(const GeocodingOutcome &outcome) {
         break;
     case GeocodingOutcome::Kind::NotFound:
         ++notFound;
+        storedNotFound += outcome.fromStore() ? 1 : 0;
         break;
     case GeocodingOutcome::Kind::ZeroCoordinates:
+    case GeocodingOutcome::Kind::NoCoordinates:
         ++withoutCoordinates;
+        break;
+    case GeocodingOutcome::Kind::NoAddress:
+        ++noAddress;
         break;
     }
 }
@@ -38,7 +41,13 @@ QString GeocodingCounts::line() const {
     };
     part(notFound, u"not found");
     part(withoutCoordinates, u"without coordinates");
-    part(fromStore, u"from the answer store");
+    part(noAddress, u"no address");
     part(notAsked(), u"not asked");
-    return (rows == 1 ? u"1 row: "_s : u"%1 rows: "_s.arg(rows)) + parts.join(u", "_s);
+    QString line = (rows == 1 ? u"1 row: "_s : u"%1 rows: "_s.arg(rows)) + parts.join(u", "_s);
+    if (fromStore > 0)
+        line += u"; %1 from the answer store"_s.arg(fromStore);
+    // Asked again only on purpose: with "Selected" or --ask-again.
+    if (storedNotFound > 0)
+        line += u", %1 still not found (answer store)"_s.arg(storedNotFound);
+    return line;
 }

@@ -2,7 +2,9 @@
 
 #include "core/geo/GeocodingReply.h"
 #include "core/geo/GeocodingRequest.h"
+#include "core/geo/GeocodingRows.h"
 #include "core/geo/GeocodingRun.h"
+#include "core/geo/KeyMask.h"
 #include "core/geo/protocols/GeocodingProtocol.h"
 #include "core/geo/PublicOpenStreetMap.h"
 #include "core/geo/RequestScheduler.h"
@@ -32,7 +34,7 @@ GeocodingEngine::~GeocodingEngine() = default;
 
 GeocodingEngine::RunId GeocodingEngine::start(QList<GeocodingRow> rows,
                                               const GeocodingSettings &settings,
-                                              CancelPoll cancelPoll) {
+                                              CancelPoll cancelPoll, StoredAnswers storedAnswers) {
     const int slots = settings.pace.parallelRequestsFor(settings.geocodingService);
     m_scheduler->start(slots, settings.pace.requestsPerSecondFor(settings.geocodingService),
                        settings.requestTimeoutSeconds);
@@ -40,6 +42,9 @@ GeocodingEngine::RunId GeocodingEngine::start(QList<GeocodingRow> rows,
     m_rows = std::move(rows);
     m_settings = settings;
     m_cancelPoll = std::move(cancelPoll);
+    m_storedAnswers = storedAnswers;
+    // A millisecond back: the store keeps times in milliseconds.
+    m_startedAt = QDateTime::currentDateTimeUtc().addMSecs(-1);
     m_runId = nextRunId();
     m_running = true;
     m_next = 0;
@@ -122,9 +127,15 @@ void GeocodingEngine::step() {
         const GeocodingRow &row = m_rows.at(index);
         const QString query =
             GeocodingRequest::addressQuery(m_settings, row.street, row.zip, row.city, row.country);
-        if (isBeingAsked(query)) {
+        if (GeocodingRows::isBlank(row)) {
+            GeocodingOutcome none;
+            none.kind = GeocodingOutcome::Kind::NoAddress;
+            if (!report({m_runId, row.id, {}, {}, true, 0, none, false}))
+                return;
+        } else if (isBeingAsked(query)) {
             m_waitingFor[query].append(index);
-        } else if (const std::optional<StoredAnswer> stored = storedAnswer(query); !stored) {
+        } else if (const std::optional<StoredAnswer> stored = storedAnswer(query);
+                   !stored || !takes(*stored)) {
             ask(slot, index, query);
         } else {
             GeocodingOutcome outcome = GeocodingOutcome::of(*stored);
@@ -149,7 +160,9 @@ void GeocodingEngine::onPage(int slot, int status, const HttpClient::Headers &he
     if (slot >= m_asking.size() || !isCurrent(m_asking.at(slot).run))
         return;
     const Asking asking = m_asking.at(slot);
-    const GeocodingReply reply = m_settings.protocol->readReply(status, headers, body);
+    GeocodingReply reply = m_settings.protocol->readReply(status, headers, body);
+    // A service that echoes the request echoes its key: not to be kept or shown.
+    reply.formattedAddress = KeyMask::blank(reply.formattedAddress, m_settings.geocodingKey);
     const GeocodingRun::ReplyEffect effect = GeocodingRun::onReply(
         reply, asking.retryCount, cancelRequested(), m_scheduler->canBackOff(slot));
     switch (effect.run) {
@@ -163,7 +176,7 @@ void GeocodingEngine::onPage(int slot, int status, const HttpClient::Headers &he
         fail(GeocodingRun::refusalNotice(reply, m_settings.geocodingKey));
         return;
     case GeocodingRun::ReplyEffect::Run::Unusable:
-        fail(GeocodingRun::unusableNotice(reply));
+        fail(GeocodingRun::unusableNotice(reply, m_settings.geocodingService));
         return;
     case GeocodingRun::ReplyEffect::Run::NextRow:
     case GeocodingRun::ReplyEffect::Run::SameRow:
@@ -230,6 +243,8 @@ void GeocodingEngine::end(GeocodingSummary::End how, const QString &notice) {
     m_returned.clear();
     GeocodingSummary summary{m_runId, how, m_rowsDone, notice, m_counts, {}, notice, {}};
     summary.notice += u'\n' + m_counts.line();
+    if (m_store)
+        m_store->flush();
     if (m_store && !m_store->trouble().isEmpty()) {
         summary.storeTrouble = m_store->trouble();
         summary.notice += u'\n' + summary.storeTrouble;
@@ -254,6 +269,20 @@ AnswerKey GeocodingEngine::answerKey(const QString &query) const {
 
 std::optional<StoredAnswer> GeocodingEngine::storedAnswer(const QString &query) {
     return m_store ? m_store->lookup(answerKey(query)) : std::nullopt;
+}
+
+bool GeocodingEngine::takes(const StoredAnswer &stored) const {
+    switch (m_storedAnswers) {
+    case StoredAnswers::Take:
+        return true;
+    case StoredAnswers::AskNotFoundAgain:
+        if (GeocodingOutcome::of(stored).kind != GeocodingOutcome::Kind::NotFound)
+            return true;
+        break;
+    case StoredAnswers::AskAgain:
+        break;
+    }
+    return stored.storedAt >= m_startedAt;
 }
 
 void GeocodingEngine::keepAnswer(const QString &query, const StoredAnswer &answer) {

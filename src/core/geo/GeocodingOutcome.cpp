@@ -14,6 +14,8 @@ GeocodingOutcome GeocodingOutcome::of(const StoredAnswer &answer) {
         outcome.kind = Kind::NotFound;
     else if (both(GeocodingRun::NoDataMarker))
         outcome.kind = Kind::ZeroCoordinates;
+    else if (answer.latitude.isEmpty() || answer.longitude.isEmpty())
+        outcome.kind = Kind::NoCoordinates;
     else
         outcome.kind = Kind::Found;
     outcome.status = answer.status;
@@ -28,7 +30,8 @@ bool GeocodingOutcome::approximate() const {
 }
 
 bool GeocodingOutcome::needsLook() const {
-    return kind == Kind::NotFound || kind == Kind::ZeroCoordinates || approximate();
+    return kind == Kind::NotFound || kind == Kind::ZeroCoordinates || kind == Kind::NoCoordinates ||
+           kind == Kind::NoAddress || approximate();
 }
 
 QString GeocodingOutcome::toolTip() const {
@@ -50,6 +53,11 @@ QString GeocodingOutcome::toolTip() const {
     case Kind::ZeroCoordinates:
         lines.append(u"Without coordinates: the service answered a coordinate of 0"_s);
         break;
+    case Kind::NoCoordinates:
+        lines.append(u"Without coordinates: the service named a place but gave none"_s);
+        break;
+    case Kind::NoAddress:
+        return u"No address: the row was not asked"_s;
     }
     if (!status.isEmpty())
         lines.append(u"Status: "_s + status);

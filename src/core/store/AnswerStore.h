@@ -18,28 +18,32 @@ class QSqlError;
 
 // The answers of the geocoding service, kept in an SQLite file (through Qt SQL, bound values
 // only) so that later runs need not ask again. The file is created on first use, readable by its
-// owner only, in WAL mode. Answers are written in small batches, each committed at most
-// FlushIntervalMs after it began (and when the store closes), so that a crash or a kill loses at
-// most the answers of the last such stretch; a batch costs one commit, where a commit per answer
-// would cost more than the request to a nearby service. Answers older than the maximum age are
-// removed when the store opens and never found.
+// owner only, in WAL mode. Each answer is committed as it is kept: with WAL and synchronous=NORMAL
+// a commit appends to the log without waiting for the disk, and a killed process loses nothing
+// committed. A write waits up to BusyTimeoutMs for another process that holds the file (another
+// run on the same store); answers that still could not be written are held and written with the
+// next answer once a pause has passed (a pause that doubles while the file stays locked, so that a
+// run does not spend its time waiting), and once more when the store closes. Answers older than
+// the maximum age are removed when the store opens and never found.
 //
 // A store never stops a run: a file that cannot be opened, is not a store of ours, is of another
-// schema version, or fails later (read-only, corrupt) is closed and left as it is; one that takes
-// no more answers (a full disk, another process holding it too long) is only read from then on.
-// trouble() says why in one line, and the answers that could not be kept are held in memory for
-// the store's lifetime, so that rows with the same address still cause one request. Needs an
-// event loop for its flushes.
+// schema version, or fails later (corrupt) is closed and left as it is; one that takes no answers
+// (a full disk, another process holding it too long) is still read from. trouble() says why in
+// one line, and the answers that could not be kept are held in memory for the store's lifetime,
+// so that rows with the same address still cause one request. Needs an event loop for its timers.
 class AnswerStore {
 public:
     // The schema's version, in the file's user_version; a file of any other version is not read.
     static constexpr int SchemaVersion = 1;
     // The file's application_id: "pfas", plotfinch answer store.
     static constexpr qint32 ApplicationId = 0x70666173;
-    // The longest a batch of answers (or a stretch of lookups) stays uncommitted.
+    // The longest a stretch of lookups shares one read, and the first pause before answers that
+    // could not be written are tried again.
     static constexpr int FlushIntervalMs = 1000;
-    // How long a write waits for another process that holds the file: longer than its batches.
-    static constexpr int BusyTimeoutMs = 2 * FlushIntervalMs;
+    // The longest pause between tries of answers that could not be written.
+    static constexpr int LongestRetryPauseMs = 60 * FlushIntervalMs;
+    // How long a write waits for another process that holds the file.
+    static constexpr int BusyTimeoutMs = 5000;
     // Answers held in memory once the file is out of use; beyond them, duplicates are asked again.
     static constexpr qsizetype MaxUnkeptAnswers = 100000;
 
@@ -51,26 +55,27 @@ public:
 
     // The answer kept under `key`, unless it is older than the maximum age.
     std::optional<StoredAnswer> lookup(const AnswerKey &key);
-    // Keeps `answer` under `key` in place of any answer there, in the batch under way.
+    // Keeps `answer` under `key` in place of any answer there, committed at once unless earlier
+    // answers wait for their next try: then with them.
     void keep(const AnswerKey &key, const StoredAnswer &answer);
-    // Commits the batch under way now.
+    // Ends the read under way and tries the answers not written yet now.
     void flush();
 
-    // Empty while the file serves; otherwise why it does not, as one line for the user.
-    QString trouble() const { return m_trouble; }
+    // Empty while the file serves and every answer kept is written; otherwise why not, as one
+    // line for the user.
+    QString trouble() const;
 
 private:
-    // The transaction open on the file: none, a read (lookups only), or a batch of answers.
-    enum class Open { None, Read, Write };
-
     bool open();
     bool createFile();
     bool adoptSchema();
-    bool begin(Open kind);
+    bool beginRead();
+    bool endRead();
     bool exec(const QString &statement);
+    void writeUnwritten();
+    bool writeAll();
     bool giveUp(const QSqlError &error);
     bool giveUp(const QString &reason);
-    void stopKeeping(const QSqlError &error);
     void noteTrouble(const QString &text, const QString &reason);
     void holdUnkept(const AnswerKey &key, const StoredAnswer &answer);
     qint64 oldestFreshMs() const;
@@ -81,9 +86,12 @@ private:
     QSqlDatabase m_db;
     std::optional<QSqlQuery> m_lookup;
     std::optional<QSqlQuery> m_keep;
-    Open m_open = Open::None;
-    QTimer m_flushTimer;
-    QList<QPair<AnswerKey, StoredAnswer>> m_batch; // kept since the last commit
-    QHash<AnswerKey, StoredAnswer> m_unkept;
+    bool m_reading = false; // a read transaction is open
+    QTimer m_flushTimer;    // ends the read
+    QTimer m_retryTimer;    // the pause before the unwritten answers are tried again
+    int m_retryPauseMs = FlushIntervalMs;
+    QList<QPair<AnswerKey, StoredAnswer>> m_unwritten; // kept, not committed yet, in their order
+    QString m_writeError; // why the unwritten answers were not written the last time
+    QHash<AnswerKey, StoredAnswer> m_unkept; // found by lookups without the file
     QString m_trouble;
 };

@@ -121,9 +121,12 @@ void NeueKarteWindow::p_GeodatenGetNextMarkierte() {
 void NeueKarteWindow::p_GeodatenRun(const QList<qint32> &rows) {
     const AddressTableModel *table = AdresslistBox->table();
     m_geocodingTableGeneration = table->generation();
+    // Rows the user picked are worth another try where the store says "not found".
     m_geocodingRunId = m_geocodingEngine->start(
         GeocodingRows::of(table->records(), rows), p_ReadGeocodingSettings(),
-        [this] { return EscapeKey::IsDown() || m_geocodingCancelRequested; });
+        [this] { return EscapeKey::IsDown() || m_geocodingCancelRequested; },
+        m_geocodingEngine == GeoSocketMarkierte ? GeocodingEngine::StoredAnswers::AskNotFoundAgain
+                                                : GeocodingEngine::StoredAnswers::Take);
 }
 
 void NeueKarteWindow::GeoSocket_PageReceived(const GeocodingRowResult &result) {
@@ -147,8 +150,10 @@ void NeueKarteWindow::p_GeodatenWrite(const GeocodingRowResult &result) {
             m_geocodingEngine->fail(GeocodingRun::tableChangedNotice());
             return;
         }
-        table->setCell(result.rowId, AddressRecord::Latitude, result.latitude);
-        table->setCell(result.rowId, AddressRecord::Longitude, result.longitude);
+        if (result.writeCells) {
+            table->setCell(result.rowId, AddressRecord::Latitude, result.latitude);
+            table->setCell(result.rowId, AddressRecord::Longitude, result.longitude);
+        }
         RetryCount = result.retryCount;
         if (result.rowDone) {
             m_rowOutcomes.record(*table, result.rowId, result.outcome);

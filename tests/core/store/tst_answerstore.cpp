@@ -65,7 +65,8 @@ private Q_SLOTS:
     void settings_data();
     void settings();
     void keptAnswerOutlivesTheStore();
-    void batchCommittedWithinTheFlushInterval();
+    void eachAnswerCommittedAtOnce();
+    void lockedStoreWritesLater();
     void ownerOnlyFileAndFolders();
     void maxAge_data();
     void maxAge();
@@ -146,8 +147,9 @@ void TestAnswerStore::keptAnswerOutlivesTheStore() {
     QCOMPARE(file.value(u"SELECT count(*) FROM answers"_s).toInt(), 2);
 }
 
-// Kept answers are committed in batches: not one by one, but within the flush interval.
-void TestAnswerStore::batchCommittedWithinTheFlushInterval() {
+// A kill loses no answer kept: each is committed before keep() returns, and another process
+// sees it at once.
+void TestAnswerStore::eachAnswerCommittedAtOnce() {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"answers.sqlite"_s);
     AnswerStore store(storeAt(path));
@@ -155,11 +157,33 @@ void TestAnswerStore::batchCommittedWithinTheFlushInterval() {
     const auto committed = [&] { return file.value(u"SELECT count(*) FROM answers"_s).toInt(); };
 
     store.keep(key(u"A"_s), answer());
+    QCOMPARE(committed(), 1);
+    QVERIFY(store.lookup(key(u"A"_s)));
     store.keep(key(u"B"_s), answer());
-    QCOMPARE(committed(), 0);
-    QVERIFY(store.lookup(key(u"B"_s)));
+    QCOMPARE(committed(), 2);
+}
 
-    QTRY_COMPARE_WITH_TIMEOUT(committed(), 2, 2 * AnswerStore::FlushIntervalMs);
+// Another process that holds the file longer than a write waits: the answer is found all the
+// same, the store is named while it stays unwritten, and it is written with the next try once
+// the file is free, nothing dropped.
+void TestAnswerStore::lockedStoreWritesLater() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"answers.sqlite"_s);
+    AnswerStore store(storeAt(path));
+    SqliteFile other(path);
+    const auto committed = [&] { return other.value(u"SELECT count(*) FROM answers"_s).toInt(); };
+    QVERIFY(other.exec(u"BEGIN IMMEDIATE"_s));
+
+    store.keep(key(u"A"_s), answer());
+    QCOMPARE(store.trouble(), u"The answer store %1 could not keep answers (database is locked); "
+                              u"the run went on without keeping them."_s.arg(path));
+    QVERIFY(store.lookup(key(u"A"_s)));
+    store.keep(key(u"B"_s), answer()); // waits for the next try, not for the lock
+    QVERIFY(store.lookup(key(u"B"_s)));
+    QVERIFY(other.exec(u"ROLLBACK"_s));
+
+    QTRY_COMPARE_WITH_TIMEOUT(committed(), 2, 3 * AnswerStore::FlushIntervalMs);
+    QCOMPARE(store.trouble(), QString());
 }
 
 void TestAnswerStore::ownerOnlyFileAndFolders() {
