@@ -271,7 +271,10 @@ std::optional<StoredAnswer> GeocodingEngine::storedAnswer(const QString &query) 
     return m_store ? m_store->lookup(answerKey(query)) : std::nullopt;
 }
 
+// An answer by hand is the user's own: no run asks over it.
 bool GeocodingEngine::takes(const StoredAnswer &stored) const {
+    if (stored.byHand)
+        return true;
     switch (m_storedAnswers) {
     case StoredAnswers::Take:
         return true;

@@ -24,7 +24,8 @@ class QSqlError;
 // run on the same store); answers that still could not be written are held and written with the
 // next answer once a pause has passed (a pause that doubles while the file stays locked, so that a
 // run does not spend its time waiting), and once more when the store closes. Answers older than
-// the maximum age are removed when the store opens and never found.
+// the maximum age are removed when the store opens and never found; answers by hand (the user's
+// corrections) are neither, and only another answer by hand takes their place.
 //
 // A store never stops a run: a file that cannot be opened, is not a store of ours, is of another
 // schema version, or fails later (corrupt) is closed and left as it is; one that takes no answers
@@ -33,8 +34,9 @@ class QSqlError;
 // so that rows with the same address still cause one request. Needs an event loop for its timers.
 class AnswerStore {
 public:
-    // The schema's version, in the file's user_version; a file of any other version is not read.
-    static constexpr int SchemaVersion = 1;
+    // The schema's version, in the file's user_version; a file of version 1 gains the column of
+    // the answers by hand, a file of any other version is not read.
+    static constexpr int SchemaVersion = 2;
     // The file's application_id: "pfas", plotfinch answer store.
     static constexpr qint32 ApplicationId = 0x70666173;
     // The longest a stretch of lookups shares one read, and the first pause before answers that
@@ -53,11 +55,14 @@ public:
     AnswerStore(const AnswerStore &) = delete;
     AnswerStore &operator=(const AnswerStore &) = delete;
 
-    // The answer kept under `key`, unless it is older than the maximum age.
+    // The answer kept under `key`, unless it is older than the maximum age (and not by hand).
     std::optional<StoredAnswer> lookup(const AnswerKey &key);
     // Keeps `answer` under `key` in place of any answer there, committed at once unless earlier
-    // answers wait for their next try: then with them.
+    // answers wait for their next try: then with them. An answer by hand gives way to another by
+    // hand only.
     void keep(const AnswerKey &key, const StoredAnswer &answer);
+    // Drops the answer by hand kept under `key`, if there is one (a correction taken back).
+    void forgetByHand(const AnswerKey &key);
     // Ends the read under way and tries the answers not written yet now.
     void flush();
 
