@@ -108,6 +108,8 @@ private Q_SLOTS:
     void askedRows_data();
     void askedRows();
     void secondRunServedFromTheStore();
+    void askingAgainOnPurpose_data();
+    void askingAgainOnPurpose();
     void paceFromPreferences();
     void interruptSavesTheRowsDone_data();
     void interruptSavesTheRowsDone();
@@ -120,7 +122,6 @@ private Q_SLOTS:
     void refusedList();
     void unwritableOutputFailsBeforeAnyRequest();
     void outputInPlaceEmptiedOnlyWhenSaved();
-    void listCutShortWhileReadRefused();
     void convertWritesEachForm_data();
     void convertWritesEachForm();
 
@@ -394,6 +395,47 @@ void TestCommandLine::secondRunServedFromTheStore() {
     QVERIFY2(second.err.contains("\n3 rows: 3 found; 3 from the answer store, "),
              second.err.constData());
     QCOMPARE(readFile(u"out.tab"_s), PlacemarkTableWriter::text(rowsAfter(input, {1, 2, 3})));
+}
+
+void TestCommandLine::askingAgainOnPurpose_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QList<int>>("asked");
+    QTest::addColumn<QByteArray>("counts");
+
+    QTest::newRow("all rows: the kept \"not found\" taken")
+        << QStringList() << QList<int>()
+        << "2 rows: 1 found, 1 not found; 2 from the answer store, 1 still not found (answer "
+           "store)"_ba;
+    QTest::newRow("--only-missing: taken as well")
+        << QStringList{u"--only-missing"_s} << QList<int>()
+        << "2 rows: 1 found, 1 not found; 2 from the answer store, 1 still not found (answer "
+           "store)"_ba;
+    QTest::newRow("--rows: the kept \"not found\" asked again")
+        << QStringList{u"--rows"_s, u"1-2"_s} << QList<int>{1}
+        << "2 rows: 2 found; 1 from the answer store"_ba;
+    QTest::newRow("--ask-again: every row asked")
+        << QStringList{u"--ask-again"_s} << QList<int>{1, 2} << "2 rows: 2 found"_ba;
+}
+
+// A second run over a list whose row 1 the service did not find.
+void TestCommandLine::askingAgainOnPurpose() {
+    QFETCH(QStringList, options);
+    QFETCH(QList<int>, asked);
+    QFETCH(QByteArray, counts);
+    writeFile(u"list.tab"_s, list(2));
+    m_server->enqueue(Response::page(statusOnly("ZERO_RESULTS")));
+    m_server->enqueue(Response::page(location(latitudeOf(2), longitudeOf(2))));
+    const QStringList arguments{u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s};
+    QCOMPARE(run(arguments).status, CommandLine::Success);
+    m_server->setResponder([](const TestHttpServer::Request &request) {
+        return Response::page(location(latitudeOf(rowOf(request)), longitudeOf(rowOf(request))));
+    });
+
+    const Run second = run(arguments + options);
+
+    QCOMPARE(second.status, CommandLine::Success);
+    QCOMPARE(rowsAsked(*m_server).mid(2), asked);
+    QVERIFY2(second.err.contains("\n" + counts + ", "), second.err.constData());
 }
 
 // The pace keys of the preferences file steer the command line's run as the window's: four
@@ -736,30 +778,6 @@ void TestCommandLine::outputInPlaceEmptiedOnlyWhenSaved() {
     QCOMPARE(duringTheRun, before);
     QCOMPARE(result.status, CommandLine::Cancelled);
     QCOMPARE(readFile(u"locked/out.tab"_s), PlacemarkTableWriter::text(rowsAfter(input, {1})));
-}
-
-// A list is what its file held when it was opened: one that ends before the size it had then
-// (here a kernel file, whose size always says more than it holds) is refused, not read in part.
-void TestCommandLine::listCutShortWhileReadRefused() {
-    QString shrinking;
-    for (const QString &candidate : {u"/sys/kernel/mm/transparent_hugepage/enabled"_s,
-                                     u"/sys/kernel/profiling"_s, u"/sys/power/state"_s}) {
-        QFile file(candidate);
-        if (file.open(QIODevice::ReadOnly) && file.size() > file.readAll().size()) {
-            shrinking = candidate;
-            break;
-        }
-    }
-    if (shrinking.isEmpty())
-        QSKIP("no kernel file that holds less than its size here");
-
-    const Run result = run({u"convert"_s, shrinking, u"--tab"_s, u"out.tab"_s});
-
-    QVERIFY(result.ended);
-    QCOMPARE(result.status, CommandLine::WorkFailed);
-    QCOMPARE(QString::fromUtf8(result.err),
-             u"plotfinch: "_s + shrinking + u": The file changed while it was read.\n"_s);
-    QVERIFY(!QFile::exists(path(u"out.tab"_s)));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

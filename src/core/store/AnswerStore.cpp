@@ -44,6 +44,9 @@ const QString Purge = u"DELETE FROM answers WHERE stored_at < ? AND by_hand = 0"
 // Version 1 knew no answers by hand.
 const QString AddByHand = u"ALTER TABLE answers ADD COLUMN by_hand INTEGER NOT NULL DEFAULT 0"_s;
 
+// See open().
+constexpr int CheckpointPages = 10000;
+
 const QString KeepTrouble = u"The answer store %1 could not keep answers (%2); the run went on "
                             "without keeping them."_s;
 
@@ -90,9 +93,12 @@ bool AnswerStore::open() {
     if (!m_db.open())
         return giveUp(m_db.lastError());
     // In WAL mode a commit appends to the log and waits for the disk only at checkpoints; a
-    // killed process loses nothing committed.
+    // killed process loses nothing committed. With a commit per answer the log fills ten times
+    // sooner than SQLite's checkpoint default expects: a checkpoint every 10,000 pages (about 40
+    // MiB of log) keeps their waits for the disk rare.
     if (!adoptSchema() || !exec(u"PRAGMA journal_mode = WAL"_s) ||
-        !exec(u"PRAGMA synchronous = NORMAL"_s))
+        !exec(u"PRAGMA synchronous = NORMAL"_s) ||
+        !exec(u"PRAGMA wal_autocheckpoint = %1"_s.arg(CheckpointPages)))
         return false;
     QSqlQuery purge(m_db);
     purge.prepare(Purge);
