@@ -6,9 +6,13 @@
 #include "cli/Progress.h"
 #include "cli/TableFiles.h"
 #include "core/geo/GeocodingEngine.h"
+#include "core/geo/GeocodingRequest.h"
 #include "core/geo/GeocodingRows.h"
+#include "core/geo/GeocodingRun.h"
+#include "core/geo/KeyMask.h"
 #include "core/prefs/PrefsFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -31,12 +35,16 @@ PrefsFile::Entries readPreferences() {
     case PrefsFile::Reading::Result::Missing:
         break;
     case PrefsFile::Reading::Result::NotAFile:
-        Console::error(path + u" is not a file and was not read; the defaults apply."_s);
+        Console::error(
+            QCoreApplication::translate("GeocodeCommand",
+                                        "%1 is not a file and was not read; the defaults apply.")
+                .arg(path));
         break;
     case PrefsFile::Reading::Result::NotOpened:
     case PrefsFile::Reading::Result::ReadFailed:
-        Console::error(path + u" could not be read ("_s + reading.error +
-                       u"); the defaults apply."_s);
+        Console::error(QCoreApplication::translate("GeocodeCommand",
+                                                   "%1 could not be read (%2); the defaults apply.")
+                           .arg(path, reading.error));
         break;
     }
     return std::move(reading.entries);
@@ -55,6 +63,21 @@ int exitStatus(GeocodingSummary::End end, int signal) {
     return CommandLine::Success;
 }
 
+// What the run would cost, and its first request with the key blanked; nothing is sent.
+int dryRun(const QList<GeocodingRow> &rows, const GeocodingSettings &settings) {
+    const std::optional<GeocodingCost> cost = GeocodingEngine::cost(rows, settings);
+    if (!cost) {
+        Console::error(GeocodingRun::settingsNotice(settings));
+        return CommandLine::WorkFailed;
+    }
+    Console::print(cost->line());
+    if (!cost->firstQuery.isEmpty())
+        Console::print(QCoreApplication::translate("GeocodeCommand", "First request: %1")
+                           .arg(KeyMask::blank(GeocodingRequest::url(settings, cost->firstQuery),
+                                               settings.geocodingKey)));
+    return CommandLine::Success;
+}
+
 } // namespace
 
 int GeocodeCommand::run() {
@@ -65,7 +88,9 @@ int GeocodeCommand::run() {
     const qint32 rowCount = qint32(records.size());
     if (m_job.rows && m_job.rows->last() > rowCount)
         return CommandLine::usageError(
-            u"geocode"_s, u"--rows names row %1, but %2 has %3 rows."_s.arg(m_job.rows->last())
+            u"geocode"_s, QCoreApplication::translate("GeocodeCommand",
+                                                      "--rows names row %1, but %2 has %3 rows.")
+                              .arg(m_job.rows->last())
                               .arg(m_job.input)
                               .arg(rowCount));
     QList<qint32> positions;
@@ -80,16 +105,18 @@ int GeocodeCommand::run() {
         positions.removeIf([&records](qint32 position) {
             return !GeocodingRows::lacksCoordinates(records[size_t(position)]);
         });
+    const PrefsFile::Entries preferences = readPreferences();
+    const GeocodingSettings settings = GeocodingSettings::fromPreferences(
+        [&preferences](const QString &key) { return preferences.value(key); });
+    if (m_job.dryRun)
+        return dryRun(GeocodingRows::of(records, positions), settings);
+
     // From the moment the outputs are open, Ctrl+C, SIGTERM and SIGHUP end the run as Escape does
     // in the window (the request under way is aborted) and the outputs are still saved: no
     // temporary file is left.
     InterruptNotifier interrupt;
     if (!files.open())
         return CommandLine::WorkFailed;
-
-    const PrefsFile::Entries preferences = readPreferences();
-    const GeocodingSettings settings = GeocodingSettings::fromPreferences(
-        [&preferences](const QString &key) { return preferences.value(key); });
 
     GeocodingEngine engine;
     QElapsedTimer clock;

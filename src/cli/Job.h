@@ -20,4 +20,5 @@ struct Job {
     bool onlyMissing = false;
     bool askAgain = false;
     bool quiet = false;
+    bool dryRun = false; // the run's cost and first request told, nothing sent or written
 };

@@ -116,6 +116,9 @@ private Q_SLOTS:
     void refusedRunSavesTheRowsDone();
     void failedServiceKeepsTheCells_data();
     void failedServiceKeepsTheCells();
+    void dryRunSendsNothing();
+    void dailyLimitStopsTheRun();
+    void germanHelpAndSummary();
     void badUsage_data();
     void badUsage();
     void refusedList_data();
@@ -131,12 +134,15 @@ private:
     QByteArray readFile(const QString &name) const;
     // The preferences file of the window, in the child's home: the test server as the service.
     void writePreferences(const QByteArray &more = {}) const;
+    // The server answers each row with its coordinates.
+    void answerEveryRow() const;
     // Runs plotfinch with `arguments` in its home; `whileRunning` gets the child once started.
     Run run(const QStringList &arguments,
             const std::function<void(QProcess &)> &whileRunning = {}) const;
 
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<TestHttpServer> m_server;
+    QString m_language = u"en"_s; // the child's LANGUAGE
 };
 
 void TestCommandLine::init() {
@@ -147,6 +153,7 @@ void TestCommandLine::init() {
 }
 
 void TestCommandLine::cleanup() {
+    m_language = u"en"_s;
     m_server.reset();
     m_home.reset();
 }
@@ -168,11 +175,19 @@ void TestCommandLine::writePreferences(const QByteArray &more) const {
               "GeocodingService\thttp://" + m_server->hostAndPort().toUtf8() + '\n' + more);
 }
 
+void TestCommandLine::answerEveryRow() const {
+    m_server->setResponder([](const TestHttpServer::Request &request) {
+        const int row = rowOf(request);
+        return Response::page(location(latitudeOf(row), longitudeOf(row)));
+    });
+}
+
 Run TestCommandLine::run(const QStringList &arguments,
                          const std::function<void(QProcess &)> &whileRunning) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
         environment.remove(name);
+    environment.insert(u"LANGUAGE"_s, m_language);
     environment.insert(u"HOME"_s, m_home->path());
     environment.insert(u"XDG_CONFIG_HOME"_s, path(u"config"_s));
     environment.insert(u"XDG_CACHE_HOME"_s, path(u"cache"_s));
@@ -570,6 +585,71 @@ void TestCommandLine::failedServiceKeepsTheCells() {
     QCOMPARE(QString::fromUtf8(result.err),
              u"plotfinch: A communication error occurred.\n"_s + QString::fromUtf8(cause) + u'\n');
     QCOMPARE(readFile(u"out.tab"_s), PlacemarkTableWriter::text(rowsAfter(input, {})));
+}
+
+// --dry-run tells the counts and the first request, its key blanked; nothing is sent or saved.
+void TestCommandLine::dryRunSendsNothing() {
+    writePreferences("GeocodingKey\t" + Key.toUtf8() + '\n');
+    writeFile(u"list.tab"_s, list(4) + "Row 5\tStreet 4\t1000\tTown\tLand\t\t\n");
+    for (int row = 1; row <= 2; ++row)
+        m_server->enqueue(Response::page(location(latitudeOf(row), longitudeOf(row))));
+    QCOMPARE(
+        run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s, u"--rows"_s, u"1-2"_s}).status,
+        CommandLine::Success);
+    QFile::remove(path(u"out.tab"_s));
+
+    const Run result = run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s, u"--dry-run"_s});
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::Success);
+    QCOMPARE(m_server->requestCount(), 2);
+    QCOMPARE(QString::fromUtf8(result.out),
+             u"5 rows: 2 to ask the service, 2 in the answer store, 1 duplicate\n"
+             "First request: http://%1/maps/api/geocode/xml?address=Street+3,1000+Town,Land"
+             "&sensor=false&key=…\n"_s.arg(m_server->hostAndPort()));
+    QVERIFY(!QFile::exists(path(u"out.tab"_s)));
+}
+
+// The day's limit is counted beside the answer store: the run stops at it, saves the rows done
+// and ends with status 1, and the next process sends nothing more that day.
+void TestCommandLine::dailyLimitStopsTheRun() {
+    writePreferences("MaxRequestsPerDay\t2\n");
+    const QByteArray input = list(3);
+    writeFile(u"list.tab"_s, input);
+    answerEveryRow();
+
+    const Run first = run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s});
+
+    QVERIFY(first.ended);
+    QCOMPARE(first.status, CommandLine::WorkFailed);
+    QCOMPARE(m_server->requestCount(), 2);
+    QCOMPARE(readFile(u"out.tab"_s), PlacemarkTableWriter::text(rowsAfter(input, {1, 2})));
+    QVERIFY2(first.err.contains("plotfinch: The run stopped at the limit of 2 requests a day set "
+                                "in the preferences (MaxRequestsPerDay).\n"),
+             first.err.constData());
+    QVERIFY2(first.err.contains("3 rows: 2 found, 1 not asked"), first.err.constData());
+
+    const Run second = run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s});
+
+    QCOMPARE(second.status, CommandLine::WorkFailed);
+    QCOMPARE(m_server->requestCount(), 2);
+}
+
+// Under LANGUAGE=de the help and the run's summary are German; the file written is the same
+// bytes.
+void TestCommandLine::germanHelpAndSummary() {
+    m_language = u"de"_s;
+    const Run help = run({u"--help"_s});
+    QVERIFY2(QString::fromUtf8(help.out).contains(u"Adresslisten"_s), help.out.constData());
+
+    const QByteArray input = list(3);
+    writeFile(u"list.tab"_s, input);
+    answerEveryRow();
+    const Run result = run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s});
+
+    QCOMPARE(result.status, CommandLine::Success);
+    QVERIFY2(result.err.contains("\n3 Zeilen: 3 gefunden, "), result.err.constData());
+    QCOMPARE(readFile(u"out.tab"_s), PlacemarkTableWriter::text(rowsAfter(input, {1, 2, 3})));
 }
 
 void TestCommandLine::badUsage_data() {

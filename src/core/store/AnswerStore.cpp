@@ -1,5 +1,6 @@
 #include "core/store/AnswerStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -84,7 +85,8 @@ AnswerStore::~AnswerStore() {
 
 bool AnswerStore::open() {
     if (!QSqlDatabase::isDriverAvailable(Driver))
-        return giveUp(u"Qt's SQLite driver is not installed"_s);
+        return giveUp(
+            QCoreApplication::translate("AnswerStore", "Qt's SQLite driver is not installed"));
     if (!createFile())
         return false;
     m_db = QSqlDatabase::addDatabase(Driver, m_connection);
@@ -131,7 +133,9 @@ bool AnswerStore::createFile() {
     }
     for (const QString &folder : std::as_const(missing)) {
         if (!QDir().mkdir(folder, OwnerOnlyFolder) && !QFileInfo(folder).isDir())
-            return giveUp(u"its folder %1 could not be created"_s.arg(folder));
+            return giveUp(
+                QCoreApplication::translate("AnswerStore", "its folder %1 could not be created")
+                    .arg(folder));
     }
     QFile created(m_path);
     if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnlyFile) &&
@@ -166,14 +170,16 @@ bool AnswerStore::adoptSchema() {
                exec(u"PRAGMA user_version = %1"_s.arg(SchemaVersion)) && exec(u"COMMIT"_s);
     }
     if (applicationId != ApplicationId)
-        return giveUp(u"the file is no answer store"_s);
+        return giveUp(QCoreApplication::translate("AnswerStore", "the file is no answer store"));
     if (version == 1)
         return exec(AddByHand) && exec(u"PRAGMA user_version = %1"_s.arg(SchemaVersion)) &&
                exec(u"COMMIT"_s);
     if (version != SchemaVersion)
         return giveUp(
-            u"its schema version is %1; this plotfinch reads version %2"_s.arg(version).arg(
-                SchemaVersion));
+            QCoreApplication::translate("AnswerStore",
+                                        "its schema version is %1; this plotfinch reads version %2")
+                .arg(version)
+                .arg(SchemaVersion));
     return exec(u"COMMIT"_s);
 }
 
@@ -336,7 +342,9 @@ bool AnswerStore::giveUp(const QSqlError &error) {
 // Closes the file (a transaction under way is rolled back) and notes the first reason. The
 // answers not written yet stay in memory.
 bool AnswerStore::giveUp(const QString &reason) {
-    noteTrouble(u"The answer store %1 could not be used (%2); the run went on without it."_s,
+    noteTrouble(QCoreApplication::translate(
+                    "AnswerStore",
+                    "The answer store %1 could not be used (%2); the run went on without it."),
                 reason);
     m_flushTimer.stop();
     m_retryTimer.stop();

@@ -471,7 +471,7 @@ void TestGeocodingEngineStore::twoRunsOnOneStoreKeepEveryAnswer() {
     for (int i = 0; i < 2; ++i) {
         children[i].start(QStringLiteral(GEOCODING_RUN_CHILD),
                           {u"http://"_s + m_server->hostAndPort(), m_store,
-                           QString::number(RowsEach), QString::number(i * RowsEach)});
+                           QString::number(RowsEach), QString(), QString::number(i * RowsEach)});
         QVERIFY(children[i].waitForStarted());
     }
     for (QProcess &child : children) {
