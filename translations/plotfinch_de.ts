@@ -244,10 +244,10 @@
             </translation>
         </message>
         <message numerus="yes">
-            <source>%n from the answer store</source>
+            <source>; %n from the answer store</source>
             <translation>
-                <numerusform>%Ln aus dem Antwortspeicher</numerusform>
-                <numerusform>%Ln aus dem Antwortspeicher</numerusform>
+                <numerusform>; %Ln aus dem Antwortspeicher</numerusform>
+                <numerusform>; %Ln aus dem Antwortspeicher</numerusform>
             </translation>
         </message>
         <message numerus="yes">

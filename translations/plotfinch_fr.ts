@@ -244,10 +244,10 @@
             </translation>
         </message>
         <message numerus="yes">
-            <source>%n from the answer store</source>
+            <source>; %n from the answer store</source>
             <translation>
-                <numerusform>%Ln du cache des réponses</numerusform>
-                <numerusform>%Ln du cache des réponses</numerusform>
+                <numerusform>; %Ln du cache des réponses</numerusform>
+                <numerusform>; %Ln du cache des réponses</numerusform>
             </translation>
         </message>
         <message numerus="yes">
