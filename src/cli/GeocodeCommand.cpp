@@ -38,6 +38,9 @@ PrefsFile::Entries readPreferences() {
         Console::error(path + u" could not be read ("_s + reading.error +
                        u"); the defaults apply."_s);
         break;
+    case PrefsFile::Reading::Result::TooLarge:
+        Console::error(path + u" was not read ("_s + reading.error + u"); the defaults apply."_s);
+        break;
     }
     return std::move(reading.entries);
 }

@@ -13,6 +13,16 @@ QString shownPath(const QString &path) {
     return path == Job::StandardOutput ? u"standard output"_s : path;
 }
 
+// The reader's words, except where they point at the window's buttons: here the choice is an
+// option.
+QString refusalText(const ImportRefusal &refusal) {
+    if (refusal.kind() != ImportRefusal::Kind::InvalidUtf8)
+        return refusal.text();
+    return refusal.text().section(u'\n', 0, 0) +
+           u"\nThe list may be in Windows Latin-1 or in Mac Roman: give --encoding windows-1252 "
+           "or --encoding macintosh."_s;
+}
+
 } // namespace
 
 TableFiles::TableFiles(const Job &job) : m_job(job) {}
@@ -30,7 +40,7 @@ bool TableFiles::read() {
         m_rows = AddressListReader::readFile(m_job.input, m_job.encoding);
         return true;
     } catch (const ImportRefusal &refusal) {
-        Console::error(m_job.input + u": "_s + refusal.text());
+        Console::error(m_job.input + u": "_s + refusalText(refusal));
     } catch (const AddressListReader::ReadError &error) {
         Console::error(m_job.input + u": "_s + QString::fromLocal8Bit(error.what()));
     }

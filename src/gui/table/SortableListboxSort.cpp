@@ -39,7 +39,7 @@ void SortableListbox::SortIt(qint32 column) {
         const qint32 last = rowCount() - 1;
         if (last <= 0)
             return;
-        TaskStatusWin = new StatusBarWindow;
+        TaskStatusWin = new StatusBarWindow(this);
         TaskStatusWin->Initialize(u"Tabelle sortieren..."_s, last);
         const qint32 direction = Descending ? ColumnSorter::Descending : ColumnSorter::Ascending;
 

@@ -10,6 +10,7 @@
 #include "core/geo/RowOutcomes.h"
 
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QAction;
 class CommandMenu;
@@ -49,6 +50,9 @@ public:
     QList<qint32> MarkierteRows{0};
 
     void ChooseFileBtn_Action();
+    // "Choose File..." from the character-set question on, for a chosen or a dropped file or the
+    // one the window was started with.
+    void LoadAddressList(const QString &path);
     void AdresslistBox_Open();
     void AdresslistBox_Change();
     void GeodatenBtn_Action();
@@ -101,10 +105,13 @@ private:
     void p_SetUpKeyboard();
     // The map page command, its places and its enabling.
     void p_SetUpMapPage();
-    // "Choose File..." from the character-set question on, for a chosen or a dropped file.
-    void p_LoadAddressList(const QString &path);
     void placeAnchoredControls();
+    // The design size where the screen holds it; where it does not (a small screen, a large scale
+    // factor), the window's largest size that does, with the controls at their design places
+    // inside a view that scrolls, so that every button stays reachable.
+    void p_FitToScreen();
     bool eventFilter(QObject *watched, QEvent *event) override;
+    QScrollArea *m_scroller;
     QWidget *m_content;
     bool m_placed = false;
 

@@ -64,10 +64,10 @@ void NeueKarteWindow::ChooseFileBtn_Action() {
     if (path.isEmpty())
         enableRowButtons();
     else
-        p_LoadAddressList(path);
+        LoadAddressList(path);
 }
 
-void NeueKarteWindow::p_LoadAddressList(const QString &path) {
+void NeueKarteWindow::LoadAddressList(const QString &path) {
     Guarded(u"Exception in ChooseFile, ReadFile"_s, [&] {
         // The table keeps its rows until the whole file has been read: a question closed with
         // Escape, a refused list or a file that cannot be read loses nothing.
@@ -118,7 +118,7 @@ void NeueKarteWindow::dropEvent(QDropEvent *event) {
     // drop to end, and a modal question inside it would keep that program waiting.
     QTimer::singleShot(0, this, [this, file = *path] {
         if (p_Idle())
-            p_LoadAddressList(file);
+            LoadAddressList(file);
     });
 }
 

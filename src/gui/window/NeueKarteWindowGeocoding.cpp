@@ -90,7 +90,7 @@ void NeueKarteWindow::GeodatenBtn_Action() {
 void NeueKarteWindow::p_GeodatenStart(GeocodingEngine *socket, qint32 maximum) {
     m_geocodingEngine = socket;
     m_geocodingCancelRequested = false;
-    WWIn = new StatusBarWindow;
+    WWIn = new StatusBarWindow(this);
     // Connected before the window shows: it may be asked to close as soon as it is up.
     connect(WWIn, &StatusBarWindow::closeRequested, this,
             &NeueKarteWindow::p_GeodatenCancelRequested);
