@@ -185,6 +185,16 @@ void NeueKarteWindow::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
 }
 
+void NeueKarteWindow::moveEvent(QMoveEvent *event) {
+    QMainWindow::moveEvent(event);
+    // The window manager has framed the window since it was fitted: fitted once more, with the
+    // frame; what the user does with the window after that is the user's.
+    if (m_fittedFrame && *m_fittedFrame != frameGeometry().size() - geometry().size()) {
+        p_FitToScreen();
+        m_fittedFrame.reset();
+    }
+}
+
 void NeueKarteWindow::p_FitToScreen() {
     // The menu bar lives inside the window: the content area below it gets the design size.
     const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
@@ -200,10 +210,12 @@ void NeueKarteWindow::p_FitToScreen() {
     const QSize frame = frameGeometry().size() - geometry().size();
     const QSize room = available.size() - frame;
     if (size.width() <= room.width() && size.height() <= room.height()) {
+        m_fittedFrame.reset();
         resize(size);
         move(available.center() - rect().center());
         return;
     }
+    m_fittedFrame = frame;
     m_scroller->setMinimumSize(std::min(DesignWidth, room.width()),
                                std::min(int(MinimumHeight), room.height() - menuHeight));
     // The window's own minimum follows at once, not when the layout next runs: it bounds the

@@ -3,7 +3,10 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
 #include <QString>
+
+#include <optional>
 
 #include "core/geo/GeocodingEngine.h"
 #include "core/geo/GeocodingSettings.h"
@@ -91,6 +94,7 @@ protected:
     void p_GeodatenGetNextMarkierte();
 
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -114,6 +118,9 @@ private:
     QScrollArea *m_scroller;
     QWidget *m_content;
     bool m_placed = false;
+    // The frame's size p_FitToScreen counted with when the window did not fit the screen, until
+    // the window manager has framed the shown window.
+    std::optional<QSize> m_fittedFrame;
 
     // The geocoding run in progress: the engine that carries it (from the progress window's start
     // to the run's end), its id (0: none yet), the table's generation when it started, and whether
