@@ -84,7 +84,7 @@ StatusBarWindow::StatusBarWindow(QWidget *owner)
         parentWidget()->installEventFilter(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    setWindowTitle(u"Status"_s);
+    setWindowTitle(tr("Status"));
     setFixedSize(WindowWidth, WindowHeight);
 
     StatusBar = new CachedProgressBar(this);
