@@ -40,11 +40,22 @@ std::optional<TextEncoding> encodingNamed(QStringView name) {
     return std::nullopt;
 }
 
-// The options of both sub-commands; geocode has them all, convert the first three.
+// The options of both sub-commands; geocode has them all, convert the first five.
 struct Options {
     QCommandLineOption encoding{
-        u"encoding"_s, u"Character set of INPUT: utf-8 (the default), windows-1252 or macintosh."_s,
-        u"name"_s, u"utf-8"_s};
+        u"encoding"_s,
+        u"Character set of INPUT: utf-8 (the default for a tab-separated list), windows-1252 or "
+        "macintosh; a CSV list's is detected unless given."_s,
+        u"name"_s};
+    QCommandLineOption sheet{
+        u"sheet"_s,
+        u"The sheet of a spreadsheet INPUT to read; the first with a header row if not given."_s,
+        u"NAME"_s};
+    QCommandLineOption map{
+        u"map"_s,
+        u"Which columns of INPUT fill plotfinch's, such as street=Address 1+Address 2,zip=Postal,"
+        "city=Town,region=State; the others are chosen by their names."_s,
+        u"CHOICE"_s};
     QCommandLineOption tab{u"tab"_s, u"Save the placemark table to FILE (- for standard output)."_s,
                            u"FILE"_s};
     QCommandLineOption kml{u"kml"_s, u"Save the KML document to FILE (- for standard output)."_s,
@@ -90,15 +101,19 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
     const auto givenTwice = [&parser](const QCommandLineOption &option) {
         return parser.values(option).size() > 1;
     };
-    for (const QCommandLineOption *option : {&options.encoding, &options.tab, &options.kml}) {
+    for (const QCommandLineOption *option :
+         {&options.encoding, &options.sheet, &options.map, &options.tab, &options.kml}) {
         if (givenTwice(*option))
             return refuse(u"--%1 is given more than once."_s.arg(option->names().constLast()));
     }
-    const std::optional<TextEncoding> encoding = encodingNamed(parser.value(options.encoding));
-    if (!encoding)
-        return refuse(u"Unknown --encoding \"%1\": use utf-8, windows-1252 or macintosh."_s.arg(
-            parser.value(options.encoding)));
-    job.encoding = *encoding;
+    if (parser.isSet(options.encoding)) {
+        job.encoding = encodingNamed(parser.value(options.encoding));
+        if (!job.encoding)
+            return refuse(u"Unknown --encoding \"%1\": use utf-8, windows-1252 or macintosh."_s.arg(
+                parser.value(options.encoding)));
+    }
+    job.sheet = parser.value(options.sheet);
+    job.mapping = parser.value(options.map);
     job.tabOutput = parser.value(options.tab);
     job.kmlOutput = parser.value(options.kml);
     if ((parser.isSet(options.tab) && job.tabOutput.isEmpty()) ||
@@ -134,8 +149,10 @@ int runCommand(QStringView command, const QStringList &arguments) {
     QCommandLineParser parser;
     Options options;
     const QCommandLineOption helpOption = parser.addHelpOption();
-    parser.addPositionalArgument(u"INPUT"_s, u"The tab-separated address list to read."_s);
-    parser.addOptions({options.encoding, options.tab, options.kml});
+    parser.addPositionalArgument(
+        u"INPUT"_s, u"The address list to read: tab-separated, CSV (.csv), a spreadsheet (.xlsx, "
+                    ".ods), or - for tab-separated or CSV text on standard input."_s);
+    parser.addOptions({options.encoding, options.sheet, options.map, options.tab, options.kml});
     if (command == Geocode) {
         parser.setApplicationDescription(
             u"Geocodes the rows of an address list as the window's \"Fetch geocoordinates...\" "

@@ -1,9 +1,12 @@
 #include "cli/TableFiles.h"
 
 #include "cli/Console.h"
+#include "core/files/AddressListFile.h"
 #include "core/files/AddressListReader.h"
 #include "core/files/KmlWriter.h"
 #include "core/files/PlacemarkTableWriter.h"
+
+#include <QFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,7 +30,18 @@ TableFiles::Output::Output(const QString &path, TableSave::Writer write)
 
 bool TableFiles::read() {
     try {
-        m_rows = AddressListReader::readFile(m_job.input, m_job.encoding);
+        const AddressListFile::Options options{m_job.encoding, m_job.sheet, m_job.mapping};
+        AddressList list;
+        if (m_job.input == Job::StandardInput) {
+            QFile input;
+            if (!input.open(stdin, QIODevice::ReadOnly))
+                throw AddressListReader::ReadError(input.errorString().toStdString());
+            list = AddressListFile::readBytes(input.readAll(), options);
+        } else {
+            list = AddressListFile::read(m_job.input, options);
+        }
+        m_rows = std::move(list.rows);
+        m_carriedHeaders = std::move(list.carriedHeaders);
         return true;
     } catch (const ImportRefusal &refusal) {
         Console::error(m_job.input + u": "_s + refusal.text());

@@ -108,8 +108,8 @@ private:
             return;
         if (m_detected)
             throw NotUtf8{};
-        qint64 line = 1 + std::count(begin, invalid, '\n');
-        throw ImportRefusal(ImportRefusal::Kind::InvalidUtf8, line);
+        throw ImportRefusal(ImportRefusal::Kind::InvalidUtf8,
+                            m_records.line() + std::count(begin, invalid, '\n'));
     }
 
     void take(std::span<const QByteArrayView> fields) {
@@ -194,11 +194,12 @@ char CsvListReader::separatorOf(QByteArrayView start) {
     return semicolons > commas ? ';' : ',';
 }
 
-CsvListReader::Head CsvListReader::head(QByteArrayView start, const Options &options, int rows) {
+CsvListReader::Head CsvListReader::head(QByteArrayView start, const Options &options, int rows,
+                                        bool whole) {
     return detecting(start, options, [&](TextEncoding encoding, bool detected) {
         Pass pass(options, encoding, detected, 0);
         pass.collectHead(rows);
-        pass.feed(start, true);
+        pass.feed(start, whole);
         return pass.head();
     });
 }

@@ -38,8 +38,9 @@ public:
     // line holds a tab (today's tab-separated list) or no separator at all.
     static char separatorOf(QByteArrayView start);
 
-    // Throw ImportRefusal for a list that is refused.
-    static Head head(QByteArrayView start, const Options &options, int rows);
+    // Throw ImportRefusal for a list that is refused. `start` is the start of the list, or all of
+    // it when `whole`.
+    static Head head(QByteArrayView start, const Options &options, int rows, bool whole);
     static AddressList read(QByteArrayView bytes, const Options &options);
     // Throws AddressListReader::ReadError when the file cannot be read to its end.
     static AddressList readFile(const QString &path, const Options &options);

@@ -66,8 +66,12 @@ void ListRowBuilder::add(std::span<const QByteArrayView> fields, const FieldDeco
         return decoder ? decoder->decode(bytes, out) : std::copy(bytes.begin(), bytes.end(), out);
     };
 
-    const QByteArray number = QByteArray::number(qulonglong(m_rows.size() + 1));
-    char *out = std::copy(number.begin(), number.end(), text);
+    char digits[MaxNumberDigits];
+    char *const digitsEnd = digits + MaxNumberDigits;
+    char *digitsBegin = digitsEnd;
+    for (size_t number = m_rows.size() + 1; number != 0; number /= 10)
+        *--digitsBegin = char('0' + number % 10);
+    char *out = std::copy(digitsBegin, digitsEnd, text);
     AddressRecord::CellEnds ends;
     ends[0] = quint32(out - text);
     for (int target = 1; target < ColumnMapping::Region; ++target) {

@@ -19,7 +19,7 @@
 //       i counts from 0 in the order of carriedHeaders; a cell the row lacks reads as empty, and
 //       carriedCount() may be below the number of headers.
 //   AddressTableModel::carriedHeaders()           the headers, in file order
-//   AddressTableModel::replaceRows(AddressList)   rows and headers at once (a load)
+//   AddressTableModel::replaceList(AddressList)   rows and headers at once (a load)
 //   AddressTableModel::carriedCell(row, i), region(row)
 //   AddressTableModel::data(index, Qt::ToolTipRole)  "header: cell" lines of the row
 //   RowArena::commit(ends, extraEnds)             a row built in place with its extras

@@ -46,10 +46,10 @@ void AddressTableModel::removeRow(int row) {
 }
 
 void AddressTableModel::replaceRows(std::vector<AddressRecord> rows) {
-    replaceRows(AddressList{std::move(rows), {}});
+    replaceList(AddressList{std::move(rows), {}});
 }
 
-void AddressTableModel::replaceRows(AddressList list) {
+void AddressTableModel::replaceList(AddressList list) {
     ++m_generation;
     beginResetModel();
     m_rows = std::move(list.rows);

@@ -31,7 +31,7 @@ public:
     const AddressRecord &record(int row) const { return m_rows[size_t(row)]; }
     // Replaces the rows; the list has no carried columns.
     void replaceRows(std::vector<AddressRecord> rows);
-    void replaceRows(AddressList list);
+    void replaceList(AddressList list); // rows and carried headers at once
     const QStringList &carriedHeaders() const { return m_carriedHeaders; }
     QString carriedCell(int row, int index) const { return record(row).carried(index); }
     QString region(int row) const { return record(row).region(); }

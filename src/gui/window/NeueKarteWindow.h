@@ -5,9 +5,14 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 #include "core/geo/GeocodingEngine.h"
 #include "core/geo/GeocodingSettings.h"
 #include "core/geo/RowOutcomes.h"
+#include "core/table/AddressList.h"
+#include "gui/dialogs/ColumnChoiceDialog.h"
 
 class QPushButton;
 class QToolButton;
@@ -101,8 +106,17 @@ private:
     void p_SetUpKeyboard();
     // The map page command, its places and its enabling.
     void p_SetUpMapPage();
-    // "Choose File..." from the character-set question on, for a chosen or a dropped file.
-    void p_LoadAddressList(const QString &path);
+    // "Choose File..." from the character-set question on, for a chosen or a dropped file; a
+    // CSV list or a spreadsheet through the mapping step, which `askColumns` shows for any list
+    // even when a choice is remembered for its header.
+    void p_LoadAddressList(const QString &path, bool askColumns = false);
+    // "Paste list": the cells on the clipboard, loaded as a file would be.
+    void p_PasteList();
+    // Loads the list that `read` gives for a column choice, after the mapping step for `head`.
+    void p_LoadWithColumnChoice(
+        const ColumnChoiceDialog::Head &head, std::optional<TextEncoding> encoding,
+        const std::function<ColumnChoiceDialog::Head(TextEncoding)> &reread, bool ask,
+        const std::function<AddressList(const QString &, std::optional<TextEncoding>)> &read);
     void placeAnchoredControls();
     bool eventFilter(QObject *watched, QEvent *event) override;
     QWidget *m_content;

@@ -246,6 +246,13 @@ void TestCsvListReader::readsInBlocksAsWhole() {
     QVERIFY(read.rows == whole.rows);
     QCOMPARE(read.rows[39999].cell(AddressRecord::Street), u"Weg \"35\"\r\nHof"_s);
     QCOMPARE(read.rows[39999].carried(0), u"Köln-39999"_s);
+
+    // The mapping step's preview from the start of the file, cut inside a quoted field.
+    const CsvListReader::Head head = CsvListReader::head(bytes.first(1000), {}, 3, false);
+    QCOMPARE(head.headers, (QStringList{u"name"_s, u"street"_s, u"Nr"_s}));
+    QCOMPARE(head.rows.size(), 3);
+    QCOMPARE(head.rows[2][1], u"Weg \"2\"\r\nHof"_s);
+    QCOMPARE(head.encoding, TextEncoding::Utf8);
 }
 
 void TestCsvListReader::refusesMalformedLists_data() {

@@ -77,7 +77,7 @@ private Q_SLOTS:
             if (i != 2)
                 list.rows[size_t(i)].setRegion(u"R%1"_s.arg(i + 1));
         }
-        table.replaceRows(std::move(list));
+        table.replaceList(std::move(list));
         QCOMPARE(table.columnCount(), AddressRecord::ColumnCount);
         QCOMPARE(table.carriedHeaders(), (QStringList{u"Kundennr"_s, u"Umsatz"_s}));
 
