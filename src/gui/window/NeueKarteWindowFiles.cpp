@@ -115,8 +115,7 @@ void NeueKarteWindow::p_LoadAddressList(const QString &path, bool askColumns) {
                     throw AddressListReader::ReadError(file.errorString().toStdString());
                 const QByteArray start = file.read(AddressListFile::StartBytes);
                 const char separator = form == AddressListFile::Form::Tab ? '\t' : 0;
-                const CsvListReader::Head head =
-                    csvHead(start, std::nullopt, separator);
+                const CsvListReader::Head head = csvHead(start, std::nullopt, separator);
                 p_LoadWithColumnChoice(
                     {head.headers, head.rows}, head.encoding,
                     [&](TextEncoding encoding) -> ColumnChoiceDialog::Head {
