@@ -6,6 +6,7 @@
 #include "gui/dialogs/ColumnChoiceDialog.h"
 #include "gui/prefs/Prefs_Modul.h"
 #include "gui/table/SortableListbox.h"
+#include "gui/window/CommandMenu.h"
 #include "gui/window/NeueKarteWindow.h"
 #include "support/DialogAnswerer.h"
 
