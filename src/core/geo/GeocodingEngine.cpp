@@ -1,5 +1,6 @@
 #include "core/geo/GeocodingEngine.h"
 
+#include "core/geo/AddressAnswers.h"
 #include "core/geo/GeocodingReply.h"
 #include "core/geo/GeocodingRequest.h"
 #include "core/geo/GeocodingRun.h"
@@ -249,7 +250,7 @@ void GeocodingEngine::end(GeocodingSummary::End how, const QString &notice) {
 
 // Never the key: the service's base, the protocol and the query as sent without it.
 AnswerKey GeocodingEngine::answerKey(const QString &query) const {
-    return {m_settings.geocodingService.requestBase(), m_settings.protocol->name.toString(), query};
+    return AddressAnswers::keyOf(m_settings, query);
 }
 
 std::optional<StoredAnswer> GeocodingEngine::storedAnswer(const QString &query) {

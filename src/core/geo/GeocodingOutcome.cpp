@@ -8,7 +8,8 @@ using namespace Qt::Literals::StringLiterals;
 GeocodingOutcome GeocodingOutcome::of(const StoredAnswer &answer) {
     GeocodingOutcome outcome;
     const auto both = [&](QStringView marker) {
-        return answer.latitude == marker && answer.longitude == marker;
+        return answer.latitude.compare(marker, Qt::CaseInsensitive) == 0 &&
+               answer.longitude.compare(marker, Qt::CaseInsensitive) == 0;
     };
     if (both(GeocodingRun::ErrorMarker))
         outcome.kind = Kind::NotFound;
@@ -20,36 +21,54 @@ GeocodingOutcome GeocodingOutcome::of(const StoredAnswer &answer) {
     outcome.formattedAddress = answer.formattedAddress;
     outcome.locationType = answer.locationType;
     outcome.partialMatch = answer.partialMatch;
+    outcome.byHand = answer.byHand;
+    return outcome;
+}
+
+GeocodingOutcome GeocodingOutcome::setByHand() {
+    GeocodingOutcome outcome;
+    outcome.kind = Kind::Found;
+    outcome.byHand = true;
     return outcome;
 }
 
 bool GeocodingOutcome::approximate() const {
-    return kind == Kind::Found && (partialMatch || locationType == ApproximateLocationType);
+    return kind == Kind::Found && !byHand &&
+           (partialMatch || locationType == ApproximateLocationType);
 }
 
 bool GeocodingOutcome::needsLook() const {
-    return kind == Kind::NotFound || kind == Kind::ZeroCoordinates || approximate();
+    if (changed)
+        return true;
+    return !byHand && (kind == Kind::NotFound || kind == Kind::ZeroCoordinates || approximate());
 }
 
 QString GeocodingOutcome::toolTip() const {
     QStringList lines;
-    switch (kind) {
-    case Kind::NotAsked:
-        return u"Not asked"_s;
-    case Kind::Found:
-        if (partialMatch)
-            lines.append(u"Found, matching only part of the address"_s);
-        else if (approximate())
-            lines.append(u"Found, approximate location"_s);
-        else
-            lines.append(u"Found"_s);
-        break;
-    case Kind::NotFound:
-        lines.append(u"Not found"_s);
-        break;
-    case Kind::ZeroCoordinates:
-        lines.append(u"Without coordinates: the service answered a coordinate of 0"_s);
-        break;
+    if (changed)
+        lines.append(u"Changed since it was fetched"_s);
+    if (byHand) {
+        lines.append(u"Set by hand"_s);
+    } else {
+        switch (kind) {
+        case Kind::NotAsked:
+            lines.append(u"Not asked"_s);
+            return lines.join(u'\n');
+        case Kind::Found:
+            if (partialMatch)
+                lines.append(u"Found, matching only part of the address"_s);
+            else if (approximate())
+                lines.append(u"Found, approximate location"_s);
+            else
+                lines.append(u"Found"_s);
+            break;
+        case Kind::NotFound:
+            lines.append(u"Not found"_s);
+            break;
+        case Kind::ZeroCoordinates:
+            lines.append(u"Without coordinates: the service answered a coordinate of 0"_s);
+            break;
+        }
     }
     if (!status.isEmpty())
         lines.append(u"Status: "_s + status);

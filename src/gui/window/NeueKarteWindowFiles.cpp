@@ -78,6 +78,8 @@ void NeueKarteWindow::p_LoadAddressList(const QString &path) {
                     AdresslistBox->table()->replaceRows(
                         AddressListReader::readFile(path, *encoding));
                     p_DropGeodatenOutcomes();
+                    p_ClearUndo();
+                    p_LookUpOutcomes();
                 }
                 return;
             } catch (const ImportRefusal &refusal) {
