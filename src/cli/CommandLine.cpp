@@ -5,6 +5,7 @@
 #include "cli/Job.h"
 #include "cli/TableFiles.h"
 #include "core/net/ApplicationIdentity.h"
+#include "core/platform/Translations.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -56,6 +57,9 @@ struct Options {
         u"only-missing"_s,
         u"Geocode only the rows whose latitude or longitude is empty, \"error\" or \"data\"."_s};
     QCommandLineOption quiet{{u"q"_s, u"quiet"_s}, u"Tell nothing of the progress."_s};
+    QCommandLineOption dryRun{u"dry-run"_s,
+                              u"Tell how many requests the run would send and show the first "
+                              "(the key blanked), without sending any or saving anything."_s};
 };
 
 QString help(const QCommandLineParser &parser, const QString &program, QStringView command) {
@@ -106,7 +110,8 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
         return refuse(u"An output needs a file name, or - for standard output."_s);
     const bool none = job.tabOutput.isEmpty() && job.kmlOutput.isEmpty();
     const bool both = !job.tabOutput.isEmpty() && !job.kmlOutput.isEmpty();
-    if (command == Geocode && none)
+    const bool dryRun = command == Geocode && parser.isSet(options.dryRun);
+    if (command == Geocode && none && !dryRun)
         return refuse(u"Name at least one output: --tab FILE or --kml FILE."_s);
     if (command == Convert && (none || both))
         return refuse(u"Name one output: --tab FILE or --kml FILE."_s);
@@ -126,6 +131,7 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
         }
         job.onlyMissing = parser.isSet(options.onlyMissing);
         job.quiet = parser.isSet(options.quiet);
+        job.dryRun = dryRun;
     }
     return job;
 }
@@ -141,7 +147,7 @@ int runCommand(QStringView command, const QStringList &arguments) {
             u"Geocodes the rows of an address list as the window's \"Fetch geocoordinates...\" "
             "does (the same preferences file and answer store), then saves the list. Ctrl+C "
             "cancels and saves the rows done so far."_s);
-        parser.addOptions({options.rows, options.onlyMissing, options.quiet});
+        parser.addOptions({options.rows, options.onlyMissing, options.quiet, options.dryRun});
     } else {
         parser.setApplicationDescription(
             u"Saves an address list as a placemark table or a KML document, without the "
@@ -219,6 +225,7 @@ int run(int argc, char **argv) {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(ApplicationIdentity::Name.toString());
     QCoreApplication::setApplicationVersion(ApplicationIdentity::version());
+    Translations::install();
     try {
         return dispatch(QCoreApplication::arguments());
     } catch (const std::exception &error) {

@@ -1,7 +1,7 @@
 #include "core/geo/AddressAnswers.h"
 
+#include "core/geo/GeocodingEngine.h"
 #include "core/geo/GeocodingRequest.h"
-#include "core/geo/protocols/GeocodingProtocol.h"
 #include "core/store/AnswerStore.h"
 #include "core/table/AddressRecord.h"
 
@@ -16,15 +16,12 @@ AddressAnswers::AddressAnswers(const GeocodingSettings &settings, bool onlyExist
 
 AddressAnswers::~AddressAnswers() = default;
 
-AnswerKey AddressAnswers::keyOf(const GeocodingSettings &settings, const QString &query) {
-    return {settings.geocodingService.requestBase(), settings.protocol->name.toString(), query};
-}
-
 AnswerKey AddressAnswers::keyOf(const AddressRecord &record) const {
-    return keyOf(m_settings, GeocodingRequest::addressQuery(
-                                 m_settings, record.cell(AddressRecord::Street),
-                                 record.cell(AddressRecord::Zip), record.cell(AddressRecord::City),
-                                 record.cell(AddressRecord::Country)));
+    return GeocodingEngine::answerKey(
+        m_settings, GeocodingRequest::addressQuery(m_settings, record.cell(AddressRecord::Street),
+                                                   record.cell(AddressRecord::Zip),
+                                                   record.cell(AddressRecord::City),
+                                                   record.cell(AddressRecord::Country)));
 }
 
 std::optional<StoredAnswer> AddressAnswers::lookup(const AddressRecord &record) {

@@ -25,9 +25,6 @@ public:
     AddressAnswers(const AddressAnswers &) = delete;
     AddressAnswers &operator=(const AddressAnswers &) = delete;
 
-    // What an answer about the address `query` is kept under: never the key of the service.
-    static AnswerKey keyOf(const GeocodingSettings &settings, const QString &query);
-
     bool isOpen() const { return m_store != nullptr; }
     std::optional<StoredAnswer> lookup(const AddressRecord &record);
     // Keeps the row's position as the answer by hand for its address, committed at once.
