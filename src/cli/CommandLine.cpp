@@ -3,6 +3,7 @@
 #include "cli/Console.h"
 #include "cli/GeocodeCommand.h"
 #include "cli/Job.h"
+#include "cli/StoreCommand.h"
 #include "cli/TableFiles.h"
 #include "core/net/ApplicationIdentity.h"
 #include "core/platform/Translations.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr QStringView Geocode = u"geocode";
 constexpr QStringView Convert = u"convert";
+constexpr QStringView Store = u"store";
 
 struct EncodingName {
     QStringView name;
@@ -237,6 +239,8 @@ int dispatch(const QStringList &arguments) {
     if (rest.isEmpty())
         return usageError({}, QCoreApplication::translate("CommandLine", "No command given."));
     const QString command = rest.first();
+    if (command == Store)
+        return StoreCommand::run(QStringList{arguments.first()} + rest.mid(1));
     if (command != Geocode && command != Convert)
         return usageError({}, QCoreApplication::translate(
                                   "CommandLine", "Unknown command \"%1\": use geocode or convert.")
@@ -258,7 +262,7 @@ bool wanted(int argc, char **argv) {
     // An option of a command given before it is still meant for the command.
     for (int index = 2; index < argc; ++index) {
         const QLatin1StringView argument(argv[index]);
-        if (argument == Geocode || argument == Convert)
+        if (argument == Geocode || argument == Convert || argument == Store)
             return true;
     }
     return false;

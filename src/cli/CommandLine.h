@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// plotfinch without its window: "plotfinch geocode ..." and "plotfinch convert ...", run with
-// a QCoreApplication, so that no display is needed, and nothing on the way can show a dialog.
+// plotfinch without its window: "plotfinch geocode ...", "plotfinch convert ..." and
+// "plotfinch store ...", run with a QCoreApplication, so that no display is needed, and nothing
+// on the way can show a dialog.
 namespace CommandLine {
 
 enum ExitStatus : int {

@@ -2,12 +2,12 @@
 // one request at a time and with 4 and 16 outstanding, beside ApacheBench (`ab -k -c N`) asking
 // the same service as hard at the same concurrency: what the run could reach at best.
 //
-// The service runs in a thread of its own with its own event loop, so that neither the run's
-// work nor ab's process handling in the benchmark's thread delays its answers, and its 20 ms are
-// the same for both.
+// The service (LocalService.h) runs in a thread of its own, so that neither the run's work nor
+// ab's process handling in the benchmark's thread delays its answers, and its 20 ms are the same
+// for both.
 #include "core/geo/GeocodingEngine.h"
+#include "LocalService.h"
 #include "QtBenchmarkMain.h"
-#include "support/TestHttpServer.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -27,67 +27,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int Rows = 10000;
-constexpr int ReplyDelayMs = 20;
 // Long enough for ab's slowest run (one request at a time: 10,000 times 20 ms).
 constexpr int AbTimeoutMs = 30 * 60 * 1000;
-
-const QByteArray Reply =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GeocodeResponse>\n <status>OK</status>\n"
-    " <result><geometry><location><lat>51.1656910</lat><lng>10.4515260</lng></location>"
-    "</geometry></result>\n</GeocodeResponse>\n";
-
-// The local service in its own thread. ab keeps a connection open only where the reply says
-// so; the run's client takes the same reply.
-class ServiceThread {
-public:
-    ServiceThread() {
-        m_thread.start();
-        m_context.moveToThread(&m_thread);
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this] {
-                m_server = std::make_unique<TestHttpServer>();
-                m_server->setFallback(TestHttpServer::Response::page(Reply)
-                                          .withHeader("Connection", "keep-alive")
-                                          .delayed(ReplyDelayMs));
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~ServiceThread() {
-        QMetaObject::invokeMethod(
-            &m_context, [this] { m_server.reset(); }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-    // Set before the thread had the server handed back, and never changed after.
-    QString hostAndPort() const { return m_server->hostAndPort(); }
-
-private:
-    QThread m_thread;
-    QObject m_context;
-    std::unique_ptr<TestHttpServer> m_server;
-};
-
-ServiceThread *serviceInstance = nullptr;
-
-// Made at first use, and ended while the application still exists.
-ServiceThread &service() {
-    if (!serviceInstance) {
-        serviceInstance = new ServiceThread;
-        qAddPostRoutine([] { delete std::exchange(serviceInstance, nullptr); });
-    }
-    return *serviceInstance;
-}
-
-QList<GeocodingRow> rows() {
-    QList<GeocodingRow> out;
-    out.reserve(Rows);
-    for (qint32 i = 0; i < Rows; ++i)
-        out.append({i, u"Hauptstraße "_s + QString::number(i + 1), u"12345"_s, u"München"_s,
-                    u"Deutschland"_s});
-    return out;
-}
 
 // Every repetition's time and rates, and their best beside their mean: the machine is shared, and
 // the best run is the one least disturbed.

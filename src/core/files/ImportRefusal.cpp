@@ -80,6 +80,12 @@ ImportRefusal ImportRefusal::noKnownColumn(QStringList foundNames, qsizetype nam
     return refusal;
 }
 
+ImportRefusal ImportRefusal::withDetail(Kind kind, QString detail) {
+    ImportRefusal refusal(kind, 0);
+    refusal.m_detail = std::move(detail);
+    return refusal;
+}
+
 QString ImportRefusal::text() const {
     switch (m_kind) {
     case Kind::InvalidUtf8:
@@ -107,6 +113,19 @@ QString ImportRefusal::text() const {
         return QCoreApplication::translate("ImportRefusal",
                                            "The first line names no known column.") +
                u'\n' + foundText(m_foundNames, m_nameCount) + u'\n' + expectedText();
+    case Kind::UnterminatedQuote:
+        return u"The quoted field that begins on line %1 never ends.\n"
+               "Close its quote (a quote inside a quoted field is written twice) and load the "
+               "list again."_s.arg(m_line);
+    case Kind::BadColumnChoice:
+        return u"The column choice cannot be used.\n"_s + m_detail;
+    case Kind::Unreadable:
+        return u"The spreadsheet cannot be opened.\n"_s + m_detail +
+               u"\nIf it is protected by a password, save it without one, or save it as CSV, "
+               "and load that."_s;
+    case Kind::NoHeaderRow:
+        return u"The sheet \"%1\" has no header row.\n"
+               "Put the column names in its first row, or choose another sheet."_s.arg(m_detail);
     case Kind::NotAFile:
         break;
     }

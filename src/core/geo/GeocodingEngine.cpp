@@ -45,6 +45,7 @@ GeocodingEngine::RunId GeocodingEngine::start(QList<GeocodingRow> rows,
     m_runId = nextRunId();
     m_running = true;
     m_next = 0;
+    m_lookedAheadTo = 0;
     m_returned.clear();
     m_waitingFor.clear();
     m_asking = QList<Asking>(slots);
@@ -81,9 +82,12 @@ std::optional<GeocodingCost> GeocodingEngine::cost(const QList<GeocodingRow> &ro
     if (cost.withStore)
         store = std::make_unique<AnswerStore>(settings.answerStore);
     QHash<QString, bool> stored; // by the address queries seen so far
-    for (const GeocodingRow &row : rows) {
-        const QString query =
-            GeocodingRequest::addressQuery(settings, row.street, row.zip, row.city, row.country);
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        if (store && store->looksAhead() && index % AnswerStore::LookAheadRows == 0)
+            store->lookAhead(keysOf(rows.mid(index, AnswerStore::LookAheadRows), settings));
+        const GeocodingRow &row = rows.at(index);
+        const QString query = GeocodingRequest::addressQuery(settings, row.street, row.zip,
+                                                             row.city, row.country, row.region);
         if (store) {
             if (const auto seen = stored.constFind(query); seen != stored.cend()) {
                 ++(*seen ? cost.inStore : cost.duplicates);
@@ -161,10 +165,12 @@ void GeocodingEngine::step() {
             fail(notice);
             return;
         }
+        if (m_next >= m_lookedAheadTo && m_next < m_rows.size())
+            lookAhead();
         const qsizetype index = takeRow();
         const GeocodingRow &row = m_rows.at(index);
-        const QString query =
-            GeocodingRequest::addressQuery(m_settings, row.street, row.zip, row.city, row.country);
+        const QString query = GeocodingRequest::addressQuery(m_settings, row.street, row.zip,
+                                                             row.city, row.country, row.region);
         if (isBeingAsked(query)) {
             m_waitingFor[query].append(index);
         } else if (const std::optional<StoredAnswer> stored = storedAnswer(query); !stored) {
@@ -297,6 +303,8 @@ void GeocodingEngine::end(GeocodingSummary::End how, const QString &notice) {
     m_returned.clear();
     GeocodingSummary summary{m_runId, how, m_rowsDone, notice, m_counts, {}, notice, {}};
     summary.notice += u'\n' + m_counts.line();
+    if (m_store)
+        m_store->flush();
     if (m_store && !m_store->trouble().isEmpty()) {
         summary.storeTrouble = m_store->trouble();
         summary.notice += u'\n' + summary.storeTrouble;
@@ -318,6 +326,28 @@ void GeocodingEngine::end(GeocodingSummary::End how, const QString &notice) {
 // Never the key: the service's base, the protocol and the query as sent without it.
 AnswerKey GeocodingEngine::answerKey(const GeocodingSettings &settings, const QString &query) {
     return {settings.geocodingService.requestBase(), settings.protocol->name.toString(), query};
+}
+
+// A store across a network gets the keys of the rows ahead in one go, so that the run does not wait
+// for a round trip per row.
+void GeocodingEngine::lookAhead() {
+    if (!m_store || !m_store->looksAhead()) {
+        m_lookedAheadTo = m_rows.size();
+        return;
+    }
+    m_store->lookAhead(keysOf(m_rows.mid(m_next, AnswerStore::LookAheadRows), m_settings));
+    m_lookedAheadTo = qMin(m_next + AnswerStore::LookAheadRows, m_rows.size());
+}
+
+QList<AnswerKey> GeocodingEngine::keysOf(const QList<GeocodingRow> &rows,
+                                         const GeocodingSettings &settings) {
+    QList<AnswerKey> keys;
+    keys.reserve(rows.size());
+    for (const GeocodingRow &row : rows)
+        keys.append(
+            answerKey(settings, GeocodingRequest::addressQuery(settings, row.street, row.zip,
+                                                               row.city, row.country, row.region)));
+    return keys;
 }
 
 std::optional<StoredAnswer> GeocodingEngine::storedAnswer(const QString &query) {

@@ -31,6 +31,7 @@ struct GeocodingRow {
     QString zip;
     QString city;
     QString country;
+    QString region = {}; // empty: the list has none, and the request is as without it
 };
 
 // What one answer wrote into its row: both coordinate cells, always together.
@@ -140,6 +141,9 @@ private:
     void end(GeocodingSummary::End how, const QString &notice);
 
     // The answer store's two doors: the answer kept for an address query, and keeping one.
+    void lookAhead();
+    static QList<AnswerKey> keysOf(const QList<GeocodingRow> &rows,
+                                   const GeocodingSettings &settings);
     std::optional<StoredAnswer> storedAnswer(const QString &query);
     void keepAnswer(const QString &query, const StoredAnswer &answer);
 
@@ -153,8 +157,9 @@ private:
     CancelPoll m_cancelPoll;
     RunId m_runId = 0;
     bool m_running = false;
-    qsizetype m_next = 0;        // the first row not taken yet
-    QList<qsizetype> m_returned; // rows that waited for their address's answer, taken first
+    qsizetype m_next = 0;          // the first row not taken yet
+    qsizetype m_lookedAheadTo = 0; // the first row whose answer was not read ahead
+    QList<qsizetype> m_returned;   // rows that waited for their address's answer, taken first
     QHash<QString, QList<qsizetype>> m_waitingFor; // rows waiting, by the query being asked
     QList<Asking> m_asking;                        // by slot
     qint32 m_rowsDone = 0;

@@ -122,7 +122,8 @@ GeocodingSettings GeocodingSettings::fromPreferences(const PreferenceLookup &val
         fromValues(at(GeocodingServiceKey), at(GeocodingKeyKey), at(MapServiceKey),
                    at(RequestTimeoutSecondsKey), at(GeocodingProtocolKey));
     settings.answerStore = AnswerStoreSettings::fromValues(
-        at(AnswerStoreSettings::AnswerStoreKey), at(AnswerStoreSettings::AnswerMaxAgeDaysKey));
+        at(AnswerStoreSettings::AnswerStoreKey), at(AnswerStoreSettings::AnswerMaxAgeDaysKey),
+        at(AnswerStoreSettings::AnswerStoreFallbackKey));
     settings.pace = PaceSettings::fromValues(at(PaceSettings::RequestsPerSecondKey),
                                              at(PaceSettings::ParallelRequestsKey));
     settings.limits = RequestLimits::fromValues(at(RequestLimits::MaxRequestsPerRunKey),

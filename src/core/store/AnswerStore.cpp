@@ -1,5 +1,8 @@
 #include "core/store/AnswerStore.h"
 
+#include "core/store/AnswerColumns.h"
+#include "core/store/SqlConnection.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -25,20 +28,12 @@ const QString CreateTable = u"CREATE TABLE answers ("
                             "formatted_address TEXT, location_type TEXT, partial_match INTEGER, "
                             "stored_at INTEGER NOT NULL, by_hand INTEGER NOT NULL DEFAULT 0, "
                             "PRIMARY KEY (service, protocol, query)) WITHOUT ROWID"_s;
-const QString Lookup = u"SELECT status, latitude, longitude, formatted_address, location_type, "
-                       "partial_match, stored_at, by_hand FROM answers "
-                       "WHERE service = ? AND protocol = ? AND query = ? "
-                       "AND (stored_at >= ? OR by_hand = 1)"_s;
-// An answer by hand gives way to another by hand only.
+const QString Lookup = u"SELECT %1 FROM answers "
+                       "WHERE service = ? AND protocol = ? AND query = ? AND %2"_s.arg(
+                           AnswerColumns::Values, AnswerColumns::Fresh);
 const QString Keep =
-    u"INSERT INTO answers (service, protocol, query, status, latitude, longitude, "
-    "formatted_address, location_type, partial_match, stored_at, by_hand) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-    "ON CONFLICT (service, protocol, query) DO UPDATE SET status = excluded.status, "
-    "latitude = excluded.latitude, longitude = excluded.longitude, "
-    "formatted_address = excluded.formatted_address, location_type = excluded.location_type, "
-    "partial_match = excluded.partial_match, stored_at = excluded.stored_at, "
-    "by_hand = excluded.by_hand WHERE answers.by_hand = 0 OR excluded.by_hand = 1"_s;
+    u"INSERT INTO answers (%1, %2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) %3"_s.arg(
+        AnswerColumns::Key, AnswerColumns::Values, AnswerColumns::OnConflict);
 const QString ForgetByHand = u"DELETE FROM answers "
                              "WHERE service = ? AND protocol = ? AND query = ? AND by_hand = 1"_s;
 const QString Purge = u"DELETE FROM answers WHERE stored_at < ? AND by_hand = 0"_s;
@@ -50,29 +45,55 @@ QString reasonOf(const QSqlError &error) {
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
-QString connectionName() {
-    static quint64 opened = 0;
-    return u"plotfinch-answers-%1"_s.arg(++opened);
-}
-
 } // namespace
 
 AnswerStore::AnswerStore(const AnswerStoreSettings &settings)
     : m_path(settings.path), m_maxAgeMs(qint64(settings.maxAgeDays) * MsPerDay),
-      m_connection(connectionName()) {
+      m_connection(SqlConnection::uniqueName()) {
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(FlushIntervalMs);
     QObject::connect(&m_flushTimer, &QTimer::timeout, [this] { flush(); });
+    if (PostgresUri::isUri(m_path)) {
+        const PostgresUri uri = PostgresUri::parse(m_path);
+        m_shown = uri.shown;
+        m_fallback = settings.fallbackPath;
+        m_remote = std::make_unique<PostgresAnswerStore>(uri, m_maxAgeMs);
+        if (m_remote->failed())
+            leaveRemote();
+        return;
+    }
+    m_shown = QDir::toNativeSeparators(m_path);
     open();
 }
 
 AnswerStore::~AnswerStore() {
     flush();
+    m_remote.reset();
     m_lookup.reset();
     m_keep.reset();
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connection);
+    SqlConnection::remove(m_db, m_connection);
+}
+
+// The shared store failed: the run goes on with the fallback file, if one is named, which gets
+// the answers not written yet.
+void AnswerStore::leaveRemote() {
+    const QString reason = m_remote->reason();
+    const QList<QPair<AnswerKey, StoredAnswer>> unwritten = m_remote->takeUnwritten();
+    m_remote.reset();
+    const QString shown = m_shown;
+    m_path = m_fallback;
+    // The shared store's trouble comes first, before any of the fallback's.
+    if (!m_fallback.isEmpty() && open())
+        m_trouble = u"The answer store %1 could not be used (%2); the run went on with the answer "
+                    u"store %3."_s.arg(shown, reason, QDir::toNativeSeparators(m_path));
+    else
+        m_trouble = QCoreApplication::translate(
+                        "AnswerStore",
+                        "The answer store %1 could not be used (%2); the run went on without it.")
+                        .arg(shown, reason);
+    m_shown = QDir::toNativeSeparators(m_path);
+    for (const auto &[key, answer] : unwritten)
+        keep(key, answer);
 }
 
 bool AnswerStore::open() {
@@ -201,6 +222,11 @@ bool AnswerStore::begin(Open kind) {
 
 void AnswerStore::flush() {
     m_flushTimer.stop();
+    if (m_remote) {
+        m_remote->flush();
+        if (m_remote->failed())
+            leaveRemote();
+    }
     if (m_open == Open::None)
         return;
     const Open was = std::exchange(m_open, Open::None);
@@ -218,7 +244,21 @@ void AnswerStore::flush() {
         giveUp(error);
 }
 
+void AnswerStore::lookAhead(const QList<AnswerKey> &keys) {
+    if (!m_remote)
+        return;
+    m_remote->lookAhead(keys);
+    if (m_remote->failed())
+        leaveRemote();
+}
+
 std::optional<StoredAnswer> AnswerStore::lookup(const AnswerKey &key) {
+    if (m_remote) {
+        std::optional<StoredAnswer> found = m_remote->lookup(key);
+        if (!m_remote->failed())
+            return found;
+        leaveRemote();
+    }
     const qint64 oldest = oldestFreshMs();
     if (const auto unkept = m_unkept.constFind(key); unkept != m_unkept.cend())
         return unkept->byHand || unkept->storedAt.toMSecsSinceEpoch() >= oldest
@@ -235,23 +275,22 @@ std::optional<StoredAnswer> AnswerStore::lookup(const AnswerKey &key) {
         return std::nullopt;
     }
     std::optional<StoredAnswer> found;
-    if (m_lookup->next()) {
-        found.emplace();
-        found->status = m_lookup->value(0).toString();
-        found->latitude = m_lookup->value(1).toString();
-        found->longitude = m_lookup->value(2).toString();
-        found->formattedAddress = m_lookup->value(3).toString();
-        found->locationType = m_lookup->value(4).toString();
-        found->partialMatch = m_lookup->value(5).toInt() != 0;
-        found->storedAt = QDateTime::fromMSecsSinceEpoch(m_lookup->value(6).toLongLong(), Qt::UTC);
-        found->byHand = m_lookup->value(7).toInt() != 0;
-    }
+    if (m_lookup->next())
+        found = AnswerColumns::read(*m_lookup, 0);
     // Ends the read, so that the log can be checkpointed and other processes' answers are seen.
     m_lookup->finish();
     return found;
 }
 
 void AnswerStore::keep(const AnswerKey &key, const StoredAnswer &answer) {
+    if (m_remote) {
+        m_remote->keep(key, answer);
+        if (!m_flushTimer.isActive())
+            m_flushTimer.start();
+        if (m_remote->failed())
+            leaveRemote();
+        return;
+    }
     if (m_keep && begin(Open::Write)) {
         m_keep->addBindValue(key.service);
         m_keep->addBindValue(key.protocol);
@@ -274,17 +313,42 @@ void AnswerStore::keep(const AnswerKey &key, const StoredAnswer &answer) {
 }
 
 void AnswerStore::forgetByHand(const AnswerKey &key) {
+    if (m_remote) {
+        m_remote->forgetByHand(key);
+        if (m_remote->failed())
+            leaveRemote();
+        return;
+    }
     if (const auto unkept = m_unkept.constFind(key); unkept != m_unkept.cend() && unkept->byHand)
         m_unkept.erase(unkept);
     if (!m_keep || !begin(Open::Write))
         return;
     QSqlQuery forget(m_db);
     forget.prepare(ForgetByHand);
-    forget.addBindValue(key.service);
-    forget.addBindValue(key.protocol);
-    forget.addBindValue(key.query);
+    AnswerColumns::bindKey(forget, key);
     if (!forget.exec())
         stopKeeping(forget.lastError());
+}
+
+bool AnswerStore::forEach(
+    const std::function<void(const AnswerKey &, const StoredAnswer &)> &visit) {
+    if (m_remote)
+        return m_remote->forEach(visit);
+    flush();
+    if (!m_lookup)
+        return false;
+    QSqlQuery all(m_db);
+    all.setForwardOnly(true);
+    if (!all.exec(u"SELECT %1, %2 FROM answers"_s.arg(AnswerColumns::Key, AnswerColumns::Values)))
+        return giveUp(all.lastError());
+    while (all.next())
+        visit({all.value(0).toString(), all.value(1).toString(), all.value(2).toString()},
+              AnswerColumns::read(all, 3));
+    return all.lastError().type() == QSqlError::NoError || giveUp(all.lastError());
+}
+
+int AnswerStore::schemaVersion() const {
+    return m_remote ? PostgresAnswerStore::SchemaVersion : SchemaVersion;
 }
 
 void AnswerStore::holdUnkept(const AnswerKey &key, const StoredAnswer &answer) {
@@ -304,8 +368,8 @@ bool AnswerStore::giveUp(const QSqlError &error) {
 bool AnswerStore::giveUp(const QString &reason) {
     noteTrouble(QCoreApplication::translate(
                     "AnswerStore",
-                    "The answer store %1 could not be used (%2); the run went on without it."),
-                reason);
+                    "The answer store %1 could not be used (%2); the run went on without it.")
+                    .arg(m_shown, reason));
     m_flushTimer.stop();
     m_open = Open::None;
     m_lookup.reset();
@@ -322,17 +386,17 @@ bool AnswerStore::giveUp(const QString &reason) {
 void AnswerStore::stopKeeping(const QSqlError &error) {
     noteTrouble(QCoreApplication::translate("AnswerStore",
                                             "The answer store %1 could not keep answers (%2); "
-                                            "the run went on without keeping them."),
-                reasonOf(error));
+                                            "the run went on without keeping them.")
+                    .arg(m_shown, reasonOf(error)));
     m_keep.reset();
     for (const auto &[key, answer] : std::as_const(m_batch))
         holdUnkept(key, answer);
     m_batch.clear();
 }
 
-void AnswerStore::noteTrouble(const QString &text, const QString &reason) {
+void AnswerStore::noteTrouble(const QString &text) {
     if (m_trouble.isEmpty())
-        m_trouble = text.arg(QDir::toNativeSeparators(m_path), reason);
+        m_trouble = text;
 }
 
 qint64 AnswerStore::oldestFreshMs() const {

@@ -2,6 +2,7 @@
 
 #include "core/store/AnswerKey.h"
 #include "core/store/AnswerStoreSettings.h"
+#include "core/store/PostgresAnswerStore.h"
 #include "core/store/StoredAnswer.h"
 
 #include <QHash>
@@ -12,6 +13,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QSqlError;
@@ -31,6 +34,10 @@ class QSqlError;
 // trouble() says why in one line, and the answers that could not be kept are held in memory for
 // the store's lifetime, so that rows with the same address still cause one request. Needs an
 // event loop for its flushes.
+//
+// Settings that name a PostgreSQL URI give a store a team shares (PostgresAnswerStore), read ahead
+// of the rows and written in batches. When it fails, the run goes on with the SQLite file the
+// settings name as its fallback, or else without a store.
 class AnswerStore {
 public:
     // The schema's version, in the file's user_version; a file of version 1 gains the column of
@@ -42,6 +49,8 @@ public:
     static constexpr int FlushIntervalMs = 1000;
     // How long a write waits for another process that holds the file: longer than its batches.
     static constexpr int BusyTimeoutMs = 2 * FlushIntervalMs;
+    // Rows a run reads ahead at once from a store that looks ahead.
+    static constexpr qsizetype LookAheadRows = PostgresAnswerStore::LookAheadRows;
     // Answers held in memory once the file is out of use; beyond them, duplicates are asked again.
     static constexpr qsizetype MaxUnkeptAnswers = 100000;
 
@@ -51,6 +60,10 @@ public:
     AnswerStore(const AnswerStore &) = delete;
     AnswerStore &operator=(const AnswerStore &) = delete;
 
+    // Whether lookAhead() saves anything: a store across a network.
+    bool looksAhead() const { return m_remote != nullptr; }
+    // Reads the answers of these keys at once, for lookups soon after.
+    void lookAhead(const QList<AnswerKey> &keys);
     // The answer kept under `key`, unless it is older than the maximum age (and not by hand).
     std::optional<StoredAnswer> lookup(const AnswerKey &key);
     // Keeps `answer` under `key` in place of any answer there, in the batch under way; an answer
@@ -60,6 +73,12 @@ public:
     void forgetByHand(const AnswerKey &key);
     // Commits the batch under way now.
     void flush();
+    // Every answer kept, however old; false when the store failed on the way.
+    bool forEach(const std::function<void(const AnswerKey &, const StoredAnswer &)> &visit);
+    // The schema version of the store in use.
+    int schemaVersion() const;
+    // Where the store is, as notices name it (a URI without its credentials).
+    QString shownName() const { return m_shown; }
 
     // Empty while the file serves; otherwise why it does not, as one line for the user.
     QString trouble() const { return m_trouble; }
@@ -69,6 +88,7 @@ private:
     enum class Open { None, Read, Write };
 
     bool open();
+    void leaveRemote();
     bool createFile();
     bool adoptSchema();
     bool begin(Open kind);
@@ -76,11 +96,14 @@ private:
     bool giveUp(const QSqlError &error);
     bool giveUp(const QString &reason);
     void stopKeeping(const QSqlError &error);
-    void noteTrouble(const QString &text, const QString &reason);
+    void noteTrouble(const QString &text);
     void holdUnkept(const AnswerKey &key, const StoredAnswer &answer);
     qint64 oldestFreshMs() const;
 
     QString m_path;
+    QString m_shown;
+    QString m_fallback;
+    std::unique_ptr<PostgresAnswerStore> m_remote;
     qint64 m_maxAgeMs;
     QString m_connection;
     QSqlDatabase m_db;

@@ -8,6 +8,7 @@
 struct AnswerStoreSettings {
     static constexpr char16_t AnswerStoreKey[] = u"AnswerStore";
     static constexpr char16_t AnswerMaxAgeDaysKey[] = u"AnswerMaxAgeDays";
+    static constexpr char16_t AnswerStoreFallbackKey[] = u"AnswerStoreFallback";
     static constexpr char16_t Off[] = u"off";
     static constexpr char16_t FileName[] = u"answers.sqlite";
 
@@ -17,15 +18,18 @@ struct AnswerStoreSettings {
     static constexpr int MaximumMaxAgeDays = 36500;
 
     bool enabled = false;
-    QString path; // the store file, when enabled
+    QString path;         // the store file or a PostgreSQL URI, when enabled
+    QString fallbackPath; // the store file used when the PostgreSQL store fails; empty: none
     int maxAgeDays = DefaultMaxAgeDays;
 
-    // From the two preference values (empty when absent): an empty store value is the default
-    // file, "off" no store, any other the path of the store file.
-    static AnswerStoreSettings fromValues(QStringView store, QStringView maxAgeDays);
+    // From the preference values (empty when absent): an empty store value is the default file,
+    // "off" no store, a postgresql:// URI a shared store, any other the path of the store file.
+    static AnswerStoreSettings fromValues(QStringView store, QStringView maxAgeDays,
+                                          QStringView fallback = {});
     // answers.sqlite in the per-user cache folder.
     static QString defaultPath();
-    // The folder of the store file, or of the default one when there is no store: where the
-    // files that every process shares beside the answers go.
+    // The folder of the store file, or of the default one when there is no store or it is on a
+    // PostgreSQL server: where the files that every process of this machine shares beside the
+    // answers go.
     QString folder() const;
 };

@@ -1,12 +1,15 @@
 #include "core/files/FailingFolders.h"
 #include "core/store/AnswerStore.h"
 #include "support/SqliteFile.h"
+#include "support/TestPostgres.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -52,6 +55,47 @@ QByteArray bytesOf(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Where a test's store lives: an SQLite file in a folder of its own, or a database of its own on
+// the suite's PostgreSQL server (its password found by libpq in PGPASSWORD).
+class Place {
+public:
+    explicit Place(const QString &backend) {
+        if (backend == u"sqlite"_s) {
+            m_store = m_dir.filePath(u"answers.sqlite"_s);
+            return;
+        }
+        m_postgres = std::make_unique<TestPostgres>();
+        if (!m_postgres->ready())
+            return;
+        qputenv("PGPASSWORD", m_postgres->password().toUtf8());
+        m_store = m_postgres->uri();
+    }
+    ~Place() { qunsetenv("PGPASSWORD"); }
+
+    // Empty when the store cannot be had here.
+    QString store() const { return m_store; }
+    QString why() const { return m_postgres ? m_postgres->why() : QString(); }
+    // Answers committed, as another connection sees them.
+    int committed(const QString &where = {}) {
+        const QString statement =
+            u"SELECT count(*) FROM %1 "_s.arg(m_postgres ? u"plotfinch.answers"_s : u"answers"_s) +
+            where;
+        return (m_postgres ? m_postgres->value(statement) : SqliteFile(m_store).value(statement))
+            .toInt();
+    }
+    TestPostgres *postgres() { return m_postgres.get(); }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestPostgres> m_postgres;
+    QString m_store;
+};
+
+#define PLACE(backend)                                                                             \
+    Place place(backend);                                                                          \
+    if (place.store().isEmpty())                                                                   \
+    QSKIP(qPrintable(place.why()))
+
 mode_t modeOf(const QString &path) {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
@@ -65,8 +109,15 @@ private Q_SLOTS:
     void initTestCase();
     void settings_data();
     void settings();
+    void keptAnswerOutlivesTheStore_data();
     void keptAnswerOutlivesTheStore();
+    void batchCommittedWithinTheFlushInterval_data();
     void batchCommittedWithinTheFlushInterval();
+    void sqliteFileAsItLies();
+    void twoStoresInOnePlace_data();
+    void twoStoresInOnePlace();
+    void sharedStoreFaults_data();
+    void sharedStoreFaults();
     void ownerOnlyFileAndFolders();
     void maxAge_data();
     void maxAge();
@@ -96,6 +147,9 @@ void TestAnswerStore::settings_data() {
                             << u"/var/tmp/answers.db"_s << 0;
     QTest::newRow("a path named like off")
         << u"/tmp/off"_s << QString() << true << u"/tmp/off"_s << 30;
+    QTest::newRow("a PostgreSQL URI")
+        << u" postgresql://me@db.example:5432/team?sslmode=require "_s << QString() << true
+        << u"postgresql://me@db.example:5432/team?sslmode=require"_s << 30;
     QTest::newRow("negative age") << QString() << u"-1"_s << true << u"<default>"_s << 30;
     QTest::newRow("age not a number") << QString() << u"ten"_s << true << u"<default>"_s << 30;
     QTest::newRow("age beyond a century")
@@ -113,11 +167,26 @@ void TestAnswerStore::settings() {
             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/answers.sqlite"_s;
     QCOMPARE(settings.path, path);
     QTEST(settings.maxAgeDays, "days");
+    // A store on a server leaves the machine's own files in the default folder.
+    if (store.contains(u"://"_s))
+        QCOMPARE(settings.folder(), QFileInfo(AnswerStoreSettings::defaultPath()).absolutePath());
+}
+
+// Each test of the store's behaviour runs on both kinds of store, so that they cannot disagree.
+static void backends() {
+    QTest::addColumn<QString>("backend");
+    QTest::newRow("sqlite") << u"sqlite"_s;
+    QTest::newRow("postgresql") << u"postgresql"_s;
+}
+
+void TestAnswerStore::keptAnswerOutlivesTheStore_data() {
+    backends();
 }
 
 void TestAnswerStore::keptAnswerOutlivesTheStore() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"answers.sqlite"_s);
+    QFETCH(QString, backend);
+    PLACE(backend);
+    const QString path = place.store();
     const StoredAnswer kept = answer();
     StoredAnswer without = answer();
     without.formattedAddress.clear();
@@ -133,6 +202,7 @@ void TestAnswerStore::keptAnswerOutlivesTheStore() {
         QCOMPARE(store.trouble(), QString());
     }
     AnswerStore store(storeAt(path));
+    store.lookAhead({key(u"A"_s), key(u"B"_s), key(u"C"_s)});
     QCOMPARE(text(store.lookup(key(u"A"_s))), text(kept));
     QCOMPARE(text(store.lookup(key(u"B"_s))), text(without));
     QCOMPARE(text(store.lookup(key(u"C"_s))), text(std::nullopt));
@@ -142,7 +212,14 @@ void TestAnswerStore::keptAnswerOutlivesTheStore() {
     QCOMPARE(text(store.lookup({key(u"A"_s).service, u"nominatim"_s, key(u"A"_s).query})),
              text(std::nullopt));
     QCOMPARE(store.trouble(), QString());
+    QCOMPARE(place.committed(), 2);
+}
 
+void TestAnswerStore::sqliteFileAsItLies() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"answers.sqlite"_s);
+    AnswerStore(storeAt(path)).keep(key(u"A"_s), answer());
+    AnswerStore(storeAt(path)).keep(key(u"B"_s), answer());
     SqliteFile file(path);
     QCOMPARE(file.value(u"PRAGMA user_version"_s).toInt(), AnswerStore::SchemaVersion);
     QCOMPARE(file.value(u"PRAGMA application_id"_s).toInt(), AnswerStore::ApplicationId);
@@ -151,12 +228,15 @@ void TestAnswerStore::keptAnswerOutlivesTheStore() {
 }
 
 // Kept answers are committed in batches: not one by one, but within the flush interval.
+void TestAnswerStore::batchCommittedWithinTheFlushInterval_data() {
+    backends();
+}
+
 void TestAnswerStore::batchCommittedWithinTheFlushInterval() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"answers.sqlite"_s);
-    AnswerStore store(storeAt(path));
-    SqliteFile file(path);
-    const auto committed = [&] { return file.value(u"SELECT count(*) FROM answers"_s).toInt(); };
+    QFETCH(QString, backend);
+    PLACE(backend);
+    AnswerStore store(storeAt(place.store()));
+    const auto committed = [&] { return place.committed(); };
 
     store.keep(key(u"A"_s), answer());
     store.keep(key(u"B"_s), answer());
@@ -164,6 +244,109 @@ void TestAnswerStore::batchCommittedWithinTheFlushInterval() {
     QVERIFY(store.lookup(key(u"B"_s)));
 
     QTRY_COMPARE_WITH_TIMEOUT(committed(), 2, 2 * AnswerStore::FlushIntervalMs);
+}
+
+void TestAnswerStore::twoStoresInOnePlace_data() {
+    backends();
+}
+
+// Two runs on two machines: each finds what the other kept, and the answer kept last stands.
+void TestAnswerStore::twoStoresInOnePlace() {
+    QFETCH(QString, backend);
+    PLACE(backend);
+    AnswerStore first(storeAt(place.store()));
+    AnswerStore second(storeAt(place.store()));
+    StoredAnswer other = answer();
+    other.latitude = u"48.1"_s;
+    first.keep(key(u"A"_s), answer());
+    first.keep(key(u"B"_s), answer());
+    first.flush();
+    QCOMPARE(text(second.lookup(key(u"A"_s))), text(answer(first.lookup(key(u"A"_s))->storedAt)));
+    second.keep(key(u"A"_s), other);
+    second.flush();
+    QCOMPARE(first.trouble() + second.trouble(), QString());
+    QCOMPARE(text(AnswerStore(storeAt(place.store())).lookup(key(u"A"_s))), text(other));
+    QCOMPARE(place.committed(), 2);
+}
+
+void TestAnswerStore::sharedStoreFaults_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("fallback");
+    QTest::addColumn<QString>("reason"); // a part of it
+
+    for (const bool fallback : {false, true}) {
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::addRow("%s%s", name, fallback ? ", with a fallback" : "")
+                   << QString::fromLatin1(name) << fallback;
+        };
+        row("no server") << u"Connection refused"_s;
+        row("refused login") << u"password authentication failed"_s;
+        row("a later schema") << u"its schema version is 2; this plotfinch reads version 1"_s;
+        // Either the server's farewell or libpq's finding the connection gone.
+        row("connection lost") << u"connection"_s;
+    }
+    QTest::newRow("a password in the URI")
+        << u"a password in the URI"_s << false << u"no password supplied"_s;
+    QTest::newRow("an unreadable URI") << u"unreadable"_s << false << u"the URI cannot be read"_s;
+}
+
+// Whatever goes wrong with a shared store, the run goes on: with the fallback file if one is
+// named, else with its answers in memory; the trouble names the server, never a password.
+void TestAnswerStore::sharedStoreFaults() {
+    QFETCH(QString, fault);
+    QFETCH(bool, fallback);
+    QFETCH(QString, reason);
+    PLACE(u"postgresql"_s);
+    QTemporaryDir dir;
+    const QString fallbackPath = fallback ? dir.filePath(u"fallback.sqlite"_s) : QString();
+    QUrl url(place.store());
+    QString secret = u"s3cr3t-pass"_s;
+    if (fault == u"no server"_s) {
+        url.setPort(1);
+    } else if (fault == u"refused login"_s) {
+        qputenv("PGPASSWORD", secret.toUtf8());
+    } else if (fault == u"a later schema"_s) {
+        AnswerStore(storeAt(place.store())).keep(key(u"A"_s), answer());
+        QVERIFY(place.postgres()->exec(u"UPDATE plotfinch.version SET version = 2"_s));
+    } else if (fault == u"a password in the URI"_s) {
+        // The right one, but never used: the password comes from PGPASSWORD or ~/.pgpass.
+        secret = place.postgres()->password();
+        qunsetenv("PGPASSWORD");
+        url.setPassword(secret);
+        url.setQuery(u"sslmode=disable&password="_s + secret);
+    }
+    const QString uri =
+        fault == u"unreadable"_s ? u"postgresql://me:"_s + secret + u"@[::1/x"_s : url.toString();
+    const auto settings = AnswerStoreSettings::fromValues(uri, {}, fallbackPath);
+    const StoredAnswer kept = answer();
+    {
+        AnswerStore store(settings);
+        if (fault == u"connection lost"_s) {
+            store.keep(key(u"A"_s), kept);
+            store.flush();
+            QCOMPARE(store.trouble(), QString());
+            QVERIFY(place.postgres()->exec(
+                u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                "WHERE datname = current_database() AND pid <> pg_backend_pid()"_s));
+        }
+        store.keep(key(u"B"_s), kept);
+        store.flush();
+        QCOMPARE(text(store.lookup(key(u"B"_s))), text(kept));
+        const QString trouble = store.trouble();
+        const QString shown = fault == u"unreadable"_s
+                                  ? u"postgresql://…"_s
+                                  : url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+        QVERIFY2(trouble.startsWith(u"The answer store %1 could not be used ("_s.arg(shown)),
+                 qPrintable(trouble));
+        QVERIFY2(trouble.contains(reason), qPrintable(trouble));
+        QVERIFY(!trouble.contains(u'\n'));
+        QVERIFY2(!trouble.contains(secret), qPrintable(trouble));
+        QCOMPARE(trouble.section(u"; "_s, -1),
+                 fallback ? u"the run went on with the answer store %1."_s.arg(fallbackPath)
+                          : u"the run went on without it."_s);
+    }
+    if (fallback)
+        QCOMPARE(text(AnswerStore(storeAt(fallbackPath)).lookup(key(u"B"_s))), text(kept));
 }
 
 void TestAnswerStore::ownerOnlyFileAndFolders() {
@@ -183,23 +366,30 @@ void TestAnswerStore::ownerOnlyFileAndFolders() {
 }
 
 void TestAnswerStore::maxAge_data() {
+    QTest::addColumn<QString>("backend");
     QTest::addColumn<double>("keptDaysAgo");
     QTest::addColumn<QString>("maxAgeDays");
     QTest::addColumn<bool>("found");
 
-    QTest::newRow("a day short of the default") << 29.0 << QString() << true;
-    QTest::newRow("an hour past the default") << 30.05 << QString() << false;
-    QTest::newRow("a year, a century allowed") << 365.0 << u"36500"_s << true;
-    QTest::newRow("a minute, none allowed") << 0.001 << u"0"_s << false;
-    QTest::newRow("kept a day from now (clock set back)") << -1.0 << u"0"_s << true;
+    for (const QString &backend : {u"sqlite"_s, u"postgresql"_s}) {
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::addRow("%s: %s", qPrintable(backend), name) << backend;
+        };
+        row("a day short of the default") << 29.0 << QString() << true;
+        row("an hour past the default") << 30.05 << QString() << false;
+        row("a year, a century allowed") << 365.0 << u"36500"_s << true;
+        row("a minute, none allowed") << 0.001 << u"0"_s << false;
+        row("kept a day from now (clock set back)") << -1.0 << u"0"_s << true;
+    }
 }
 
 void TestAnswerStore::maxAge() {
+    QFETCH(QString, backend);
     QFETCH(double, keptDaysAgo);
     QFETCH(QString, maxAgeDays);
     QFETCH(bool, found);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"answers.sqlite"_s);
+    PLACE(backend);
+    const QString path = place.store();
     const StoredAnswer kept =
         answer(QDateTime::currentDateTimeUtc().addMSecs(-qint64(keptDaysAgo * double(MsPerDay))));
     AnswerStore(storeAt(path)).keep(key(u"A"_s), kept);
@@ -208,7 +398,7 @@ void TestAnswerStore::maxAge() {
 
     QCOMPARE(text(store.lookup(key(u"A"_s))), found ? text(kept) : text(std::nullopt));
     // An answer too old is gone from the file, not merely passed over.
-    QCOMPARE(SqliteFile(path).value(u"SELECT count(*) FROM answers"_s).toInt(), found ? 1 : 0);
+    QCOMPARE(place.committed(), found ? 1 : 0);
 }
 
 void TestAnswerStore::unusableFile_data() {
@@ -296,17 +486,20 @@ void TestAnswerStore::fullDiskStopsKeepingOnly() {
 }
 
 void TestAnswerStore::answerByHandStands_data() {
+    QTest::addColumn<QString>("backend");
     QTest::addColumn<bool>("usableFile");
-    QTest::newRow("in the file") << true;
-    QTest::newRow("held in memory") << false;
+    QTest::newRow("in the file") << u"sqlite"_s << true;
+    QTest::newRow("held in memory") << u"sqlite"_s << false;
+    QTest::newRow("in the database") << u"postgresql"_s << true;
 }
 
 // A correction by hand outlives the maximum age and every later answer of a service; another
 // correction replaces it, and taking it back lets the service's answers in again.
 void TestAnswerStore::answerByHandStands() {
+    QFETCH(QString, backend);
     QFETCH(bool, usableFile);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"answers.sqlite"_s);
+    PLACE(backend);
+    const QString path = place.store();
     if (!usableFile)
         QVERIFY(writePlainly(path, QByteArray(4096, '\x5a')));
     StoredAnswer byHand = answer(QDateTime::currentDateTimeUtc().addDays(-400));

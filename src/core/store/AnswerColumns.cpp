@@ -1,0 +1,22 @@
+#include "core/store/AnswerColumns.h"
+
+#include <QSqlQuery>
+
+void AnswerColumns::bindKey(QSqlQuery &query, const AnswerKey &key) {
+    query.addBindValue(key.service);
+    query.addBindValue(key.protocol);
+    query.addBindValue(key.query);
+}
+
+StoredAnswer AnswerColumns::read(const QSqlQuery &query, int first) {
+    StoredAnswer answer;
+    answer.status = query.value(first).toString();
+    answer.latitude = query.value(first + 1).toString();
+    answer.longitude = query.value(first + 2).toString();
+    answer.formattedAddress = query.value(first + 3).toString();
+    answer.locationType = query.value(first + 4).toString();
+    answer.partialMatch = query.value(first + 5).toBool();
+    answer.storedAt = QDateTime::fromMSecsSinceEpoch(query.value(first + 6).toLongLong(), Qt::UTC);
+    answer.byHand = query.value(first + 7).toBool();
+    return answer;
+}
