@@ -166,9 +166,9 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
                 return refuse(u"--rows: "_s + error);
         }
         job.onlyMissing = parser.isSet(options.onlyMissing);
-        job.quiet = parser.isSet(options.quiet);
         job.dryRun = dryRun;
     }
+    job.quiet = parser.isSet(options.quiet);
     return job;
 }
 
@@ -192,6 +192,7 @@ int runCommand(QStringView command, const QStringList &arguments) {
             "CommandLine",
             "Saves an address list as a placemark table or a KML document, without the "
             "network."));
+        parser.addOption(options.quiet);
     }
     if (!parser.parse(arguments))
         return usageError(command.toString(), parser.errorText());

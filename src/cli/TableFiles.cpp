@@ -1,6 +1,7 @@
 #include "cli/TableFiles.h"
 
 #include "cli/Console.h"
+#include "cli/StepProgressLine.h"
 #include "core/files/AddressListReader.h"
 #include "core/files/KmlWriter.h"
 #include "core/files/PlacemarkTableWriter.h"
@@ -31,7 +32,8 @@ TableFiles::Output::Output(const QString &path, TableSave::Writer write)
 
 bool TableFiles::read() {
     try {
-        m_rows = AddressListReader::readFile(m_job.input, m_job.encoding);
+        StepProgressLine line(u"reading "_s + m_job.input, Progress::Unit::Megabytes, m_job.quiet);
+        m_rows = AddressListReader::readFile(m_job.input, m_job.encoding, line.progress());
         return true;
     } catch (const ImportRefusal &refusal) {
         Console::error(m_job.input + u": "_s + refusal.text());
@@ -61,7 +63,13 @@ bool TableFiles::open() {
 bool TableFiles::save() {
     bool saved = true;
     for (Output &output : m_outputs) {
-        if (TableSave::save(*output.file, m_rows, output.write))
+        bool written = false;
+        {
+            StepProgressLine line(u"writing "_s + shownPath(output.path), Progress::Unit::Rows,
+                                  m_job.quiet);
+            written = TableSave::save(*output.file, m_rows, output.write, line.progress());
+        }
+        if (written)
             continue;
         Console::error(QCoreApplication::translate("TableFiles", "%1 was not written: %2")
                            .arg(shownPath(output.path), output.file->errorString()));

@@ -78,6 +78,40 @@ private Q_SLOTS:
             QVERIFY(!pieces[piece].contains('\n'));
     }
 
+    // Reading a list: megabytes after a label, a line at each tenth reached, nothing at the end;
+    // on a terminal the line is cleared at the end.
+    void stepInMegabytes() {
+        QByteArrayList pieces;
+        qint64 now = 0;
+        const auto sink = [&pieces](QByteArrayView bytes) { pieces.append(bytes.toByteArray()); };
+        {
+            Progress progress(
+                5'000'000, false, sink, [&now] { return now; }, Progress::Unit::Megabytes,
+                u"reading list.txt"_s);
+            for (qint64 done = 0; done <= 5'000'000; done += 2'500'000) {
+                now += 500;
+                progress.advanceTo(done);
+            }
+            progress.finishStep();
+        }
+        QCOMPARE(pieces, (QByteArrayList{
+                             "reading list.txt: 2.5/5.0 MB (50 %), 2.5 MB/s, 1 s left\n",
+                             "reading list.txt: 5.0/5.0 MB (100 %), 3.3 MB/s\n",
+                         }));
+        pieces.clear();
+        now = 0;
+        Progress terminal(
+            2'000'000, true, sink, [&now] { return now; }, Progress::Unit::Megabytes,
+            u"reading list.txt"_s);
+        now = 1000;
+        terminal.advanceTo(1'000'000);
+        terminal.finishStep();
+        QCOMPARE(pieces,
+                 (QByteArrayList{"\r\x1b[Kreading list.txt: 0.0/2.0 MB"_ba,
+                                 "\r\x1b[Kreading list.txt: 1.0/2.0 MB, 1.0 MB/s, 1 s left"_ba,
+                                 "\r\x1b[K"_ba}));
+    }
+
     void duration_data() {
         QTest::addColumn<qint64>("ms");
         QTest::addColumn<QString>("text");

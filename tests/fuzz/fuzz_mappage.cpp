@@ -1,5 +1,5 @@
-// The map page over any cells and any tile address: the rows reach the page as JSON data that
-// nothing in a cell can end or leave, every row is either on the map or in the list, with its
+// The map page over any cells and any tile address: nothing in a cell can end or leave the data
+// the page holds, every row is either on the map or in the list, its texts come back with its
 // number and name unchanged, and an accepted tile address is a web address that cannot leave
 // the string it stands in. The input is UTF-8 text: the tile address on the first line, then one
 // row per line, the cells of columns 1 to 8 separated by tabs.
@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <QtEndian>
 
 #include <cstddef>
 #include <cstdint>
@@ -30,10 +31,22 @@ void requireWebAddress(const QString &tiles) {
         FUZZ_REQUIRE(tiles.contains(placeholder));
 }
 
-QByteArrayView dataOf(const QByteArray &page) {
-    const QByteArrayView start = R"(<script type="application/json" id="rows">)";
-    const qsizetype from = page.indexOf(start) + start.size();
-    return QByteArrayView(page).sliced(from, page.indexOf("</script>", from) - from);
+// The text of the element that follows `start`, and where it ends.
+QByteArrayView elementText(const QByteArray &page, QByteArrayView start, qsizetype &at) {
+    const qsizetype from = page.indexOf(start, at) + start.size();
+    at = page.indexOf("</script>", from);
+    return QByteArrayView(page).sliced(from, at - from);
+}
+
+QList<quint32> numbersOf(const QByteArray &page, QByteArrayView id) {
+    qsizetype at = 0;
+    const QByteArray bytes = QByteArray::fromBase64(
+        elementText(page, R"(<script type="text/plain" id="data-)" + id.toByteArray() + R"(">)", at)
+            .toByteArray());
+    QList<quint32> numbers;
+    for (qsizetype i = 0; i + 4 <= bytes.size(); i += 4)
+        numbers.append(qFromLittleEndian<quint32>(bytes.constData() + i));
+    return numbers;
 }
 
 } // namespace
@@ -59,8 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const MapPage::Library library{"var L = {};", "", {}};
     const QByteArray page = MapPage::page(rows, needsLook, lines.first(), library);
 
-    FUZZ_REQUIRE(page.count("</script>") == 3 && page.endsWith("</html>\n"));
-    const QByteArrayView json = dataOf(page);
+    FUZZ_REQUIRE(page.count("<script>") == 2 && page.count("</script>") == page.count("<script") &&
+                 page.endsWith("</html>\n"));
+    qsizetype at = 0;
+    const QByteArrayView json =
+        elementText(page, R"(<script type="application/json" id="map-data">)", at);
     for (const QByteArrayView forbidden : {"<"_ba, ">"_ba, "&"_ba, "\u2028"_ba, "\u2029"_ba})
         FUZZ_REQUIRE(!json.contains(forbidden));
     QJsonParseError error;
@@ -68,22 +84,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_REQUIRE(error.error == QJsonParseError::NoError);
     FUZZ_REQUIRE(object.value(u"tiles"_s).toString() == lines.first());
 
-    // Placed and listed rows, each in table order: together, the table's numbers and names.
-    const auto numbers = [&](const char16_t *part) {
-        return object.value(part).toObject().value(u"number"_s).toArray().toVariantList();
-    };
-    const auto names = [&](const char16_t *part) {
-        return object.value(part).toObject().value(u"name"_s).toArray().toVariantList();
-    };
-    QVariantList allNumbers = numbers(u"placed") + numbers(u"unplaced");
-    QVariantList allNames = names(u"placed") + names(u"unplaced");
-    FUZZ_REQUIRE(allNumbers.size() == qsizetype(rows.size()));
+    // Every row once, on the map or in the list.
+    const QList<quint32> placed = numbersOf(page, "points-row");
+    const QList<quint32> unplaced = numbersOf(page, "unplaced");
     std::vector<bool> seen(rows.size());
-    for (qsizetype i = 0; i < allNumbers.size(); ++i) {
-        const std::size_t row = std::size_t(allNumbers[i].toString().toLongLong() - 1);
+    for (const quint32 row : placed + unplaced) {
         FUZZ_REQUIRE(row < rows.size() && !seen[row]);
         seen[row] = true;
-        FUZZ_REQUIRE(allNames[i].toString() == rows[row].cell(AddressRecord::Name));
     }
+    FUZZ_REQUIRE(std::size_t(placed.size() + unplaced.size()) == rows.size());
+
+    // The texts, piece by piece, in table order: each row's number and name as they are.
+    qsizetype row = 0;
+    for (at = page.indexOf(R"(class="row-texts">)"); at >= 0;
+         at = page.indexOf(R"(class="row-texts">)", at)) {
+        const QByteArray deflated =
+            QByteArray::fromBase64(elementText(page, R"(class="row-texts">)", at).toByteArray());
+        const QJsonArray texts =
+            QJsonDocument::fromJson(qUncompress(QByteArray("\0\0\1\0", 4) + deflated)).array();
+        for (const QJsonValue &text : texts) {
+            FUZZ_REQUIRE(row < qsizetype(rows.size()));
+            const QJsonArray cells = text.toArray();
+            FUZZ_REQUIRE(cells.size() == 4);
+            FUZZ_REQUIRE(cells[0].toString() == rows[size_t(row)].cell(AddressRecord::Number));
+            FUZZ_REQUIRE(cells[1].toString() == rows[size_t(row)].cell(AddressRecord::Name));
+            ++row;
+        }
+    }
+    FUZZ_REQUIRE(row == qsizetype(rows.size()));
     return 0;
 }

@@ -1,6 +1,9 @@
-// The map page of a million-row table: nine of ten rows geocoded, the rest "error", empty or at
-// the fallback pair; a fifth of the placed ones need a look. The KML document of the same rows
-// is written beside it for scale, the one other writer that looks at every coordinate.
+// The map page of tables of 100,000, a million and ten million rows: nine of ten rows geocoded,
+// the rest "error", empty or at the fallback pair; a fifth of the placed ones need a look. The
+// KML document of the same rows is written beside it for scale, the one other writer that looks
+// at every coordinate (ogr2ogr's conversion of that KML is the outside anchor: see the note of
+// the benchmark script). pageInChromium opens the page in headless Chromium, when installed,
+// and reports the wall time until the map is drawn and the largest process's peak memory.
 
 #include "core/files/KmlWriter.h"
 #include "core/geo/MapPage.h"
@@ -8,14 +11,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
 #include <array>
+#include <map>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int RowCount = 1'000'000;
 constexpr int UnplacedEvery = 10;
 constexpr int NeedsLookEvery = 5;
 
@@ -24,15 +35,20 @@ struct Table {
     std::vector<bool> needsLook;
 };
 
-const Table &table() {
-    static const Table table = [] {
+const Table &table(int rowCount) {
+    static std::map<int, Table> tables;
+    if (tables.contains(rowCount))
+        return tables.at(rowCount);
+    // One table at a time: ten million rows take gigabytes.
+    tables.clear();
+    const Table &made = tables[rowCount] = [rowCount] {
         Table t;
-        t.rows.reserve(RowCount);
+        t.rows.reserve(size_t(rowCount));
         const std::array<QStringView, 4> cities{u"München", u"Köln", u"Düsseldorf", u"Berlin"};
         const std::array<QStringView, 3> unplaced{u"error", u"", u"51.1656910"};
         quint32 seed = 1;
         const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
-        for (int i = 0; i < RowCount; ++i) {
+        for (int i = 0; i < rowCount; ++i) {
             const QString latitude = QString::number(47.3 + (next() % 77'000) / 10'000.0, 'f', 7);
             const QString longitude = QString::number(5.9 + (next() % 91'000) / 10'000.0, 'f', 7);
             const QStringView marker = unplaced[size_t(i / UnplacedEvery) % unplaced.size()];
@@ -48,37 +64,103 @@ const Table &table() {
         }
         return t;
     }();
-    return table;
+    return made;
 }
 
 void mapPage(benchmark::State &state) {
+    const Table &rows = table(int(state.range(0)));
     const MapPage::Library library{QByteArray(140'000, 'x'), QByteArray(11'000, 'y'), {}};
     const QString tiles = QString::fromUtf16(MapPage::DefaultTiles);
     qsizetype bytes = 0;
     for (auto _ : state) {
         bytes = 0;
-        MapPage::write(table().rows, table().needsLook, tiles, library,
+        MapPage::write(rows.rows, rows.needsLook, tiles, library,
                        [&bytes](QByteArrayView piece) { bytes += piece.size(); });
     }
-    state.SetItemsProcessed(state.iterations() * RowCount);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["page_MB"] = double(bytes) / 1e6;
 }
 
 void kml(benchmark::State &state) {
+    const Table &rows = table(int(state.range(0)));
     qsizetype bytes = 0;
     for (auto _ : state) {
-        const QByteArray document = KmlWriter::text(table().rows);
-        bytes = document.size();
-        benchmark::DoNotOptimize(document.data());
+        bytes = 0;
+        KmlWriter::write(rows.rows, [&bytes](QByteArrayView piece) { bytes += piece.size(); });
     }
-    state.SetItemsProcessed(state.iterations() * RowCount);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["document_MB"] = double(bytes) / 1e6;
+}
+
+// Headless Chromium, its profile in a temporary folder and the network out of reach, opens the
+// page and dumps its document once the page has run; GNU time gives the peak memory of the
+// largest of its processes (the renderer).
+void pageInChromium(benchmark::State &state) {
+    const QString chromium = QStandardPaths::findExecutable(u"chromium"_s);
+    const MapPage::Library library =
+        MapPage::Library::read(QString::fromUtf16(MapPage::Library::Folder));
+    if (chromium.isEmpty() || !QFile::exists(u"/usr/bin/time"_s) ||
+        !library.missingFile.isEmpty()) {
+        state.SkipWithError("needs chromium, GNU time and libjs-leaflet");
+        return;
+    }
+    QTemporaryDir folder;
+    QFile page(folder.filePath(u"map.html"_s));
+    if (!page.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("no page file");
+        return;
+    }
+    const Table &rows = table(int(state.range(0)));
+    MapPage::write(rows.rows, rows.needsLook, u"http://127.0.0.1:9/{z}/{x}/{y}.png"_s, library,
+                   [&page](QByteArrayView piece) { page.write(piece.data(), piece.size()); });
+    page.close();
+    qint64 peakKilobytes = 0;
+    bool drawn = false;
+    for (auto _ : state) {
+        QProcess browser;
+        QElapsedTimer clock;
+        clock.start();
+        browser.start(u"/usr/bin/time"_s,
+                      {u"-f"_s, u"peak %M"_s, chromium, u"--headless"_s, u"--no-sandbox"_s,
+                       u"--disable-gpu"_s, u"--no-first-run"_s, u"--proxy-server=127.0.0.1:9"_s,
+                       u"--user-data-dir="_s + folder.filePath(u"profile"_s),
+                       u"--window-size=1400,900"_s, u"--virtual-time-budget=5000"_s,
+                       u"--dump-dom"_s, QUrl::fromLocalFile(page.fileName()).toString()});
+        browser.waitForFinished(-1);
+        state.SetIterationTime(double(clock.elapsed()) / 1000);
+        drawn = browser.readAllStandardOutput().contains("cluster-marker");
+        const QByteArray errors = browser.readAllStandardError();
+        peakKilobytes = errors.mid(errors.lastIndexOf("peak ") + 5).trimmed().toLongLong();
+    }
+    state.counters["drawn"] = drawn ? 1 : 0;
+    state.counters["peak_MB"] = double(peakKilobytes) / 1e3;
+    state.counters["page_MB"] = double(QFileInfo(page.fileName()).size()) / 1e6;
 }
 
 } // namespace
 
-BENCHMARK(mapPage)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(kml)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Sizes in turn, each benchmark of a size together, so that each table is made once.
+BENCHMARK(mapPage)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(kml)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(pageInChromium)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK(mapPage)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(kml)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(pageInChromium)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK(mapPage)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(kml)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(pageInChromium)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 int main(int argc, char **argv) {
     return runQtBenchmarks(argc, argv);

@@ -2,10 +2,12 @@
 // latitude column of numbers and markers, and by the record numbers, which are already in order,
 // each ascending and descending, with the progress window shown, on rows as a load leaves them;
 // the text and numeric sorts also
-// on ten million rows, for the growth. Beside each sort, the yardstick: std::sort of the same row
-// indices by the same keys with the same comparison, its key extraction and the reordering of
-// the table timed as well. Both results are checked to be in order. The progress window is drawn
-// on the platform QT_QPA_PLATFORM names (offscreen unless set; `xcb` under Xvfb for a display).
+// on ten million rows, for the growth. SecondClick sorts rows that another column's sort has
+// put out of memory order, beside the first click on the same column. Beside each sort, the
+// yardstick: std::sort of the same row indices by the same keys with the same comparison, its key
+// extraction and the reordering of the table timed as well. Both results are checked to be in
+// order. The progress window is drawn on the platform QT_QPA_PLATFORM names (offscreen unless set;
+// `xcb` under Xvfb for a display).
 #include "core/files/AddressListReader.h"
 #include "core/files/PlacemarkTableWriter.h"
 #include "core/table/AddressTableModel.h"
@@ -176,6 +178,37 @@ void sortByHeading(benchmark::State &state, int rows, int column, bool descendin
     state.SetLabel(QGuiApplication::platformName().toStdString());
 }
 
+// The second click: a sort by `column` of rows that another column's sort has left out of memory
+// order, beside the same sort of the rows as loaded (the first click), in turns.
+void secondClick(benchmark::State &state, int rows, int firstColumn, int column) {
+    SortableListbox list;
+    list.ColumnCount_SetValue(AddressRecord::ColumnCount);
+    list.ColumnSortTypes[Latitude] = SortableListbox::NumericSort;
+    double firstSeconds = 0;
+    double secondSeconds = 0;
+    const auto click = [&list](int sorted) {
+        list.setSortedColumn(-1);
+        list.Descending = false;
+        const auto start = std::chrono::steady_clock::now();
+        list.SortIt(sorted);
+        const double seconds = secondsSince(start);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return seconds;
+    };
+    for (auto _ : state) {
+        list.table()->replaceRows(loadedRows(rows));
+        firstSeconds += click(column);
+        list.table()->replaceRows(loadedRows(rows));
+        click(firstColumn);
+        const double seconds = click(column);
+        secondSeconds += seconds;
+        state.SetIterationTime(seconds);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["first_click_ms"] = firstSeconds / iterations * 1000;
+    state.counters["x_first_click"] = secondSeconds / firstSeconds;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -194,6 +227,23 @@ int main(int argc, char **argv) {
                      {"sorted/descending", Rows, Number, true},
                      {"text/ascending/10M", LargeRows, Street, false},
                      {"numeric/ascending/10M", LargeRows, Latitude, false}};
+        const struct {
+            const char *name;
+            int rows;
+            int firstColumn;
+            int column;
+        } secondClicks[] = {{"numeric_after_text", Rows, Street, Latitude},
+                            {"text_after_numeric", Rows, Latitude, Street},
+                            {"numeric_after_text/10M", LargeRows, Street, Latitude},
+                            {"text_after_numeric/10M", LargeRows, Latitude, Street}};
+        for (const auto &c : secondClicks)
+            benchmark::RegisterBenchmark((std::string("SecondClick/") + c.name).c_str(),
+                                         [c](benchmark::State &state) {
+                                             secondClick(state, c.rows, c.firstColumn, c.column);
+                                         })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(c.rows == Rows ? 3 : 1);
         for (const auto &c : cases)
             benchmark::RegisterBenchmark((std::string("SortByHeading/") + c.name).c_str(),
                                          [c](benchmark::State &state) {

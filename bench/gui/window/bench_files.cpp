@@ -261,10 +261,12 @@ template <typename Writer> void exportToFile(benchmark::State &state, Writer wri
     for (auto _ : state) {
         bytes = 0;
         SaveFile file(path);
-        writer(rows, [&](QByteArrayView block) {
-            bytes += block.size();
-            file.write(block);
-        });
+        writer(rows,
+               [&](QByteArrayView block) {
+                   bytes += block.size();
+                   file.write(block);
+               },
+               {});
         if (!file.commit())
             state.SkipWithError("the export could not be saved");
     }
@@ -278,7 +280,7 @@ template <typename Writer> void exportToNothing(benchmark::State &state, Writer 
     qint64 bytes = 0;
     for (auto _ : state) {
         bytes = 0;
-        writer(rows, [&](QByteArrayView block) { bytes += block.size(); });
+        writer(rows, [&](QByteArrayView block) { bytes += block.size(); }, {});
         benchmark::DoNotOptimize(bytes);
     }
     state.SetBytesProcessed(state.iterations() * bytes);

@@ -119,7 +119,8 @@ std::vector<AddressRecord> AddressListReader::read(QByteArrayView bytes, TextEnc
     return reader.finish();
 }
 
-std::vector<AddressRecord> AddressListReader::readFile(const QString &path, TextEncoding encoding) {
+std::vector<AddressRecord> AddressListReader::readFile(const QString &path, TextEncoding encoding,
+                                                       const StepProgress &progress) {
     RegularFile regularFile(path);
     refuseUnlessFile(regularFile.node());
     if (!regularFile.isOpen())
@@ -127,13 +128,16 @@ std::vector<AddressRecord> AddressListReader::readFile(const QString &path, Text
     QFile &file = regularFile.file();
     AddressListReader reader(encoding, file.size());
     QByteArray block(BlockBytes, Qt::Uninitialized);
-    for (;;) {
+    const qint64 size = file.size();
+    for (qint64 done = 0;;) {
+        reportStep(progress, done, size);
         const qint64 got = file.read(block.data(), block.size());
         if (got < 0)
             throw ReadError(file.errorString().toStdString());
         if (got == 0)
             break;
         reader.feed(QByteArrayView(block.constData(), got));
+        done += got;
     }
     return reader.finish();
 }

@@ -2,6 +2,7 @@
 
 #include "core/files/FieldDecoder.h"
 #include "core/files/ImportRefusal.h"
+#include "core/files/StepProgress.h"
 #include "core/table/AddressRecord.h"
 #include "core/table/RowArena.h"
 
@@ -47,8 +48,9 @@ public:
     // The whole list from its bytes.
     static std::vector<AddressRecord> read(QByteArrayView bytes, TextEncoding encoding);
     // The whole list from a file; throws ImportRefusal when the path names no regular file, and
-    // ReadError when it cannot be opened or read to its end.
-    static std::vector<AddressRecord> readFile(const QString &path, TextEncoding encoding);
+    // ReadError when it cannot be opened or read to its end. `progress` hears the bytes read.
+    static std::vector<AddressRecord> readFile(const QString &path, TextEncoding encoding,
+                                               const StepProgress &progress = {});
     // Throws ImportRefusal when the path names no regular file; lets a caller refuse a pipe or a
     // folder before asking for the character set.
     static void requireFile(const QString &path);

@@ -92,10 +92,13 @@ bool isPlaceable(const AddressRecord &row) {
              row.cellUtf8(AddressRecord::Country).isEmpty());
 }
 
-void write(const std::vector<AddressRecord> &rows, const Utf8BlockWriter::Sink &sink) {
+void write(const std::vector<AddressRecord> &rows, const Utf8BlockWriter::Sink &sink,
+           const StepProgress &progress) {
     Utf8BlockWriter writer(sink);
     writer.append(DocumentStart);
-    for (const AddressRecord &row : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        reportRow(progress, i, rows.size());
+        const AddressRecord &row = rows[i];
         if (!isPlaceable(row))
             continue;
         writer.append("<Placemark>\n<name>");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/StepProgress.h"
 #include "core/files/Utf8BlockWriter.h"
 #include "core/table/AddressRecord.h"
 
@@ -24,7 +25,9 @@ namespace KmlWriter {
 bool isPlaceable(const AddressRecord &row);
 
 // Hands the document to `sink` block by block.
-void write(const std::vector<AddressRecord> &rows, const Utf8BlockWriter::Sink &sink);
+// `progress` hears the rows written.
+void write(const std::vector<AddressRecord> &rows, const Utf8BlockWriter::Sink &sink,
+           const StepProgress &progress = {});
 // The whole document.
 QByteArray text(const std::vector<AddressRecord> &rows);
 

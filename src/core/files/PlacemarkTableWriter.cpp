@@ -54,10 +54,13 @@ void mendCell(char *at, char *const end) {
 
 namespace PlacemarkTableWriter {
 
-void write(const std::vector<AddressRecord> &rows, const Utf8BlockWriter::Sink &sink) {
+void write(const std::vector<AddressRecord> &rows, const Utf8BlockWriter::Sink &sink,
+           const StepProgress &progress) {
     Utf8BlockWriter writer(sink);
     writer.append(HeaderLine);
-    for (const AddressRecord &row : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        reportRow(progress, i, rows.size());
+        const AddressRecord &row = rows[i];
         qsizetype length = AddressRecord::ColumnCount; // the TABs and the line end
         for (int c = 0; c < AddressRecord::ColumnCount; ++c)
             length += row.cellUtf8(c).size();

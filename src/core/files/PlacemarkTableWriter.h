@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/StepProgress.h"
 #include "core/files/Utf8BlockWriter.h"
 #include "core/table/AddressRecord.h"
 
@@ -14,7 +15,9 @@
 namespace PlacemarkTableWriter {
 
 // Hands the text to `sink` block by block.
-void write(const std::vector<AddressRecord> &rows, const Utf8BlockWriter::Sink &sink);
+// `progress` hears the rows written.
+void write(const std::vector<AddressRecord> &rows, const Utf8BlockWriter::Sink &sink,
+           const StepProgress &progress = {});
 // The whole text.
 QByteArray text(const std::vector<AddressRecord> &rows);
 

@@ -2,8 +2,10 @@
 
 namespace TableSave {
 
-bool save(SaveFile &file, const std::vector<AddressRecord> &rows, Writer write) {
-    write(rows, [&file](QByteArrayView block) { file.write(block); });
+bool save(SaveFile &file, const std::vector<AddressRecord> &rows, Writer write,
+          const StepProgress &progress) {
+    write(
+        rows, [&file](QByteArrayView block) { file.write(block); }, progress);
     return file.commit();
 }
 

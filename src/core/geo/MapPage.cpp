@@ -1,15 +1,16 @@
 #include "core/geo/MapPage.h"
 
-#include "core/files/KmlWriter.h"
+#include "core/geo/MapClusterIndex.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
@@ -17,8 +18,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace MapPage {
 namespace {
 
-constexpr double LatitudeLimit = 90;
-constexpr double LongitudeLimit = 180;
+// Rows whose texts are compressed together: a pop-up inflates one such piece.
+constexpr std::size_t TextRows = 4096;
+// zlib's fastest level: the texts of addresses shrink to about a third all the same.
+constexpr int TextCompression = 1;
+// The share of the work that goes to the cluster index; the texts take the rest.
+constexpr double IndexShare = 0.3;
 
 // The longest JSON form of one byte ("\u00XX"), and room for a double in its shortest form.
 constexpr qsizetype MaxEscapedLength = 6;
@@ -77,20 +82,6 @@ void appendJsonString(Utf8BlockWriter &writer, QByteArrayView text) {
     writer.commit(out);
 }
 
-// A coordinate typed or fetched into a cell: a decimal number with "." as decimal point, an
-// optional sign, no exponent, within the limit.
-std::optional<double> coordinate(QByteArrayView cell, double limit) {
-    if (cell.startsWith('+') && !cell.startsWith("+-"))
-        cell = cell.sliced(1);
-    double value = 0;
-    const auto [end, error] =
-        std::from_chars(cell.data(), cell.data() + cell.size(), value, std::chars_format::fixed);
-    if (cell.isEmpty() || error != std::errc() || end != cell.data() + cell.size() ||
-        !std::isfinite(value) || std::abs(value) > limit)
-        return std::nullopt;
-    return value;
-}
-
 // "street, zip city, country", leaving out what is empty, into `text` (whose memory is reused).
 QByteArrayView address(const AddressRecord &row, QByteArray &text) {
     text.resize(0);
@@ -118,100 +109,118 @@ QByteArrayView coordinateCells(const AddressRecord &row, QByteArray &text) {
     return text;
 }
 
-QByteArrayView number(const AddressRecord &row, QByteArray &) {
-    return row.cellUtf8(AddressRecord::Number);
+// An array of numbers as the base64 text of their little-endian bytes, in an element the page
+// reads by its id ("data-" and `id`): a typed array in the browser, with no number parsed one by
+// one.
+template <typename Number>
+void appendArray(Utf8BlockWriter &writer, QByteArrayView id, const std::vector<Number> &values) {
+    // Pieces of a whole number of three bytes, whose base64 texts join into that of the whole.
+    constexpr std::size_t PieceValues = 3 * 4096;
+    writer.append(R"(<script type="text/plain" id="data-)");
+    writer.append(id);
+    writer.append(R"(">)");
+    std::vector<Number> piece;
+    for (std::size_t at = 0; at < values.size(); at += PieceValues) {
+        piece.assign(values.begin() + qsizetype(at),
+                     values.begin() + qsizetype(std::min(values.size(), at + PieceValues)));
+        for (Number &value : piece)
+            value = qToLittleEndian(value);
+        writer.append(QByteArray::fromRawData(reinterpret_cast<const char *>(piece.data()),
+                                              qsizetype(piece.size() * sizeof(Number)))
+                          .toBase64());
+    }
+    writer.append("</script>\n");
 }
 
-QByteArrayView name(const AddressRecord &row, QByteArray &) {
-    return row.cellUtf8(AddressRecord::Name);
-}
-
-// The page's data, one JSON array per field:
-//   {"tiles":"...","placed":{"number":[...],"name":[...],"address":[...],"lat":[...],
-//    "lng":[...],"look":[...]},"unplaced":{"number":[...],"name":[...],"address":[...],
-//    "coordinates":[...]}}
-// The browser then holds a few large arrays instead of a million small objects. The arrays are
-// written one after the other, each in a pass over the rows, so that the page is never held whole.
-class RowsData {
-public:
-    RowsData(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook)
-        : m_rows(rows), m_placed(rows.size()) {
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const std::optional<double> latitude =
-                coordinate(rows[i].cellUtf8(AddressRecord::Latitude), LatitudeLimit);
-            const std::optional<double> longitude =
-                coordinate(rows[i].cellUtf8(AddressRecord::Longitude), LongitudeLimit);
-            m_placed[i] = latitude && longitude && KmlWriter::isPlaceable(rows[i]);
-            if (m_placed[i]) {
-                m_latitudes.push_back(*latitude);
-                m_longitudes.push_back(*longitude);
-                m_looks.push_back(i < needsLook.size() && needsLook[i]);
-            }
-        }
-    }
-
-    void writeTo(QStringView tiles, Utf8BlockWriter &writer) const {
-        writer.append("{\"tiles\":");
-        appendJsonString(writer, tiles.toUtf8());
-        writer.append(",\"placed\":{\"number\":");
-        writeTexts(writer, true, number);
-        writer.append(",\"name\":");
-        writeTexts(writer, true, name);
-        writer.append(",\"address\":");
-        writeTexts(writer, true, address);
-        writer.append(",\"lat\":");
-        writeNumbers(writer, m_latitudes);
-        writer.append(",\"lng\":");
-        writeNumbers(writer, m_longitudes);
-        writer.append(",\"look\":");
-        writeNumbers(writer, m_looks);
-        writer.append("},\"unplaced\":{\"number\":");
-        writeTexts(writer, false, number);
-        writer.append(",\"name\":");
-        writeTexts(writer, false, name);
-        writer.append(",\"address\":");
-        writeTexts(writer, false, address);
-        writer.append(",\"coordinates\":");
-        writeTexts(writer, false, coordinateCells);
-        writer.append("}}");
-    }
-
-private:
-    // The array of one text of each row on the map (`placed`) or of each row beside it.
-    void writeTexts(Utf8BlockWriter &writer, bool placed,
-                    QByteArrayView (*text)(const AddressRecord &, QByteArray &)) const {
-        QByteArray scratch;
-        writer.append("[");
-        bool first = true;
-        for (std::size_t i = 0; i < m_rows.size(); ++i) {
-            if (m_placed[i] != placed)
-                continue;
-            if (!first)
-                writer.append(",");
-            first = false;
-            appendJsonString(writer, text(m_rows[i], scratch));
+// The texts of rows [begin, end) as the JSON array the page's pop-ups and list read, one
+// [number, name, address, note] array per row; the note is "needs a look" for a row on the map
+// that needs one, and the coordinate cells of a row not on the map.
+QByteArray rowTexts(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
+                    const std::vector<quint32> &unplaced, std::size_t begin, std::size_t end) {
+    QByteArray json;
+    Utf8BlockWriter writer([&json](QByteArrayView piece) { json += piece; });
+    QByteArray scratch;
+    auto nextUnplaced = std::ranges::lower_bound(unplaced, quint32(begin));
+    writer.append("[");
+    for (std::size_t i = begin; i < end; ++i) {
+        const AddressRecord &row = rows[i];
+        writer.append(i == begin ? "[" : ",[");
+        appendJsonString(writer, row.cellUtf8(AddressRecord::Number));
+        writer.append(",");
+        appendJsonString(writer, row.cellUtf8(AddressRecord::Name));
+        writer.append(",");
+        appendJsonString(writer, address(row, scratch));
+        writer.append(",");
+        if (nextUnplaced != unplaced.end() && *nextUnplaced == i) {
+            appendJsonString(writer, coordinateCells(row, scratch));
+            ++nextUnplaced;
+        } else {
+            appendJsonString(writer, i < needsLook.size() && needsLook[i] ? "needs a look" : "");
         }
         writer.append("]");
     }
+    writer.append("]");
+    writer.finish();
+    return json;
+}
 
-    template <typename Number>
-    static void writeNumbers(Utf8BlockWriter &writer, const std::vector<Number> &numbers) {
-        writer.append("[");
-        for (std::size_t i = 0; i < numbers.size(); ++i) {
-            char *out = writer.reserve(NumberCharacters + 1);
-            if (i > 0)
-                *out++ = ',';
-            writer.commit(std::to_chars(out, out + NumberCharacters, numbers[i]).ptr);
-        }
-        writer.append("]");
+// The page's data: a JSON header, the typed arrays of the cluster index, and the rows' texts in
+// compressed pieces of TextRows rows, which the page inflates only for a pop-up or the list.
+//   {"tiles":"...","rows":N,"placed":P,"bounds":[south,west,north,east],"levels":L,
+//    "textRows":TextRows,"maxZoom":19,"cellPixels":64,"positionBits":29}
+// The parts are written one after the other, so that the page is never held whole.
+void writeData(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
+               QStringView tiles, Utf8BlockWriter &writer, const StepProgress &progress) {
+    const auto total = qint64(rows.size());
+    const auto indexProgress = [&progress, total](double share) {
+        reportStep(progress, qint64(IndexShare * share * double(total)), total);
+    };
+    const MapClusterIndex index(rows, needsLook, indexProgress);
+    const MapClusterIndex::Bounds &bounds = index.bounds();
+    writer.append(R"(<script type="application/json" id="map-data">{"tiles":)");
+    appendJsonString(writer, tiles.toUtf8());
+    const auto field = [&writer](QByteArrayView name, auto value) {
+        writer.append(name);
+        char *out = writer.reserve(NumberCharacters);
+        writer.commit(std::to_chars(out, out + NumberCharacters, value).ptr);
+    };
+    field(R"(,"rows":)", rows.size());
+    field(R"(,"placed":)", index.x().size());
+    field(R"(,"bounds":[)", bounds.south);
+    field(",", bounds.west);
+    field(",", bounds.north);
+    field(",", bounds.east);
+    field(R"(],"levels":)", index.levels().size());
+    field(R"(,"textRows":)", TextRows);
+    field(R"(,"maxZoom":)", MapClusterIndex::MaxZoom);
+    field(R"(,"cellPixels":)", MapClusterIndex::CellPixels);
+    field(R"(,"positionBits":)", MapClusterIndex::PositionBits);
+    writer.append("}");
+    writer.append("</script>\n");
+    appendArray(writer, "points-x", index.x());
+    appendArray(writer, "points-y", index.y());
+    appendArray(writer, "points-row", index.rows());
+    appendArray(writer, "points-look", index.looks());
+    appendArray(writer, "unplaced", index.unplaced());
+    for (std::size_t zoom = 0; zoom < index.levels().size(); ++zoom) {
+        const MapClusterIndex::Level &level = index.levels()[zoom];
+        const QByteArray prefix = "level-" + QByteArray::number(qsizetype(zoom)) + '-';
+        appendArray(writer, prefix + "count", level.count);
+        appendArray(writer, prefix + "looks", level.looks);
+        appendArray(writer, prefix + "x", level.x);
+        appendArray(writer, prefix + "y", level.y);
     }
-
-    const std::vector<AddressRecord> &m_rows;
-    std::vector<bool> m_placed;
-    std::vector<double> m_latitudes;
-    std::vector<double> m_longitudes;
-    std::vector<int> m_looks; // 1: the row needs a look
-};
+    for (std::size_t begin = 0; begin < rows.size(); begin += TextRows) {
+        reportStep(progress, qint64(IndexShare * double(total) + (1 - IndexShare) * double(begin)),
+                   total);
+        const QByteArray json = rowTexts(rows, needsLook, index.unplaced(), begin,
+                                         std::min(rows.size(), begin + TextRows));
+        // qCompress puts the length before the zlib stream, which the browser inflates alone.
+        writer.append(R"(<script type="text/plain" class="row-texts">)");
+        writer.append(qCompress(json, TextCompression).sliced(4).toBase64());
+        writer.append("</script>\n");
+    }
+}
 
 // Text that goes into a script or style element as it stands. A library of another version might
 // hold "</script" or "<!--" inside a string, which would end the element early or change where it
@@ -328,7 +337,8 @@ Library Library::read(const QString &folder) {
 }
 
 void write(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
-           QStringView tiles, const Library &library, const Utf8BlockWriter::Sink &sink) {
+           QStringView tiles, const Library &library, const Utf8BlockWriter::Sink &sink,
+           const StepProgress &progress) {
     const QByteArray styles[] = {elementText(library.styleSheet, "style"),
                                  elementText(resource(u":/geo/MapPage.css"_s), "style")};
     const QByteArray scripts[] = {elementText(library.script, "script"),
@@ -349,12 +359,10 @@ void write(const std::vector<AddressRecord> &rows, const std::vector<bool> &need
         head += "<style>" + style + "</style>\n";
     head += "</head>\n<body>\n";
     head += PageBody;
-    head += "<script type=\"application/json\" id=\"rows\">";
 
     Utf8BlockWriter writer(sink);
     writer.append(head);
-    RowsData(rows, needsLook).writeTo(tiles, writer);
-    writer.append("</script>\n");
+    writeData(rows, needsLook, tiles, writer, progress);
     for (const QByteArray &script : scripts) {
         writer.append("<script>");
         writer.append(script);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/StepProgress.h"
 #include "core/files/Utf8BlockWriter.h"
 #include "core/table/AddressRecord.h"
 
@@ -15,6 +16,10 @@
 // the rows are embedded, so the page works wherever it is opened; only the map tiles come from
 // the network. Cell texts go into the page as JSON data and from there into the page as text,
 // so no cell can change what the page does.
+//
+// The rows go in as a MapClusterIndex (typed arrays of positions and the clusters of each zoom
+// level) and a table of texts in compressed pieces, so that the page of ten million rows opens
+// in a browser: MapPage.js describes the form and the entry points that read it.
 namespace MapPage {
 
 // The preferences key of the tile address, and its default: the OpenStreetMap standard tiles.
@@ -42,8 +47,10 @@ struct Library {
 // Hands the page to `sink` piece by piece. `needsLook[i]` tells whether the run found row i
 // doubtful (a partial match, an approximate place), which the map shows in a second colour; rows
 // past its end are taken as fine. `tiles` is a tile address as tileTemplate() gives it.
+// `progress` hears the rows' share of the work done.
 void write(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
-           QStringView tiles, const Library &library, const Utf8BlockWriter::Sink &sink);
+           QStringView tiles, const Library &library, const Utf8BlockWriter::Sink &sink,
+           const StepProgress &progress = {});
 // The whole page.
 QByteArray page(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
                 QStringView tiles, const Library &library);

@@ -1,22 +1,29 @@
-// Shows the rows of the page's JSON block on a Leaflet map. Rows that lie close together on the
-// screen are drawn as one numbered circle, worked out afresh for each view, so that any number of
-// rows costs the browser a few hundred shapes. Cell texts reach the page only as text nodes.
+// Shows a table's rows on a Leaflet map, whatever their number: the clusters of each zoom level
+// come made (MapClusterIndex), the map looks up only the squares in view, and the rows' texts are
+// read only for a pop-up or the list. Cell texts reach the page only as text nodes.
+//
+// The map's data, wherever it comes from (this page's own elements, or a window that feeds a
+// map pane), has this form:
+//   tiles        the tile address
+//   rows, placed the rows of the table, and those on the map
+//   bounds       [south, west, north, east] of the rows on the map
+//   maxZoom, cellPixels, positionBits   as MapClusterIndex has them
+//   points       {x, y, row, look}: typed arrays of the rows on the map in Z order (positions
+//                0 to 2^positionBits across the world, row index, 1 when it needs a look)
+//   levels       per zoom level from 0: {count, looks, x, y, first} typed arrays of its clusters
+//                (first: where its rows begin in points; PlotfinchMap.withFirstRows adds it)
+//   unplaced     typed array of the row indexes not on the map
+//   texts(rows)  a promise of [number, name, address, note] for each row index asked for
+// PlotfinchMap.fromPage(document) reads this page's data, PlotfinchMap.show(data, element)
+// draws a map of it, PlotfinchMap.listUnplaced(data, ...) fills the list beside it.
 'use strict';
-(function () {
-    // Side, in screen pixels, of the squares whose rows are drawn as one circle.
-    const CellPixels = 48;
-    // Rows of the list added at a time, and rows a circle's pop-up names at most.
-    const ListStep = 500;
+const PlotfinchMap = (function () {
+    // Rows a circle's pop-up names at most, and the margin around rows a click zooms in on.
     const PopupRows = 25;
-    const MaxZoom = 19;
     const FitPadding = 30;
-    // Where Web Mercator ends; the poles lie at infinity.
-    const MaxLatitude = 85.0511287798;
-
-    const data = JSON.parse(document.getElementById('rows').textContent);
-    const placed = data.placed;
-    const unplaced = data.unplaced;
-    const count = placed.lat.length;
+    const TilePixelBits = 8;
+    // Pieces of texts kept inflated.
+    const KeptTextPieces = 64;
 
     function element(tag, className, text) {
         const node = document.createElement(tag);
@@ -27,171 +34,268 @@
         return node;
     }
 
-    // "#12 name", the address below it, and whatever else is given on a third line.
-    function rowText(tag, number, name, address, extra) {
+    // "#12 name", the address below it, and the note on a third line.
+    function rowText(tag, texts) {
+        const [number, name, address, note] = texts;
         const node = element(tag, 'row-text');
         const head = element('div', 'row-head');
         head.append(element('span', 'row-number', '#' + number), ' ', element('span', 'row-name', name));
         node.append(head, element('div', 'row-address', address));
-        if (extra)
-            node.append(element('div', 'row-extra', extra));
+        if (note)
+            node.append(element('div', 'row-extra', note));
         return node;
     }
 
-    function placedText(tag, i) {
-        return rowText(tag, placed.number[i], placed.name[i], placed.address[i],
-                       placed.look[i] ? 'needs a look' : '');
+    function decodeBase64(text) {
+        if (Uint8Array.fromBase64)
+            return Uint8Array.fromBase64(text);
+        const binary = atob(text);
+        const bytes = new Uint8Array(binary.length);
+        for (let i = 0; i < binary.length; ++i)
+            bytes[i] = binary.charCodeAt(i);
+        return bytes;
     }
 
-    // Positions on the Web Mercator square, 0 to 1 across the world, and the rows' bounds.
-    const mx = new Float64Array(count);
-    const my = new Float64Array(count);
-    let south = 90, west = 180, north = -90, east = -180;
-    for (let i = 0; i < count; ++i) {
-        const lat = placed.lat[i];
-        const lng = placed.lng[i];
-        const sin = Math.sin(Math.max(-MaxLatitude, Math.min(MaxLatitude, lat)) * Math.PI / 180);
-        mx[i] = (lng + 180) / 360;
-        my[i] = 0.5 - Math.log((1 + sin) / (1 - sin)) / (4 * Math.PI);
-        south = Math.min(south, lat);
-        north = Math.max(north, lat);
-        west = Math.min(west, lng);
-        east = Math.max(east, lng);
+    // A typed array from its element, whose text is then let go.
+    function embeddedArray(page, id, Type) {
+        const node = page.getElementById('data-' + id);
+        const bytes = decodeBase64(node.textContent);
+        node.textContent = '';
+        return new Type(bytes.buffer, bytes.byteOffset, bytes.byteLength / Type.BYTES_PER_ELEMENT);
     }
 
-    const map = L.map('map', {maxZoom: MaxZoom});
-    L.tileLayer(data.tiles, {
-        maxZoom: MaxZoom,
-        attribution: '&copy; <a href="https://www.openstreetmap.org/copyright">OpenStreetMap</a> contributors'
-    }).addTo(map);
-    const shapes = L.layerGroup().addTo(map);
-
-    function worldPixels(zoom) {
-        return 256 * Math.pow(2, zoom);
+    // Where each cluster's rows begin among the points.
+    function withFirstRows(level) {
+        level.first = new Uint32Array(level.count.length);
+        for (let i = 1; i < level.count.length; ++i)
+            level.first[i] = level.first[i - 1] + level.count[i - 1];
+        return level;
     }
 
-    // The square a position (0 to 1) falls into, across a world of the given size in pixels.
-    function square(position, world) {
-        return Math.floor(position * world / CellPixels);
-    }
-
-    // The rows in the square (column, line) of the given zoom.
-    function rowsInSquare(zoom, column, line) {
-        const world = worldPixels(zoom);
-        const rows = [];
-        for (let i = 0; i < count; ++i)
-            if (square(mx[i], world) === column && square(my[i], world) === line)
-                rows.push(i);
-        return rows;
-    }
-
-    // A circle stands for several rows: a click zooms in on them, or, where they share one spot
-    // or the map is zoomed in all the way, lists them.
-    function openCircle(marker, zoom, column, line) {
-        const rows = rowsInSquare(zoom, column, line);
-        const bounds = L.latLngBounds(rows.map(i => [placed.lat[i], placed.lng[i]]));
-        const oneSpot = bounds.getSouthWest().equals(bounds.getNorthEast());
-        if (!oneSpot && zoom < map.getMaxZoom()) {
-            map.fitBounds(bounds, {padding: [FitPadding, FitPadding]});
-            return;
+    // The data this page holds: a JSON header, typed arrays in base64 (in elements named "data-"
+    // and the array's name), and the texts of every `textRows` rows as a deflated JSON array in
+    // base64.
+    function fromPage(page) {
+        const data = JSON.parse(page.getElementById('map-data').textContent);
+        data.points = {
+            x: embeddedArray(page, 'points-x', Uint32Array),
+            y: embeddedArray(page, 'points-y', Uint32Array),
+            row: embeddedArray(page, 'points-row', Uint32Array),
+            look: embeddedArray(page, 'points-look', Uint8Array)
+        };
+        data.unplaced = embeddedArray(page, 'unplaced', Uint32Array);
+        const levels = [];
+        for (let zoom = 0; zoom < data.levels; ++zoom) {
+            const array = name => embeddedArray(page, 'level-' + zoom + '-' + name, Uint32Array);
+            levels.push(withFirstRows({count: array('count'), looks: array('looks'),
+                                       x: array('x'), y: array('y')}));
         }
-        const list = element('div', 'circle-rows');
-        list.append(element('div', 'circle-count', rows.length + ' rows here'));
-        const items = element('ul');
-        for (const i of rows.slice(0, PopupRows))
-            items.append(placedText('li', i));
-        list.append(items);
-        if (rows.length > PopupRows)
-            list.append(element('div', 'row-extra', 'and ' + (rows.length - PopupRows) + ' more'));
-        marker.bindPopup(list, {maxHeight: 300}).openPopup();
-    }
-
-    function rowShape(i) {
-        return L.circleMarker([placed.lat[i], placed.lng[i]], {
-            radius: 7,
-            className: placed.look[i] ? 'row-marker look' : 'row-marker'
-        }).bindPopup(() => placedText('div', i));
-    }
-
-    // "7", "940", "9.2K", "1.3M": fits the circle; the tooltip has the exact count.
-    const shortCount = new Intl.NumberFormat('en', {notation: 'compact'});
-
-    function circleShape(zoom, column, line, rows, looks, x, y) {
-        const size = rows < 10 ? 'small' : rows < 1000 ? 'medium' : 'large';
-        const marker = L.marker(map.unproject([x, y], zoom), {
-            icon: L.divIcon({
-                className: 'cluster-marker ' + size + (looks ? ' look' : ''),
-                html: element('span', '', shortCount.format(rows)),
-                iconSize: null
-            }),
-            title: rows.toLocaleString('en') + ' rows' +
-                   (looks ? ', ' + looks.toLocaleString('en') + ' need a look' : '')
-        });
-        return marker.on('click', () => openCircle(marker, zoom, column, line));
-    }
-
-    // Sorts the rows in view into squares and draws one shape per square.
-    function draw() {
-        const zoom = map.getZoom();
-        const world = worldPixels(zoom);
-        const view = map.getPixelBounds();
-        const firstColumn = Math.floor(view.min.x / CellPixels) - 1;
-        const firstLine = Math.floor(view.min.y / CellPixels) - 1;
-        const columns = Math.floor(view.max.x / CellPixels) + 2 - firstColumn;
-        const lines = Math.floor(view.max.y / CellPixels) + 2 - firstLine;
-        const cells = columns * lines;
-        const rows = new Int32Array(cells);
-        const first = new Int32Array(cells);
-        const looks = new Int32Array(cells);
-        const sumX = new Float64Array(cells);
-        const sumY = new Float64Array(cells);
-        for (let i = 0; i < count; ++i) {
-            const column = square(mx[i], world) - firstColumn;
-            const line = square(my[i], world) - firstLine;
-            if (column < 0 || column >= columns || line < 0 || line >= lines)
-                continue;
-            const cell = line * columns + column;
-            if (rows[cell]++ === 0)
-                first[cell] = i;
-            looks[cell] += placed.look[i];
-            sumX[cell] += mx[i];
-            sumY[cell] += my[i];
+        data.levels = levels;
+        const pieces = page.getElementsByClassName('row-texts');
+        const inflated = new Map();
+        function piece(index) {
+            if (!inflated.has(index)) {
+                if (inflated.size >= KeptTextPieces)
+                    inflated.delete(inflated.keys().next().value);
+                const stream = new Blob([decodeBase64(pieces[index].textContent)]).stream()
+                                   .pipeThrough(new DecompressionStream('deflate'));
+                inflated.set(index, new Response(stream).text().then(JSON.parse));
+            }
+            return inflated.get(index);
         }
-        shapes.clearLayers();
-        for (let cell = 0; cell < cells; ++cell) {
-            if (rows[cell] === 1)
-                shapes.addLayer(rowShape(first[cell]));
-            else if (rows[cell] > 1)
-                shapes.addLayer(circleShape(zoom, firstColumn + cell % columns,
-                                            firstLine + Math.floor(cell / columns), rows[cell],
-                                            looks[cell], world * sumX[cell] / rows[cell],
-                                            world * sumY[cell] / rows[cell]));
+        data.texts = rows => Promise.all(Array.from(rows, row =>
+            piece(Math.floor(row / data.textRows)).then(texts => texts[row % data.textRows])));
+        return data;
+    }
+
+    // Whether square (ax, ay) comes before (bx, by) in Z order: the higher of the two numbers'
+    // first differing bits decides, y's before x's at the same place.
+    function zBefore(ax, ay, bx, by) {
+        const dx = ax ^ bx;
+        const dy = ay ^ by;
+        const xDecides = dy < dx && dy < (dx ^ dy);
+        return xDecides ? ax < bx : ay < by;
+    }
+
+    // The first of the entries (Z ordered positions x, y) whose square at `shift` does not come
+    // before (column, line).
+    function firstInSquare(x, y, shift, column, line) {
+        let low = 0;
+        let high = x.length;
+        while (low < high) {
+            const middle = (low + high) >>> 1;
+            if (zBefore(x[middle] >>> shift, y[middle] >>> shift, column, line))
+                low = middle + 1;
+            else
+                high = middle;
         }
+        return low;
     }
 
-    map.on('moveend', draw);
-    if (count > 0)
-        map.fitBounds([[south, west], [north, east]], {padding: [FitPadding, FitPadding]});
-    else
-        map.fitWorld();
+    // Draws a map of `data` into the element and returns the map.
+    function show(data, mapElement) {
+        const map = L.map(mapElement, {maxZoom: data.maxZoom});
+        L.tileLayer(data.tiles, {
+            maxZoom: data.maxZoom,
+            attribution: '&copy; <a href="https://www.openstreetmap.org/copyright">OpenStreetMap</a> contributors'
+        }).addTo(map);
+        const shapes = L.layerGroup().addTo(map);
+        const points = data.points;
+        // Positions are pixels of zoom 0 after this many bits.
+        const zoomZeroScale = Math.pow(2, data.positionBits - TilePixelBits);
+        const cellBits = Math.log2(data.cellPixels);
 
-    // The rows that are not on the map, a step at a time: a list of a million would stall the page.
-    document.getElementById('placed-count').textContent = count.toLocaleString('en');
-    document.getElementById('unplaced-count').textContent =
-        unplaced.number.length.toLocaleString('en');
-    document.getElementById('none').hidden = unplaced.number.length > 0;
-    const list = document.getElementById('unplaced');
-    const more = document.getElementById('more');
-    function showMore() {
-        const end = Math.min(unplaced.number.length, list.childElementCount + ListStep);
-        for (let i = list.childElementCount; i < end; ++i)
-            list.append(rowText('li', unplaced.number[i], unplaced.name[i], unplaced.address[i],
-                                unplaced.coordinates[i] || 'no coordinates'));
-        const left = unplaced.number.length - end;
-        more.hidden = left === 0;
-        more.textContent = 'Show ' + Math.min(left, ListStep).toLocaleString('en') + ' more of ' +
-                           left.toLocaleString('en');
+        function latLng(x, y) {
+            return map.unproject([x / zoomZeroScale, y / zoomZeroScale], 0);
+        }
+
+        function popupOf(marker, rows, count) {
+            const list = element('div', 'circle-rows');
+            if (count > 1)
+                list.append(element('div', 'circle-count', count + ' rows here'));
+            const items = element(count > 1 ? 'ul' : 'div');
+            list.append(items);
+            data.texts(rows).then(texts => {
+                for (const text of texts)
+                    items.append(rowText(count > 1 ? 'li' : 'div', text));
+                if (count > rows.length)
+                    list.append(element('div', 'row-extra', 'and ' + (count - rows.length) + ' more'));
+                marker.getPopup()?.update();
+            });
+            return list;
+        }
+
+        function rowShape(i) {
+            const marker = L.circleMarker(latLng(points.x[i], points.y[i]), {
+                radius: 7,
+                className: points.look[i] ? 'row-marker look' : 'row-marker'
+            });
+            return marker.bindPopup(() => popupOf(marker, [points.row[i]], 1));
+        }
+
+        // A circle stands for several rows: a click zooms in on them, or, where they share one
+        // spot or the map is zoomed in all the way, lists them.
+        function openCircle(marker, first, count) {
+            let minX = Infinity, minY = Infinity, maxX = -Infinity, maxY = -Infinity;
+            for (let i = first; i < first + count; ++i) {
+                minX = Math.min(minX, points.x[i]);
+                maxX = Math.max(maxX, points.x[i]);
+                minY = Math.min(minY, points.y[i]);
+                maxY = Math.max(maxY, points.y[i]);
+            }
+            if ((minX !== maxX || minY !== maxY) && map.getZoom() < map.getMaxZoom()) {
+                map.fitBounds(L.latLngBounds(latLng(minX, maxY), latLng(maxX, minY)),
+                              {padding: [FitPadding, FitPadding]});
+                return;
+            }
+            const rows = Array.from(points.row.subarray(first, first + Math.min(count, PopupRows)));
+            marker.bindPopup(popupOf(marker, rows, count), {maxHeight: 300}).openPopup();
+        }
+
+        // "7", "940", "9.2K", "1.3M": fits the circle; the tooltip has the exact count.
+        const shortCount = new Intl.NumberFormat('en', {notation: 'compact'});
+
+        function circleShape(first, count, looks, x, y) {
+            const size = count < 10 ? 'small' : count < 1000 ? 'medium' : 'large';
+            const marker = L.marker(latLng(x, y), {
+                icon: L.divIcon({
+                    className: 'cluster-marker ' + size + (looks ? ' look' : ''),
+                    html: element('span', '', shortCount.format(count)),
+                    iconSize: null
+                }),
+                title: count.toLocaleString('en') + ' rows' +
+                       (looks ? ', ' + looks.toLocaleString('en') + ' need a look' : '')
+            });
+            return marker.on('click', () => openCircle(marker, first, count));
+        }
+
+        // The rows in square (column, line) of the zoom: the cluster of a level the data holds,
+        // or else the points found in the square.
+        function drawSquare(zoom, shift, column, line) {
+            const level = data.levels[zoom];
+            const x = level ? level.x : points.x;
+            const y = level ? level.y : points.y;
+            const begin = firstInSquare(x, y, shift, column, line);
+            if (begin === x.length || x[begin] >>> shift !== column || y[begin] >>> shift !== line)
+                return;
+            let first, count, looks, sumX = 0, sumY = 0;
+            if (level) {
+                [first, count, looks] = [level.first[begin], level.count[begin], level.looks[begin]];
+                sumX = x[begin] * count;
+                sumY = y[begin] * count;
+            } else {
+                first = begin;
+                looks = 0;
+                let i = begin;
+                for (; i < x.length && x[i] >>> shift === column && y[i] >>> shift === line; ++i) {
+                    looks += points.look[i];
+                    sumX += x[i];
+                    sumY += y[i];
+                }
+                count = i - begin;
+            }
+            shapes.addLayer(count === 1 ? rowShape(first)
+                                        : circleShape(first, count, looks, sumX / count, sumY / count));
+        }
+
+        function draw() {
+            const zoom = Math.max(0, Math.min(data.maxZoom, Math.round(map.getZoom())));
+            const shift = data.positionBits + cellBits - TilePixelBits - zoom;
+            const squares = Math.pow(2, zoom + TilePixelBits - cellBits);
+            const view = map.getPixelBounds();
+            const firstColumn = Math.max(0, Math.floor(view.min.x / data.cellPixels) - 1);
+            const firstLine = Math.max(0, Math.floor(view.min.y / data.cellPixels) - 1);
+            const lastColumn = Math.min(squares - 1, Math.floor(view.max.x / data.cellPixels) + 1);
+            const lastLine = Math.min(squares - 1, Math.floor(view.max.y / data.cellPixels) + 1);
+            shapes.clearLayers();
+            for (let line = firstLine; line <= lastLine; ++line)
+                for (let column = firstColumn; column <= lastColumn; ++column)
+                    drawSquare(zoom, shift, column, line);
+        }
+
+        map.on('moveend', draw);
+        if (data.placed > 0) {
+            const [south, west, north, east] = data.bounds;
+            map.fitBounds([[south, west], [north, east]], {padding: [FitPadding, FitPadding]});
+        } else {
+            map.fitWorld();
+        }
+        return map;
     }
-    more.addEventListener('click', showMore);
-    showMore();
+
+    // The rows that are not on the map, `step` at a time: a list of a million would stall the
+    // page. `list` receives the items, `more` is the button that shows the next ones.
+    function listUnplaced(data, list, more, step) {
+        let shown = 0;
+        function showMore() {
+            const end = Math.min(data.unplaced.length, shown + step);
+            const rows = data.unplaced.subarray(shown, end);
+            shown = end;
+            more.hidden = true;
+            return data.texts(rows).then(texts => {
+                for (const text of texts)
+                    list.append(rowText('li', [text[0], text[1], text[2], text[3] || 'no coordinates']));
+                const left = data.unplaced.length - end;
+                more.hidden = left === 0;
+                more.textContent = 'Show ' + Math.min(left, step).toLocaleString('en') + ' more of ' +
+                                   left.toLocaleString('en');
+            });
+        }
+        more.addEventListener('click', showMore);
+        return showMore();
+    }
+
+    return {fromPage, withFirstRows, show, listUnplaced};
 })();
+
+// The page of all rows: its own data, a map of it, and the list beside it.
+if (document.getElementById('map-data')) {
+    const ListStep = 500;
+    const data = PlotfinchMap.fromPage(document);
+    PlotfinchMap.show(data, 'map');
+    document.getElementById('placed-count').textContent = data.placed.toLocaleString('en');
+    document.getElementById('unplaced-count').textContent = data.unplaced.length.toLocaleString('en');
+    document.getElementById('none').hidden = data.unplaced.length > 0;
+    PlotfinchMap.listUnplaced(data, document.getElementById('unplaced'),
+                              document.getElementById('more'), ListStep);
+}

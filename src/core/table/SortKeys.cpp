@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace SortKeys {
 
@@ -18,6 +19,14 @@ constexpr quint64 Ones = 0x0101010101010101;
 
 // How many rows ahead a pass over the rows asks for their texts.
 constexpr size_t PrefetchRows = 8;
+
+// Rows count as lying in memory order when fewer than one in this many lie before the row
+// above them: a table as loaded, or sorted and then loaded again.
+constexpr size_t InOrderShare = 16;
+// The grain of memory order: a 4 KiB page, or coarser where the texts are spread over more than
+// this many pages a row.
+constexpr int PageShift = 12;
+constexpr size_t MaxPagesPerRow = 4;
 
 const AddressRecord &rowAhead(const std::vector<AddressRecord> &rows, size_t row, size_t last) {
     const AddressRecord &current = rows[row];
@@ -111,14 +120,64 @@ char *foldedKey(QByteArrayView utf8, char *out) {
     return out;
 }
 
+std::vector<qint32> memoryOrder(const std::vector<AddressRecord> &rows, qint32 first, qint32 last) {
+    const size_t count = size_t(last - first + 1);
+    const auto address = [&rows, first](size_t k) {
+        return quintptr(rows[size_t(first) + k].cellsUtf8().data());
+    };
+    quintptr lowest = std::numeric_limits<quintptr>::max();
+    quintptr highest = 0;
+    size_t descents = 0;
+    quintptr previous = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const quintptr at = address(k);
+        if (at == 0)
+            continue;
+        descents += at < previous ? 1 : 0;
+        previous = at;
+        lowest = std::min(lowest, at);
+        highest = std::max(highest, at);
+    }
+    if (descents * InOrderShare < count)
+        return {};
+    // Rows of no text (every cell empty) come first; the others by the page their text is on,
+    // coarser pages when the texts lie far apart.
+    int shift = PageShift;
+    while (((highest - lowest) >> shift) > MaxPagesPerRow * count)
+        ++shift;
+    const size_t pages = size_t((highest - lowest) >> shift) + 2;
+    std::vector<size_t> start(pages + 1);
+    const auto page = [&](size_t k) {
+        const quintptr at = address(k);
+        return at == 0 ? 0 : size_t((at - lowest) >> shift) + 1;
+    };
+    for (size_t k = 0; k < count; ++k)
+        ++start[page(k) + 1];
+    for (size_t p = 1; p <= pages; ++p)
+        start[p] += start[p - 1];
+    std::vector<qint32> order(count);
+    for (size_t k = 0; k < count; ++k)
+        order[start[page(k)]++] = first + qint32(k);
+    return order;
+}
+
 std::vector<NumberItem> numberItems(const std::vector<AddressRecord> &rows, qint32 first,
                                     qint32 last, qint32 column) {
     std::vector<NumberItem> items;
-    HugePages::reserve(items, size_t(last - first + 1));
-    for (qint32 row = first; row <= last; ++row)
-        items.push_back({ColumnSorter::numberFromText(
-                             rowAhead(rows, size_t(row), size_t(last)).cellUtf8(column)),
-                         row});
+    const size_t count = size_t(last - first + 1);
+    HugePages::reserve(items, count);
+    const std::vector<qint32> order = memoryOrder(rows, first, last);
+    if (order.empty()) {
+        for (qint32 row = first; row <= last; ++row)
+            items.push_back({ColumnSorter::numberFromText(
+                                 rowAhead(rows, size_t(row), size_t(last)).cellUtf8(column)),
+                             row});
+        return items;
+    }
+    items.resize(count);
+    for (const qint32 row : order)
+        items[size_t(row - first)] = {
+            ColumnSorter::numberFromText(rows[size_t(row)].cellUtf8(column)), row};
     return items;
 }
 
@@ -126,31 +185,42 @@ TextKeys::TextKeys(const std::vector<AddressRecord> &rows, qint32 first, qint32 
     : m_first(first) {
     const size_t count = size_t(last - first + 1);
     HugePages::reserve(items, count);
-    HugePages::reserve(m_restStart, count + 1);
+    items.resize(count);
+    m_restStart.resize(count);
+    m_restSize.resize(count);
     std::vector<char> key;
-    for (size_t k = 0; k < count; ++k) {
-        const QByteArrayView cell =
-            rowAhead(rows, size_t(first) + k, size_t(last)).cellUtf8(column);
+    const auto take = [&](qint32 row, const AddressRecord &record) {
+        const QByteArrayView cell = record.cellUtf8(column);
         const size_t room = size_t(std::max(PrefixBytes, cell.size() * MaxKeyBytesPerByte));
         if (key.size() < room)
             key.resize(room);
         const qsizetype size = foldedKey(cell, key.data()) - key.data();
         // Zeros after the key pad the prefix.
         std::fill(key.begin() + std::min(size, PrefixBytes), key.begin() + PrefixBytes, 0);
-        items.push_back({bigEndian64(key.data()), bigEndian64(key.data() + 8),
-                         bigEndian32(key.data() + 16), first + qint32(k)});
-        m_restStart.push_back(m_rest.size());
-        if (size > PrefixBytes)
+        const size_t k = size_t(row - first);
+        items[k] = {bigEndian64(key.data()), bigEndian64(key.data() + 8),
+                    bigEndian32(key.data() + 16), row};
+        m_restStart[k] = m_rest.size();
+        if (size > PrefixBytes) {
             m_rest.insert(m_rest.end(), key.begin() + PrefixBytes, key.begin() + size);
+            m_restSize[k] = quint32(size - PrefixBytes);
+        }
+    };
+    const std::vector<qint32> order = memoryOrder(rows, first, last);
+    if (order.empty()) {
+        for (qint32 row = first; row <= last; ++row)
+            take(row, rowAhead(rows, size_t(row), size_t(last)));
+    } else {
+        for (const qint32 row : order)
+            take(row, rows[size_t(row)]);
     }
-    m_restStart.push_back(m_rest.size());
 }
 
 bool TextKeys::restLess(qint32 rowA, qint32 rowB) const {
     const size_t a = size_t(rowA - m_first);
     const size_t b = size_t(rowB - m_first);
-    const size_t sizeA = m_restStart[a + 1] - m_restStart[a];
-    const size_t sizeB = m_restStart[b + 1] - m_restStart[b];
+    const size_t sizeA = m_restSize[a];
+    const size_t sizeB = m_restSize[b];
     const size_t common = std::min(sizeA, sizeB);
     const int order = common == 0 ? 0
                                   : std::memcmp(m_rest.data() + m_restStart[a],

@@ -19,7 +19,14 @@ struct NumberLess {
     bool operator()(const NumberItem &a, const NumberItem &b) const { return a.key < b.key; }
 };
 
-// Rows first..last by the number of their cell in `column` (ColumnSorter::numberFromText).
+// The rows first..last in the order their texts lie in memory, to the page, when that differs
+// from the rows' own order (after a sort, say); empty when the rows lie in order already. A pass
+// over the rows in this order reads their texts one after the other, where a pass in row order
+// would wait for memory at every row.
+std::vector<qint32> memoryOrder(const std::vector<AddressRecord> &rows, qint32 first, qint32 last);
+
+// Rows first..last by the number of their cell in `column` (ColumnSorter::numberFromText), read
+// in memory order.
 std::vector<NumberItem> numberItems(const std::vector<AddressRecord> &rows, qint32 first,
                                     qint32 last, qint32 column);
 
@@ -37,7 +44,7 @@ class TextKeys {
 public:
     static constexpr qsizetype PrefixBytes = 20;
 
-    // Rows first..last by the text of their cell in `column`.
+    // Rows first..last by the text of their cell in `column`, read in memory order.
     TextKeys(const std::vector<AddressRecord> &rows, qint32 first, qint32 last, qint32 column);
 
     std::vector<TextItem> items;
@@ -62,7 +69,8 @@ private:
 
     qint32 m_first;
     std::vector<char> m_rest;        // the keys' bytes past their prefixes, back to back
-    std::vector<size_t> m_restStart; // where the rest of row first + k begins; one entry more
+    std::vector<size_t> m_restStart; // where the rest of row first + k begins
+    std::vector<quint32> m_restSize; // and its length
 };
 
 // The most key bytes one byte of a stored cell becomes.

@@ -10,6 +10,7 @@
 #include "core/table/AddressTableModel.h"
 #include "gui/dialogs/GlobalModule.h"
 #include "gui/dialogs/Guarded.h"
+#include "gui/dialogs/StepProgressWindow.h"
 #include "gui/dialogs/WarnWindow.h"
 #include "gui/table/SortableListbox.h"
 
@@ -27,14 +28,20 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Writes the table through `write` (a writer of src/files) into a file the user names.
+// Writes the table through `write` (a writer of src/core/files) into a file the user names.
+// Escape during a long save leaves the file at the path as it was.
 void saveTable(NeueKarteWindow *window, const QString &suggestedName, TableSave::Writer write) {
     const QString path = QFileDialog::getSaveFileName(window, QString(), suggestedName);
     if (path.isEmpty())
         return;
     SaveFile file(path);
-    if (!TableSave::save(file, window->AdresslistBox->table()->records(), write))
-        throw std::runtime_error(file.errorString().toStdString());
+    StepProgressWindow progress(NeueKarteWindow::tr("saving file(hit ESC to cancel)..."));
+    try {
+        if (!TableSave::save(file, window->AdresslistBox->table()->records(), write,
+                             progress.progress()))
+            throw std::runtime_error(file.errorString().toStdString());
+    } catch (const StepCancelled &) {
+    }
 }
 
 // The one local file a drag carries, if it carries exactly that.
@@ -75,12 +82,15 @@ void NeueKarteWindow::p_LoadAddressList(const QString &path) {
             try {
                 AddressListReader::requireFile(path);
                 if (const std::optional<TextEncoding> encoding = askEncoding()) {
+                    StepProgressWindow progress(tr("reading address list(hit ESC to cancel)..."));
                     AdresslistBox->table()->replaceRows(
-                        AddressListReader::readFile(path, *encoding));
+                        AddressListReader::readFile(path, *encoding, progress.progress()));
                     p_DropGeodatenOutcomes();
                     p_ClearUndo();
                     p_LookUpOutcomes();
                 }
+                return;
+            } catch (const StepCancelled &) {
                 return;
             } catch (const ImportRefusal &refusal) {
                 WarnWindow::Ask(1, refusal.text(), u"OK"_s);

@@ -6,6 +6,7 @@
 #include "core/platform/Platform.h"
 #include "core/table/AddressTableModel.h"
 #include "gui/dialogs/Guarded.h"
+#include "gui/dialogs/StepProgressWindow.h"
 #include "gui/dialogs/WarnWindow.h"
 #include "gui/platform/OpenInBrowser.h"
 #include "gui/prefs/Prefs_Modul.h"
@@ -130,11 +131,19 @@ void NeueKarteWindow::MapPageMenue_Action() {
         // The page holds the whole table: only its owner may read it.
         const QString path = QDir(folder).filePath(QString::fromUtf16(MapPageFileName));
         SaveFile file(path, SaveFile::OwnerOnly);
-        MapPage::write(AdresslistBox->table()->records(),
-                       m_rowOutcomes.approximateRows(*AdresslistBox->table()), *tiles, library,
-                       [&file](QByteArrayView piece) { file.write(piece); });
-        if (!file.commit())
-            throw std::runtime_error(file.errorString().toStdString());
+        {
+            StepProgressWindow progress(tr("writing map page(hit ESC to cancel)..."));
+            try {
+                MapPage::write(
+                    AdresslistBox->table()->records(),
+                    m_rowOutcomes.approximateRows(*AdresslistBox->table()), *tiles, library,
+                    [&file](QByteArrayView piece) { file.write(piece); }, progress.progress());
+            } catch (const StepCancelled &) {
+                return;
+            }
+            if (!file.commit())
+                throw std::runtime_error(file.errorString().toStdString());
+        }
         openInBrowser(QUrl::fromLocalFile(path));
     });
 }

@@ -281,7 +281,7 @@ void TestMapView::mapPageOpens() {
              QFile::ReadOwner | QFile::WriteOwner);
     QFile written(page);
     QVERIFY(written.open(QIODevice::ReadOnly));
-    QVERIFY(written.readAll().contains(R"("name":["A \u0026 B"])"));
+    QVERIFY(written.readAll().contains(R"("rows":1,"placed":1,)"));
 }
 
 void TestMapView::mapPageFailures_data() {
