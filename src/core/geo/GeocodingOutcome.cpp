@@ -20,6 +20,8 @@ GeocodingOutcome GeocodingOutcome::of(const StoredAnswer &answer) {
     outcome.formattedAddress = answer.formattedAddress;
     outcome.locationType = answer.locationType;
     outcome.partialMatch = answer.partialMatch;
+    outcome.answeredAt =
+        answer.storedAt.isValid() ? answer.storedAt : QDateTime::currentDateTimeUtc();
     return outcome;
 }
 

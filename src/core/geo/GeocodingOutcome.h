@@ -23,7 +23,8 @@ struct GeocodingOutcome {
     QString formattedAddress;
     QString locationType;
     bool partialMatch = false;
-    QDateTime storedAt; // valid when the answer came from the answer store: when it was kept
+    QDateTime storedAt;   // valid when the answer came from the answer store: when it was kept
+    QDateTime answeredAt; // when the service gave the answer (from the store: when it was kept)
 
     // The outcome of an answer, judged by the cells it writes; not from the store.
     static GeocodingOutcome of(const StoredAnswer &answer);

@@ -1,6 +1,7 @@
 #include "core/geo/MapPage.h"
 
 #include "core/files/KmlWriter.h"
+#include "core/geo/UsableCoordinates.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,16 +10,12 @@
 
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace MapPage {
 namespace {
-
-constexpr double LatitudeLimit = 90;
-constexpr double LongitudeLimit = 180;
 
 // The longest JSON form of one byte ("\u00XX"), and room for a double in its shortest form.
 constexpr qsizetype MaxEscapedLength = 6;
@@ -77,20 +74,6 @@ void appendJsonString(Utf8BlockWriter &writer, QByteArrayView text) {
     writer.commit(out);
 }
 
-// A coordinate typed or fetched into a cell: a decimal number with "." as decimal point, an
-// optional sign, no exponent, within the limit.
-std::optional<double> coordinate(QByteArrayView cell, double limit) {
-    if (cell.startsWith('+') && !cell.startsWith("+-"))
-        cell = cell.sliced(1);
-    double value = 0;
-    const auto [end, error] =
-        std::from_chars(cell.data(), cell.data() + cell.size(), value, std::chars_format::fixed);
-    if (cell.isEmpty() || error != std::errc() || end != cell.data() + cell.size() ||
-        !std::isfinite(value) || std::abs(value) > limit)
-        return std::nullopt;
-    return value;
-}
-
 // "street, zip city, country", leaving out what is empty, into `text` (whose memory is reused).
 QByteArrayView address(const AddressRecord &row, QByteArray &text) {
     text.resize(0);
@@ -137,14 +120,12 @@ public:
     RowsData(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook)
         : m_rows(rows), m_placed(rows.size()) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            const std::optional<double> latitude =
-                coordinate(rows[i].cellUtf8(AddressRecord::Latitude), LatitudeLimit);
-            const std::optional<double> longitude =
-                coordinate(rows[i].cellUtf8(AddressRecord::Longitude), LongitudeLimit);
-            m_placed[i] = latitude && longitude && KmlWriter::isPlaceable(rows[i]);
+            const std::optional<UsableCoordinates::Position> position =
+                UsableCoordinates::of(rows[i]);
+            m_placed[i] = position && KmlWriter::isPlaceable(rows[i]);
             if (m_placed[i]) {
-                m_latitudes.push_back(*latitude);
-                m_longitudes.push_back(*longitude);
+                m_latitudes.push_back(position->latitude);
+                m_longitudes.push_back(position->longitude);
                 m_looks.push_back(i < needsLook.size() && needsLook[i]);
             }
         }
