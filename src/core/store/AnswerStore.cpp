@@ -22,15 +22,27 @@ const QString CreateTable = u"CREATE TABLE answers ("
                             "service TEXT NOT NULL, protocol TEXT NOT NULL, query TEXT NOT NULL, "
                             "status TEXT, latitude TEXT, longitude TEXT, "
                             "formatted_address TEXT, location_type TEXT, partial_match INTEGER, "
-                            "stored_at INTEGER NOT NULL, "
+                            "stored_at INTEGER NOT NULL, by_hand INTEGER NOT NULL DEFAULT 0, "
                             "PRIMARY KEY (service, protocol, query)) WITHOUT ROWID"_s;
 const QString Lookup = u"SELECT status, latitude, longitude, formatted_address, location_type, "
-                       "partial_match, stored_at FROM answers "
-                       "WHERE service = ? AND protocol = ? AND query = ? AND stored_at >= ?"_s;
-const QString Keep = u"INSERT OR REPLACE INTO answers (service, protocol, query, status, latitude, "
-                     "longitude, formatted_address, location_type, partial_match, stored_at) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
-const QString Purge = u"DELETE FROM answers WHERE stored_at < ?"_s;
+                       "partial_match, stored_at, by_hand FROM answers "
+                       "WHERE service = ? AND protocol = ? AND query = ? "
+                       "AND (stored_at >= ? OR by_hand = 1)"_s;
+// An answer by hand gives way to another by hand only.
+const QString Keep =
+    u"INSERT INTO answers (service, protocol, query, status, latitude, longitude, "
+    "formatted_address, location_type, partial_match, stored_at, by_hand) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+    "ON CONFLICT (service, protocol, query) DO UPDATE SET status = excluded.status, "
+    "latitude = excluded.latitude, longitude = excluded.longitude, "
+    "formatted_address = excluded.formatted_address, location_type = excluded.location_type, "
+    "partial_match = excluded.partial_match, stored_at = excluded.stored_at, "
+    "by_hand = excluded.by_hand WHERE answers.by_hand = 0 OR excluded.by_hand = 1"_s;
+const QString ForgetByHand = u"DELETE FROM answers "
+                             "WHERE service = ? AND protocol = ? AND query = ? AND by_hand = 1"_s;
+const QString Purge = u"DELETE FROM answers WHERE stored_at < ? AND by_hand = 0"_s;
+// Version 1 knew no answers by hand.
+const QString AddByHand = u"ALTER TABLE answers ADD COLUMN by_hand INTEGER NOT NULL DEFAULT 0"_s;
 
 // SQLite's own words where it has them ("file is not a database", "database or disk is full").
 QString reasonOf(const QSqlError &error) {
@@ -144,6 +156,9 @@ bool AnswerStore::adoptSchema() {
     }
     if (applicationId != ApplicationId)
         return giveUp(u"the file is no answer store"_s);
+    if (version == 1)
+        return exec(AddByHand) && exec(u"PRAGMA user_version = %1"_s.arg(SchemaVersion)) &&
+               exec(u"COMMIT"_s);
     if (version != SchemaVersion)
         return giveUp(
             u"its schema version is %1; this plotfinch reads version %2"_s.arg(version).arg(
@@ -200,8 +215,9 @@ void AnswerStore::flush() {
 std::optional<StoredAnswer> AnswerStore::lookup(const AnswerKey &key) {
     const qint64 oldest = oldestFreshMs();
     if (const auto unkept = m_unkept.constFind(key); unkept != m_unkept.cend())
-        return unkept->storedAt.toMSecsSinceEpoch() >= oldest ? std::optional(*unkept)
-                                                              : std::nullopt;
+        return unkept->byHand || unkept->storedAt.toMSecsSinceEpoch() >= oldest
+                   ? std::optional(*unkept)
+                   : std::nullopt;
     if (!m_lookup || !begin(Open::Read))
         return std::nullopt;
     m_lookup->addBindValue(key.service);
@@ -222,6 +238,7 @@ std::optional<StoredAnswer> AnswerStore::lookup(const AnswerKey &key) {
         found->locationType = m_lookup->value(4).toString();
         found->partialMatch = m_lookup->value(5).toInt() != 0;
         found->storedAt = QDateTime::fromMSecsSinceEpoch(m_lookup->value(6).toLongLong(), Qt::UTC);
+        found->byHand = m_lookup->value(7).toInt() != 0;
     }
     // Ends the read, so that the log can be checkpointed and other processes' answers are seen.
     m_lookup->finish();
@@ -240,6 +257,7 @@ void AnswerStore::keep(const AnswerKey &key, const StoredAnswer &answer) {
         m_keep->addBindValue(answer.locationType);
         m_keep->addBindValue(answer.partialMatch ? 1 : 0);
         m_keep->addBindValue(answer.storedAt.toMSecsSinceEpoch());
+        m_keep->addBindValue(answer.byHand ? 1 : 0);
         if (m_keep->exec()) {
             m_batch.append({key, answer});
             return;
@@ -249,8 +267,25 @@ void AnswerStore::keep(const AnswerKey &key, const StoredAnswer &answer) {
     holdUnkept(key, answer);
 }
 
+void AnswerStore::forgetByHand(const AnswerKey &key) {
+    if (const auto unkept = m_unkept.constFind(key); unkept != m_unkept.cend() && unkept->byHand)
+        m_unkept.erase(unkept);
+    if (!m_keep || !begin(Open::Write))
+        return;
+    QSqlQuery forget(m_db);
+    forget.prepare(ForgetByHand);
+    forget.addBindValue(key.service);
+    forget.addBindValue(key.protocol);
+    forget.addBindValue(key.query);
+    if (!forget.exec())
+        stopKeeping(forget.lastError());
+}
+
 void AnswerStore::holdUnkept(const AnswerKey &key, const StoredAnswer &answer) {
-    if (m_unkept.size() < MaxUnkeptAnswers || m_unkept.contains(key))
+    const auto held = m_unkept.constFind(key);
+    if (held != m_unkept.cend() && held->byHand && !answer.byHand)
+        return;
+    if (m_unkept.size() < MaxUnkeptAnswers || held != m_unkept.cend())
         m_unkept.insert(key, answer);
 }
 

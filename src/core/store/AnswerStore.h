@@ -22,7 +22,8 @@ class QSqlError;
 // FlushIntervalMs after it began (and when the store closes), so that a crash or a kill loses at
 // most the answers of the last such stretch; a batch costs one commit, where a commit per answer
 // would cost more than the request to a nearby service. Answers older than the maximum age are
-// removed when the store opens and never found.
+// removed when the store opens and never found; answers by hand (the user's corrections) are
+// neither, and only another answer by hand takes their place.
 //
 // A store never stops a run: a file that cannot be opened, is not a store of ours, is of another
 // schema version, or fails later (read-only, corrupt) is closed and left as it is; one that takes
@@ -32,8 +33,9 @@ class QSqlError;
 // event loop for its flushes.
 class AnswerStore {
 public:
-    // The schema's version, in the file's user_version; a file of any other version is not read.
-    static constexpr int SchemaVersion = 1;
+    // The schema's version, in the file's user_version; a file of version 1 gains the column of
+    // the answers by hand, a file of any other version is not read.
+    static constexpr int SchemaVersion = 2;
     // The file's application_id: "pfas", plotfinch answer store.
     static constexpr qint32 ApplicationId = 0x70666173;
     // The longest a batch of answers (or a stretch of lookups) stays uncommitted.
@@ -49,10 +51,13 @@ public:
     AnswerStore(const AnswerStore &) = delete;
     AnswerStore &operator=(const AnswerStore &) = delete;
 
-    // The answer kept under `key`, unless it is older than the maximum age.
+    // The answer kept under `key`, unless it is older than the maximum age (and not by hand).
     std::optional<StoredAnswer> lookup(const AnswerKey &key);
-    // Keeps `answer` under `key` in place of any answer there, in the batch under way.
+    // Keeps `answer` under `key` in place of any answer there, in the batch under way; an answer
+    // by hand gives way to another by hand only.
     void keep(const AnswerKey &key, const StoredAnswer &answer);
+    // Drops the answer by hand kept under `key`, if there is one (a correction taken back).
+    void forgetByHand(const AnswerKey &key);
     // Commits the batch under way now.
     void flush();
 

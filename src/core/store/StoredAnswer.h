@@ -5,7 +5,8 @@
 
 // One answer of the service as a later run applies it: the reply's status, the two coordinate
 // texts as they were written into the row, what else the reply said about the place it found
-// (empty or false when it said nothing), and when the answer was kept.
+// (empty or false when it said nothing), and when the answer was kept. An answer by hand is the
+// user's own correction: it never grows too old and no answer of a service takes its place.
 struct StoredAnswer {
     QString status;
     QString latitude;
@@ -14,4 +15,5 @@ struct StoredAnswer {
     QString locationType;
     bool partialMatch = false;
     QDateTime storedAt;
+    bool byHand = false;
 };

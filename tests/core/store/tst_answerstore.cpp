@@ -42,7 +42,8 @@ QString text(const std::optional<StoredAnswer> &found) {
                        found->formattedAddress,
                        found->locationType,
                        found->partialMatch ? u"partial"_s : u"whole"_s,
-                       QString::number(found->storedAt.toMSecsSinceEpoch())}
+                       QString::number(found->storedAt.toMSecsSinceEpoch()),
+                       found->byHand ? u"by hand"_s : u"service"_s}
         .join(u'|');
 }
 
@@ -72,6 +73,9 @@ private Q_SLOTS:
     void unusableFile_data();
     void unusableFile();
     void fullDiskStopsKeepingOnly();
+    void answerByHandStands_data();
+    void answerByHandStands();
+    void version1FileGainsAnswersByHand();
 };
 
 void TestAnswerStore::initTestCase() {
@@ -214,7 +218,7 @@ void TestAnswerStore::unusableFile_data() {
     QTest::newRow("not a database") << u"garbage"_s << u"file is not a database"_s;
     QTest::newRow("another program's database") << u"foreign"_s << u"the file is no answer store"_s;
     QTest::newRow("a store of a later version")
-        << u"version 2"_s << u"its schema version is 2; this plotfinch reads version 1"_s;
+        << u"later version"_s << u"its schema version is 3; this plotfinch reads version 2"_s;
     QTest::newRow("a file where its folder should be") << u"file as folder"_s << QString();
     QTest::newRow("read-only cache folder") << u"read-only"_s << QString();
 }
@@ -231,9 +235,9 @@ void TestAnswerStore::unusableFile() {
         QVERIFY(writePlainly(path, QByteArray(4096, '\x5a')));
     } else if (kind == u"foreign"_s) {
         QVERIFY(SqliteFile(path).exec(u"CREATE TABLE notes (text TEXT)"_s));
-    } else if (kind == u"version 2"_s) {
+    } else if (kind == u"later version"_s) {
         AnswerStore(storeAt(path)).keep(key(u"A"_s), answer());
-        QVERIFY(SqliteFile(path).exec(u"PRAGMA user_version = 2"_s));
+        QVERIFY(SqliteFile(path).exec(u"PRAGMA user_version = 3"_s));
     } else if (kind == u"file as folder"_s) {
         QVERIFY(writePlainly(dir.filePath(u"cache"_s), "a file"));
         path = dir.filePath(u"cache/plotfinch/answers.sqlite"_s);
@@ -289,6 +293,77 @@ void TestAnswerStore::fullDiskStopsKeepingOnly() {
     store.keep(key(u"after"_s), large);
     QCOMPARE(text(store.lookup(key(u"after"_s))), text(large));
     QCOMPARE(text(store.lookup(key(QString::number(kept - 1)))), text(large));
+}
+
+void TestAnswerStore::answerByHandStands_data() {
+    QTest::addColumn<bool>("usableFile");
+    QTest::newRow("in the file") << true;
+    QTest::newRow("held in memory") << false;
+}
+
+// A correction by hand outlives the maximum age and every later answer of a service; another
+// correction replaces it, and taking it back lets the service's answers in again.
+void TestAnswerStore::answerByHandStands() {
+    QFETCH(bool, usableFile);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"answers.sqlite"_s);
+    if (!usableFile)
+        QVERIFY(writePlainly(path, QByteArray(4096, '\x5a')));
+    StoredAnswer byHand = answer(QDateTime::currentDateTimeUtc().addDays(-400));
+    byHand.status = QString();
+    byHand.latitude = u"48.1000000"_s;
+    byHand.byHand = true;
+    StoredAnswer later = byHand;
+    later.latitude = u"48.2000000"_s;
+    {
+        AnswerStore store(storeAt(path));
+        store.keep(key(u"A"_s), answer());
+        store.keep(key(u"A"_s), byHand);
+        store.keep(key(u"A"_s), answer());
+        QCOMPARE(text(store.lookup(key(u"A"_s))), text(byHand));
+        if (!usableFile)
+            return;
+    }
+    AnswerStore store(storeAt(path, u"1"_s));
+    QCOMPARE(text(store.lookup(key(u"A"_s))), text(byHand));
+    store.keep(key(u"A"_s), later);
+    QCOMPARE(text(store.lookup(key(u"A"_s))), text(later));
+    store.forgetByHand(key(u"A"_s));
+    QCOMPARE(text(store.lookup(key(u"A"_s))), text(std::nullopt));
+    const StoredAnswer fresh = answer();
+    store.keep(key(u"A"_s), fresh);
+    QCOMPARE(text(store.lookup(key(u"A"_s))), text(fresh));
+}
+
+// A store of the first version keeps its answers and takes answers by hand from then on.
+void TestAnswerStore::version1FileGainsAnswersByHand() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"answers.sqlite"_s);
+    {
+        SqliteFile file(path);
+        QVERIFY(file.exec(u"CREATE TABLE answers (service TEXT NOT NULL, protocol TEXT NOT NULL, "
+                          u"query TEXT NOT NULL, status TEXT, latitude TEXT, longitude TEXT, "
+                          u"formatted_address TEXT, location_type TEXT, partial_match INTEGER, "
+                          u"stored_at INTEGER NOT NULL, PRIMARY KEY (service, protocol, query)) "
+                          u"WITHOUT ROWID"_s));
+        QVERIFY(file.exec(u"PRAGMA application_id = %1"_s.arg(AnswerStore::ApplicationId)));
+        QVERIFY(file.exec(u"PRAGMA user_version = 1"_s));
+        const StoredAnswer old = answer();
+        QVERIFY(file.exec(u"INSERT INTO answers VALUES ('%1', '%2', '%3', 'OK', '51.1656910', "
+                          u"'10.4515260', '', 'ROOFTOP', 0, %4)"_s
+                              .arg(key(u"A"_s).service, key(u"A"_s).protocol, key(u"A"_s).query)
+                              .arg(old.storedAt.toMSecsSinceEpoch())));
+    }
+    AnswerStore store(storeAt(path));
+    QCOMPARE(store.trouble(), QString());
+    QVERIFY(store.lookup(key(u"A"_s)));
+    QVERIFY(!store.lookup(key(u"A"_s))->byHand);
+    StoredAnswer byHand = answer();
+    byHand.byHand = true;
+    store.keep(key(u"A"_s), byHand);
+    store.flush();
+    QVERIFY(store.lookup(key(u"A"_s))->byHand);
+    QCOMPARE(SqliteFile(path).value(u"PRAGMA user_version"_s).toInt(), AnswerStore::SchemaVersion);
 }
 
 QTEST_GUILESS_MAIN(TestAnswerStore)
