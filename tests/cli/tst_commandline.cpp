@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cpl_conv.h>
 #include <gdal.h>
 #include <ogr_api.h>
 
@@ -81,15 +82,19 @@ QList<int> rowsAsked(const TestHttpServer &server) {
 }
 
 // The features GDAL reads from the file's first layer, and of these the ones with a point, and
-// the value of `attribute` in the first feature; a feature count of -1 when GDAL cannot open it.
+// the values of `attribute` (GPX's reader gives the waypoint's extensions an "ogr_" before their
+// names); a feature count of -1 when GDAL cannot open it.
 struct Features {
     int count = -1;
     int points = 0;
-    QString first;
+    QStringList values;
 };
 
-Features featuresOf(const QString &path, const char *attribute) {
+Features featuresOf(const QString &path, const QByteArray &attribute) {
     GDALAllRegister();
+    // Spreadsheet rows of text only: the first row is still the header.
+    for (const char *option : {"OGR_XLSX_HEADERS", "OGR_ODS_HEADERS"})
+        CPLSetConfigOption(option, "FORCE");
     Features features;
     GDALDatasetH dataset =
         GDALOpenEx(QFile::encodeName(path).constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
@@ -98,11 +103,12 @@ Features featuresOf(const QString &path, const char *attribute) {
     OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
     features.count = 0;
     while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
-        if (features.count++ == 0) {
-            const int field = OGR_F_GetFieldIndex(feature, attribute);
-            features.first =
-                field < 0 ? QString() : QString::fromUtf8(OGR_F_GetFieldAsString(feature, field));
-        }
+        ++features.count;
+        int field = OGR_F_GetFieldIndex(feature, attribute.constData());
+        if (field < 0)
+            field = OGR_F_GetFieldIndex(feature, ("ogr_" + attribute).constData());
+        if (field >= 0)
+            features.values.append(QString::fromUtf8(OGR_F_GetFieldAsString(feature, field)));
         features.points += OGR_F_GetGeometryRef(feature) != nullptr;
         OGR_F_Destroy(feature);
     }
@@ -702,7 +708,8 @@ void TestCommandLine::convertWritesEachFormat() {
     const Features read = featuresOf(path(output), "street");
     QCOMPARE(read.count, features);
     QCOMPARE(read.points, points);
-    QCOMPARE(read.first, u"Street 1"_s);
+    // A FlatGeobuf file with its spatial index holds the features in the index's order.
+    QVERIFY2(read.values.contains(u"Street 1"_s), qPrintable(read.values.join(u", "_s)));
     QCOMPARE(result.err, features == 3 ? QByteArray()
                                        : "plotfinch: " + output.toUtf8() +
                                              ": 1 of the rows have no usable coordinates and were "
@@ -738,8 +745,10 @@ void TestCommandLine::geocodeOutCarriesOutcomes() {
 
     QVERIFY(result.ended);
     QCOMPARE(result.status, CommandLine::Success);
-    QCOMPARE(featuresOf(path(u"out.geojson"_s), "geocode_status").first, u"found"_s);
-    QCOMPARE(featuresOf(path(u"out.geojson"_s), "geocode_source").first, u"service"_s);
+    QCOMPARE(featuresOf(path(u"out.geojson"_s), "geocode_status").values,
+             (QStringList{u"found"_s, u"not found"_s}));
+    QCOMPARE(featuresOf(path(u"out.geojson"_s), "geocode_source").values,
+             (QStringList{u"service"_s, u"service"_s}));
     const QByteArray text = readFile(u"out.geojson"_s);
     QVERIFY2(text.contains("\"geocode_status\": \"not found\""), text.constData());
     QVERIFY(text.contains("\"geocode_service_status\": \"ZERO_RESULTS\""));

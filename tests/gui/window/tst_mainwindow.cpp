@@ -338,6 +338,11 @@ private Q_SLOTS:
         QTest::newRow("Ctrl+Shift+S, disabled")
             << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << false << DialogAnswerer::Cancel
             << u"placemarks(kml).kml"_s << false;
+        QTest::newRow("Ctrl+Alt+S") << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S) << true
+                                    << DialogAnswerer::Cancel << u"placemarks.geojson"_s << true;
+        QTest::newRow("Ctrl+Alt+S, disabled")
+            << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S) << false << DialogAnswerer::Cancel
+            << u"placemarks.geojson"_s << false;
     }
     void shortcutsRunTheirCommands() {
         QFETCH(QKeySequence, keys);
@@ -374,15 +379,20 @@ private Q_SLOTS:
             {window->SaveFileBtn, QKeySequence(Qt::CTRL | Qt::Key_S)},
             {window->SaveKMLFileBtn, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
         };
-        // The buttons' entries, then the map page's, which has no button.
+        // The buttons' entries, then "Save as..." (enabled as "Save kml-file..." is) and the map
+        // page's, which have no button.
         const QList<QAction *> actions = window->CommandsMenu->actions().first(std::size(entries));
         QCOMPARE(window->CommandsMenu->title(), u"Commands"_s);
-        QCOMPARE(window->CommandsMenu->actions().size(), std::size(entries) + 1);
+        QCOMPARE(window->CommandsMenu->actions().size(), std::size(entries) + 2);
+        QCOMPARE(window->CommandsMenu->actions().at(std::size(entries)), window->SaveAsMenue);
+        QCOMPARE(window->SaveAsMenue->text(), u"Save as..."_s);
+        QCOMPARE(window->SaveAsMenue->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
         QCOMPARE(window->CommandsMenu->actions().last(), window->MapPageMenue);
         const auto enabledStates = [&] {
             QList<QPair<bool, bool>> states; // the button's and the entry's
             for (qsizetype i = 0; i < actions.size(); ++i)
                 states.append({entries[i].button->isEnabled(), actions[i]->isEnabled()});
+            states.append({window->SaveKMLFileBtn->isEnabled(), window->SaveAsMenue->isEnabled()});
             return states;
         };
         for (qsizetype i = 0; i < actions.size(); ++i) {
