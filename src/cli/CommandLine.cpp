@@ -6,6 +6,7 @@
 #include "cli/TableFiles.h"
 #include "core/files/SameFile.h"
 #include "core/net/ApplicationIdentity.h"
+#include "core/platform/Translations.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -65,6 +66,9 @@ struct Options {
         u"only-missing"_s,
         u"Geocode only the rows whose latitude or longitude is empty, \"error\" or \"data\"."_s};
     QCommandLineOption quiet{{u"q"_s, u"quiet"_s}, u"Tell nothing of the progress."_s};
+    QCommandLineOption dryRun{u"dry-run"_s,
+                              u"Tell how many requests the run would send and show the first "
+                              "(the key blanked), without sending any or saving anything."_s};
 };
 
 QString help(const QCommandLineParser &parser, const QString &program, QStringView command) {
@@ -132,7 +136,8 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
     }
     const bool none = job.tabOutput.isEmpty() && job.kmlOutput.isEmpty() && outs.isEmpty();
     const bool both = !job.tabOutput.isEmpty() && !job.kmlOutput.isEmpty();
-    if (command == Geocode && none)
+    const bool dryRun = command == Geocode && parser.isSet(options.dryRun);
+    if (command == Geocode && none && !dryRun)
         return refuse(u"Name at least one output: --tab FILE or --kml FILE."_s);
     if (command == Convert && (none || both))
         return refuse(u"Name one output: --tab FILE or --kml FILE."_s);
@@ -168,6 +173,7 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
         }
         job.onlyMissing = parser.isSet(options.onlyMissing);
         job.quiet = parser.isSet(options.quiet);
+        job.dryRun = dryRun;
     }
     return job;
 }
@@ -183,7 +189,7 @@ int runCommand(QStringView command, const QStringList &arguments) {
             u"Geocodes the rows of an address list as the window's \"Fetch geocoordinates...\" "
             "does (the same preferences file and answer store), then saves the list. Ctrl+C "
             "cancels and saves the rows done so far."_s);
-        parser.addOptions({options.rows, options.onlyMissing, options.quiet});
+        parser.addOptions({options.rows, options.onlyMissing, options.quiet, options.dryRun});
     } else {
         parser.setApplicationDescription(
             u"Saves an address list as a placemark table or a KML document, without the "
@@ -261,6 +267,7 @@ int run(int argc, char **argv) {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(ApplicationIdentity::Name.toString());
     QCoreApplication::setApplicationVersion(ApplicationIdentity::version());
+    Translations::install();
     try {
         return dispatch(QCoreApplication::arguments());
     } catch (const std::exception &error) {

@@ -6,7 +6,10 @@
 #include "cli/Progress.h"
 #include "cli/TableFiles.h"
 #include "core/geo/GeocodingEngine.h"
+#include "core/geo/GeocodingRequest.h"
 #include "core/geo/GeocodingRows.h"
+#include "core/geo/GeocodingRun.h"
+#include "core/geo/KeyMask.h"
 #include "core/prefs/PrefsFile.h"
 
 #include <QDir>
@@ -55,6 +58,21 @@ int exitStatus(GeocodingSummary::End end) {
     return CommandLine::Success;
 }
 
+// What the run would cost, and its first request with the key blanked; nothing is sent.
+int dryRun(const QList<GeocodingRow> &rows, const GeocodingSettings &settings) {
+    const std::optional<GeocodingCost> cost = GeocodingEngine::cost(rows, settings);
+    if (!cost) {
+        Console::error(GeocodingRun::settingsNotice(settings));
+        return CommandLine::WorkFailed;
+    }
+    Console::print(cost->line());
+    if (!cost->firstQuery.isEmpty())
+        Console::print(u"First request: "_s +
+                       KeyMask::blank(GeocodingRequest::url(settings, cost->firstQuery),
+                                      settings.geocodingKey));
+    return CommandLine::Success;
+}
+
 } // namespace
 
 int GeocodeCommand::run() {
@@ -80,15 +98,17 @@ int GeocodeCommand::run() {
         positions.removeIf([&records](qint32 position) {
             return !GeocodingRows::lacksCoordinates(records[size_t(position)]);
         });
+    const PrefsFile::Entries preferences = readPreferences();
+    const GeocodingSettings settings = GeocodingSettings::fromPreferences(
+        [&preferences](const QString &key) { return preferences.value(key); });
+    if (m_job.dryRun)
+        return dryRun(GeocodingRows::of(records, positions), settings);
+
     // From the moment the outputs are open, Ctrl+C ends the run as Escape does in the window (the
     // request under way is aborted) and the outputs are still saved: no temporary file is left.
     InterruptNotifier interrupt;
     if (!files.open())
         return CommandLine::WorkFailed;
-
-    const PrefsFile::Entries preferences = readPreferences();
-    const GeocodingSettings settings = GeocodingSettings::fromPreferences(
-        [&preferences](const QString &key) { return preferences.value(key); });
 
     GeocodingEngine engine;
     QElapsedTimer clock;

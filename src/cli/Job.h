@@ -27,4 +27,5 @@ struct Job {
     std::optional<RowRanges> rows;
     bool onlyMissing = false;
     bool quiet = false;
+    bool dryRun = false; // the run's cost and first request told, nothing sent or written
 };

@@ -148,6 +148,8 @@ private Q_SLOTS:
     void paceFromPreferences();
     void interruptSavesTheRowsDone();
     void refusedRunSavesTheRowsDone();
+    void dryRunSendsNothing();
+    void dailyLimitStopsTheRun();
     void badUsage_data();
     void badUsage();
     void refusedList_data();
@@ -510,6 +512,57 @@ void TestCommandLine::refusedRunSavesTheRowsDone() {
     QCOMPARE(QString::fromUtf8(result.err),
              u"plotfinch: A communication error occurred.\n"
              "REQUEST_DENIED: The provided API key … is invalid.\n"_s);
+}
+
+// --dry-run tells the counts and the first request, its key blanked; nothing is sent or saved.
+void TestCommandLine::dryRunSendsNothing() {
+    writePreferences("GeocodingKey\t" + Key.toUtf8() + '\n');
+    writeFile(u"list.tab"_s, list(4) + "Row 5\tStreet 4\t1000\tTown\tLand\t\t\n");
+    for (int row = 1; row <= 2; ++row)
+        m_server->enqueue(Response::page(location(latitudeOf(row), longitudeOf(row))));
+    QCOMPARE(
+        run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s, u"--rows"_s, u"1-2"_s}).status,
+        CommandLine::Success);
+    QFile::remove(path(u"out.tab"_s));
+
+    const Run result = run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s, u"--dry-run"_s});
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::Success);
+    QCOMPARE(m_server->requestCount(), 2);
+    QCOMPARE(QString::fromUtf8(result.out),
+             u"5 rows: 2 to ask the service, 2 in the answer store, 1 duplicate\n"
+             "First request: http://%1/maps/api/geocode/xml?address=Street+3,1000+Town,Land"
+             "&sensor=false&key=…\n"_s.arg(m_server->hostAndPort()));
+    QVERIFY(!QFile::exists(path(u"out.tab"_s)));
+}
+
+// The day's limit is counted beside the answer store: the run stops at it, saves the rows done
+// and ends with status 1, and the next process sends nothing more that day.
+void TestCommandLine::dailyLimitStopsTheRun() {
+    writePreferences("MaxRequestsPerDay\t2\n");
+    const QByteArray input = list(3);
+    writeFile(u"list.tab"_s, input);
+    m_server->setResponder([](const TestHttpServer::Request &request) {
+        const int row = rowOf(request);
+        return Response::page(location(latitudeOf(row), longitudeOf(row)));
+    });
+
+    const Run first = run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s});
+
+    QVERIFY(first.ended);
+    QCOMPARE(first.status, CommandLine::WorkFailed);
+    QCOMPARE(m_server->requestCount(), 2);
+    QCOMPARE(readFile(u"out.tab"_s), PlacemarkTableWriter::text(rowsAfter(input, {1, 2})));
+    QVERIFY2(first.err.contains("plotfinch: The run stopped at the limit of 2 requests a day set "
+                                "in the preferences (MaxRequestsPerDay).\n"),
+             first.err.constData());
+    QVERIFY2(first.err.contains("3 rows: 2 found, 1 not asked"), first.err.constData());
+
+    const Run second = run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s});
+
+    QCOMPARE(second.status, CommandLine::WorkFailed);
+    QCOMPARE(m_server->requestCount(), 2);
 }
 
 void TestCommandLine::badUsage_data() {

@@ -5,10 +5,12 @@
 #include "core/geo/GeocodingRun.h"
 #include "core/geo/protocols/GeocodingProtocol.h"
 #include "core/geo/PublicOpenStreetMap.h"
+#include "core/geo/RequestBudget.h"
 #include "core/geo/RequestScheduler.h"
 #include "core/store/AnswerStore.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 
 #include <algorithm>
 #include <utility>
@@ -51,6 +53,9 @@ GeocodingEngine::RunId GeocodingEngine::start(QList<GeocodingRow> rows,
     m_counts.rows = qint32(m_rows.size());
     if (settings.answerStore.enabled)
         m_store = std::make_unique<AnswerStore>(settings.answerStore);
+    m_budget = std::make_unique<RequestBudget>(
+        settings.limits, settings.geocodingService.requestBase(), settings.answerStore.folder());
+    m_stopNotice.clear();
     scheduleStep();
     return m_runId;
 }
@@ -63,6 +68,39 @@ void GeocodingEngine::cancel() {
 void GeocodingEngine::fail(const QString &notice) {
     if (m_running)
         end(GeocodingSummary::End::Failed, notice);
+}
+
+std::optional<GeocodingCost> GeocodingEngine::cost(const QList<GeocodingRow> &rows,
+                                                   const GeocodingSettings &settings) {
+    if (!GeocodingRun::settingsNotice(settings).isEmpty())
+        return std::nullopt;
+    GeocodingCost cost;
+    cost.rows = qint32(rows.size());
+    cost.withStore = settings.answerStore.enabled;
+    std::unique_ptr<AnswerStore> store;
+    if (cost.withStore)
+        store = std::make_unique<AnswerStore>(settings.answerStore);
+    QHash<QString, bool> stored; // by the address queries seen so far
+    for (const GeocodingRow &row : rows) {
+        const QString query =
+            GeocodingRequest::addressQuery(settings, row.street, row.zip, row.city, row.country);
+        if (store) {
+            if (const auto seen = stored.constFind(query); seen != stored.cend()) {
+                ++(*seen ? cost.inStore : cost.duplicates);
+                continue;
+            }
+            const bool kept = store->lookup(answerKey(settings, query)).has_value();
+            stored.insert(query, kept);
+            if (kept) {
+                ++cost.inStore;
+                continue;
+            }
+        }
+        ++cost.toAsk;
+        if (cost.firstQuery.isEmpty())
+            cost.firstQuery = query;
+    }
+    return cost;
 }
 
 QString GeocodingEngine::lastUrl() const {
@@ -100,6 +138,11 @@ void GeocodingEngine::step() {
     QElapsedTimer slice;
     slice.start();
     for (;;) {
+        if (!m_stopNotice.isEmpty()) {
+            if (!m_scheduler->busy())
+                fail(m_stopNotice);
+            return;
+        }
         const int slot = m_scheduler->freeSlot();
         // A reply frees a slot, or ends the run once the last one has come.
         if (slot < 0 || (!rowLeft() && m_scheduler->busy()))
@@ -139,7 +182,12 @@ void GeocodingEngine::step() {
     }
 }
 
+// A row that the budget does not allow goes back to the front, and the run stops.
 void GeocodingEngine::ask(int slot, qsizetype row, const QString &query) {
+    if (!spend()) {
+        m_returned.prepend(row);
+        return;
+    }
     m_asking[slot] = {m_runId, row, query, 0};
     m_scheduler->ask(slot, GeocodingRequest::url(m_settings, query));
 }
@@ -157,7 +205,8 @@ void GeocodingEngine::onPage(int slot, int status, const HttpClient::Headers &he
         cancel();
         return;
     case GeocodingRun::ReplyEffect::Run::BackOff:
-        m_scheduler->backOff(slot, reply.retryAfterSeconds);
+        if (spendOrStop(slot))
+            m_scheduler->backOff(slot, reply.retryAfterSeconds);
         return;
     case GeocodingRun::ReplyEffect::Run::Refused:
         fail(GeocodingRun::refusalNotice(reply, m_settings.geocodingKey));
@@ -189,9 +238,27 @@ void GeocodingEngine::onPage(int slot, int status, const HttpClient::Headers &he
         step();
     } else if (cancelRequested()) {
         cancel();
-    } else {
+    } else if (spendOrStop(slot)) {
         m_scheduler->askAgain(slot);
     }
+}
+
+bool GeocodingEngine::spend() {
+    if (m_budget->spend())
+        return true;
+    m_stopNotice = m_budget->notice();
+    return false;
+}
+
+// The slot's row asked once more, if the budget allows; if not, the slot is let go with the row
+// not done, and the run stops once the other slots are done.
+bool GeocodingEngine::spendOrStop(int slot) {
+    if (spend())
+        return true;
+    m_scheduler->release(slot);
+    m_asking[slot] = {};
+    step();
+    return false;
 }
 
 void GeocodingEngine::onError(int slot, int code) {
@@ -235,6 +302,7 @@ void GeocodingEngine::end(GeocodingSummary::End how, const QString &notice) {
         summary.notice += u'\n' + summary.storeTrouble;
     }
     m_store.reset();
+    m_budget.reset();
     // Coordinates from OpenStreetMap are shown only with their credit.
     if (m_rowsDone > 0 && PublicOpenStreetMap::isService(m_settings.geocodingService)) {
         PublicOpenStreetMap::noteUsed();
@@ -248,12 +316,12 @@ void GeocodingEngine::end(GeocodingSummary::End how, const QString &notice) {
 }
 
 // Never the key: the service's base, the protocol and the query as sent without it.
-AnswerKey GeocodingEngine::answerKey(const QString &query) const {
-    return {m_settings.geocodingService.requestBase(), m_settings.protocol->name.toString(), query};
+AnswerKey GeocodingEngine::answerKey(const GeocodingSettings &settings, const QString &query) {
+    return {settings.geocodingService.requestBase(), settings.protocol->name.toString(), query};
 }
 
 std::optional<StoredAnswer> GeocodingEngine::storedAnswer(const QString &query) {
-    return m_store ? m_store->lookup(answerKey(query)) : std::nullopt;
+    return m_store ? m_store->lookup(answerKey(m_settings, query)) : std::nullopt;
 }
 
 void GeocodingEngine::keepAnswer(const QString &query, const StoredAnswer &answer) {
@@ -261,5 +329,5 @@ void GeocodingEngine::keepAnswer(const QString &query, const StoredAnswer &answe
         return;
     StoredAnswer kept = answer;
     kept.storedAt = QDateTime::currentDateTimeUtc();
-    m_store->keep(answerKey(query), kept);
+    m_store->keep(answerKey(m_settings, query), kept);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/geo/GeocodingCost.h"
 #include "core/geo/GeocodingCounts.h"
 #include "core/geo/GeocodingOutcome.h"
 #include "core/geo/GeocodingSettings.h"
@@ -17,6 +18,7 @@
 #include <optional>
 
 class AnswerStore;
+class RequestBudget;
 class RequestScheduler;
 struct AnswerKey;
 struct StoredAnswer;
@@ -63,8 +65,9 @@ struct GeocodingSummary {
 // failed transfer, and can be cancelled at any moment. Answers about an address are kept in the
 // answer store the settings name; a row whose answer is kept there (from an earlier run, or from
 // an earlier row of this one with the same address) takes it without a request, and a row whose
-// address is being asked waits for that answer. It reports through its signals, never from
-// inside start(), and never sleeps or runs an event loop of its own.
+// address is being asked waits for that answer. A run that reaches a limit on its requests sends
+// no more, and ends as a failure once the replies under way have come. It reports through its
+// signals, never from inside start(), and never sleeps or runs an event loop of its own.
 class GeocodingEngine : public QObject {
     Q_OBJECT
 public:
@@ -88,6 +91,11 @@ public:
     // failed with the notice given (its face cannot go on with it).
     void cancel();
     void fail(const QString &notice);
+
+    // What a run over `rows` with `settings` would cost, the answer store looked up and nothing
+    // sent; none when the settings would end the run before its first request.
+    static std::optional<GeocodingCost> cost(const QList<GeocodingRow> &rows,
+                                             const GeocodingSettings &settings);
 
     bool isRunning() const { return m_running; }
     RunId runId() const { return m_runId; }
@@ -120,6 +128,8 @@ private:
     bool isBeingAsked(const QString &query) const;
     void step();
     void ask(int slot, qsizetype row, const QString &query);
+    bool spend();
+    bool spendOrStop(int slot);
     void onPage(int slot, int status, const HttpClient::Headers &headers, const QByteArray &body);
     void onError(int slot, int code);
     void rowDone(int slot);
@@ -127,12 +137,15 @@ private:
     void end(GeocodingSummary::End how, const QString &notice);
 
     // The answer store's two doors: the answer kept for an address query, and keeping one.
-    AnswerKey answerKey(const QString &query) const;
+    static AnswerKey answerKey(const GeocodingSettings &settings, const QString &query);
     std::optional<StoredAnswer> storedAnswer(const QString &query);
     void keepAnswer(const QString &query, const StoredAnswer &answer);
 
     RequestScheduler *m_scheduler;
     std::unique_ptr<AnswerStore> m_store;
+    std::unique_ptr<RequestBudget> m_budget;
+    // Once a limit is reached: why the run stops when its last request has come back.
+    QString m_stopNotice;
     QList<GeocodingRow> m_rows;
     GeocodingSettings m_settings;
     CancelPoll m_cancelPoll;

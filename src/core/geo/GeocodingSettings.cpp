@@ -125,5 +125,7 @@ GeocodingSettings GeocodingSettings::fromPreferences(const PreferenceLookup &val
         at(AnswerStoreSettings::AnswerStoreKey), at(AnswerStoreSettings::AnswerMaxAgeDaysKey));
     settings.pace = PaceSettings::fromValues(at(PaceSettings::RequestsPerSecondKey),
                                              at(PaceSettings::ParallelRequestsKey));
+    settings.limits = RequestLimits::fromValues(at(RequestLimits::MaxRequestsPerRunKey),
+                                                at(RequestLimits::MaxRequestsPerDayKey));
     return settings;
 }

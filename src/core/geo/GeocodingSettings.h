@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/geo/PaceSettings.h"
+#include "core/geo/RequestLimits.h"
 #include "core/store/AnswerStoreSettings.h"
 
 #include <QString>
@@ -51,6 +52,7 @@ struct GeocodingSettings {
     int requestTimeoutSeconds = DefaultRequestTimeoutSeconds;
     AnswerStoreSettings answerStore; // none unless a face sets it
     PaceSettings pace;               // one request at a time unless a face sets it
+    RequestLimits limits;            // none unless a face sets them
 
     // From the preference values (empty when absent).
     static GeocodingSettings fromValues(QStringView geocodingService, QStringView geocodingKey,
@@ -59,7 +61,7 @@ struct GeocodingSettings {
 
     // A preference's value by its key; empty when absent.
     using PreferenceLookup = std::function<QString(const QString &key)>;
-    // From the preferences that `value` looks up, the answer store's and the pace included: what
-    // every face of the application runs with.
+    // From the preferences that `value` looks up, the answer store's, the pace and the limits
+    // included: what every face of the application runs with.
     static GeocodingSettings fromPreferences(const PreferenceLookup &value);
 };

@@ -1,5 +1,6 @@
 #include "core/store/AnswerStoreSettings.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 
 using namespace Qt::Literals::StringLiterals;
@@ -20,4 +21,8 @@ AnswerStoreSettings AnswerStoreSettings::fromValues(QStringView store, QStringVi
 QString AnswerStoreSettings::defaultPath() {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u'/' +
            QString::fromUtf16(FileName);
+}
+
+QString AnswerStoreSettings::folder() const {
+    return QFileInfo(enabled ? path : defaultPath()).absolutePath();
 }

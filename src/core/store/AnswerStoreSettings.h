@@ -25,4 +25,7 @@ struct AnswerStoreSettings {
     static AnswerStoreSettings fromValues(QStringView store, QStringView maxAgeDays);
     // answers.sqlite in the per-user cache folder.
     static QString defaultPath();
+    // The folder of the store file, or of the default one when there is no store: where the
+    // files that every process shares beside the answers go.
+    QString folder() const;
 };

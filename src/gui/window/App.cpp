@@ -1,6 +1,7 @@
 #include "gui/window/App.h"
 
 #include "core/platform/Platform.h"
+#include "core/platform/Translations.h"
 #include "gui/dialogs/AboutWindow.h"
 #include "gui/dialogs/GlobalModule.h"
 #include "gui/dialogs/Guarded.h"
@@ -19,9 +20,12 @@ using namespace Qt::Literals::StringLiterals;
 // Exit status when the preferences cannot be set up: no window could carry the menu.
 static constexpr int NoPreferencesExitStatus = 1;
 
-App::App(int &argc, char **argv) : QApplication(argc, argv), m_menu(new MainMenue) {
+App::App(int &argc, char **argv) : QApplication(argc, argv) {
     setApplicationName(Platform::DisplayName());
     setApplicationVersion(Platform::ShortVersion());
+    // Before the first text is made.
+    Translations::install();
+    m_menu = new MainMenue;
     setQuitOnLastWindowClosed(false);
     EscapeKey::Instance();
 

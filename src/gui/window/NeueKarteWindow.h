@@ -130,6 +130,7 @@ private:
     void p_ConnectGeoSocket(GeocodingEngine *socket,
                             void (NeueKarteWindow::*pageReceived)(const GeocodingRowResult &),
                             void (NeueKarteWindow::*error)(const GeocodingSummary &));
+    QString p_GeodatenQuestion();
     void p_GeodatenStart(GeocodingEngine *socket, qint32 maximum);
     void p_GeodatenRun(const QList<qint32> &rows);
     void p_GeodatenWrite(const GeocodingRowResult &result);

@@ -14,6 +14,7 @@
 #include "gui/table/GeocodingOutcomeDelegate.h"
 #include "gui/table/SortableListbox.h"
 
+#include <numeric>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -67,7 +68,7 @@ void NeueKarteWindow::GeodatenBtn_Action() {
     AdressCount = AdresslistBox->rowCount();
     if (AdressCount <= 0)
         return;
-    WarnWindow::Ask(1, text(GeocodingRun::Question), u"All"_s, u"Selected"_s, u"Cancel"_s);
+    WarnWindow::Ask(1, p_GeodatenQuestion(), u"All"_s, u"Selected"_s, u"Cancel"_s);
     switch (GlobalModule::WarnWindowResult) {
     case 1:
         GeodatenIndex = 0;
@@ -85,6 +86,26 @@ void NeueKarteWindow::GeodatenBtn_Action() {
     default:
         break;
     }
+}
+
+// The question, then what a run over all rows will cost, and over the selected ones where they
+// are some but not all; the answer store is looked up, nothing is sent.
+QString NeueKarteWindow::p_GeodatenQuestion() {
+    QString question = text(GeocodingRun::Question);
+    const GeocodingSettings settings = p_ReadGeocodingSettings();
+    const std::vector<AddressRecord> &records = AdresslistBox->table()->records();
+    QList<qint32> all(AdressCount);
+    std::iota(all.begin(), all.end(), 0);
+    const std::optional<GeocodingCost> cost =
+        GeocodingEngine::cost(GeocodingRows::of(records, all), settings);
+    if (!cost)
+        return question;
+    question += u'\n' + cost->line();
+    const QList<qint32> selected = AdresslistBox->selectedRows();
+    if (!selected.isEmpty() && selected.size() < AdressCount)
+        question += u"\nSelected, "_s +
+                    GeocodingEngine::cost(GeocodingRows::of(records, selected), settings)->line();
+    return question;
 }
 
 void NeueKarteWindow::p_GeodatenStart(GeocodingEngine *socket, qint32 maximum) {

@@ -1,6 +1,7 @@
 // The child process of the test of a killed run: runs the geocoding engine over numbered rows
 // ("Street 0" ...) against a service, keeping the answers in a store, until the run ends or the
-// test kills it. Arguments: the service's base, the store file, the number of rows.
+// test kills it. Arguments: the service's base, the store file, the number of rows, and the
+// limit of requests a day if any. Exits 0 when the run finished, 1 when it did not.
 #include "core/geo/GeocodingEngine.h"
 
 #include <QCoreApplication>
@@ -11,10 +12,11 @@ using namespace Qt::Literals::StringLiterals;
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 4)
+    if (arguments.size() != 4 && arguments.size() != 5)
         return 2;
     GeocodingSettings settings = GeocodingSettings::fromValues(arguments[1], {}, {}, {});
     settings.answerStore = AnswerStoreSettings::fromValues(arguments[2], {});
+    settings.limits = RequestLimits::fromValues({}, arguments.value(4));
     QList<GeocodingRow> rows;
     for (qint32 row = 0; row < arguments[3].toInt(); ++row)
         rows.append({row, u"Street "_s + QString::number(row), u"1000"_s, u"Town"_s, u"Land"_s});

@@ -364,7 +364,8 @@ void TestGeocodingRun::allRowsRun() {
 
     run({u"All"_s, u"OK"_s});
 
-    QCOMPARE(log.entries, (QStringList{u"Do you which to fetch geo ccorsinates now?"_s,
+    QCOMPARE(log.entries, (QStringList{u"Do you which to fetch geo ccorsinates now?\n"
+                                       "5 rows: 5 to ask the service, 0 in the answer store"_s,
                                        u"[fetching geodata(hit ESC to cancel)... 5/5]"_s,
                                        u"Fetching geodata finished.\n5 rows: 5 found"_s}));
     QList<QByteArray> expected;
@@ -397,6 +398,11 @@ void TestGeocodingRun::selectedRowsRun() {
     QCOMPARE(m_window->MarkierteRows, (QList<qint32>{0, 1, 3}));
     QCOMPARE(log.entries.mid(1), (QStringList{u"[fetching geodata(hit ESC to cancel)... 2/2]"_s,
                                               u"Fetching geodata finished.\n2 rows: 2 found"_s}));
+    // The question told the cost of either choice.
+    QCOMPARE(log.entries.first(),
+             u"Do you which to fetch geo ccorsinates now?\n"
+             "5 rows: 5 to ask the service, 0 in the answer store\n"
+             "Selected, 2 rows: 2 to ask the service, 0 in the answer store"_s);
 }
 
 void TestGeocodingRun::selectedRunWithoutSelection() {
@@ -760,7 +766,8 @@ void TestGeocodingRun::noSecondRunDuringARun() {
 
     run({u"All"_s, u"OK"_s});
 
-    QCOMPARE(log.entries, (QStringList{u"Do you which to fetch geo ccorsinates now?"_s,
+    QCOMPARE(log.entries, (QStringList{u"Do you which to fetch geo ccorsinates now?\n"
+                                       "2 rows: 2 to ask the service, 0 in the answer store"_s,
                                        u"[fetching geodata(hit ESC to cancel)... 2/2]"_s,
                                        u"Fetching geodata finished.\n2 rows: 2 found"_s}));
     QCOMPARE(m_server->requestCount(), 2);
@@ -872,6 +879,8 @@ void TestGeocodingRun::secondRunTakesKeptAnswers() {
     run({u"All"_s, u"OK"_s});
 
     QCOMPARE(m_server->requestCount(), 2);
+    QCOMPARE(log.entries.first().section(u'\n', 1),
+             u"2 rows: 0 to ask the service, 2 in the answer store"_s);
     QCOMPARE(
         log.entries.mid(1),
         (QStringList{u"[fetching geodata(hit ESC to cancel)... 2/2]"_s,

@@ -362,7 +362,7 @@ private Q_SLOTS:
         const QStringList seen = answerer.texts() + popups.shown;
         QCOMPARE(seen.size(), runs ? 1 : 0);
         if (runs && !shown.isEmpty())
-            QCOMPARE(seen.first(), shown);
+            QCOMPARE(seen.first().section(u'\n', 0, 0), shown); // a question may say more below
         QCOMPARE(window->AdresslistBox->rowCount(), everyCommand ? 3 : 0);
     }
 
