@@ -97,25 +97,35 @@ void ogr2ogr(benchmark::State &state, const char *driver, const char *extension)
 
 BENCHMARK_CAPTURE(saveAs, gpkg, "gpkg")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
+    ->Iterations(1)
     ->UseRealTime();
 BENCHMARK_CAPTURE(ogr2ogr, gpkg, "GPKG", "gpkg")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
+    ->Iterations(1)
     ->UseRealTime();
 BENCHMARK_CAPTURE(saveAs, geojson, "geojson")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
+    ->Iterations(1)
     ->UseRealTime();
 BENCHMARK_CAPTURE(ogr2ogr, geojson, "GeoJSON", "geojson")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
+    ->Iterations(1)
     ->UseRealTime();
-BENCHMARK_CAPTURE(saveAs, fgb, "fgb")->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_CAPTURE(saveAs, fgb, "fgb")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(ogr2ogr, fgb, "FlatGeobuf", "fgb")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
+    ->Iterations(1)
     ->UseRealTime();
-BENCHMARK_CAPTURE(saveAs, csv, "csv")->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_CAPTURE(saveAs, csv, "csv")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-BENCHMARK_MAIN();
+// The table and ogr2ogr's CSV file are made before any time is taken.
+int main(int argc, char **argv) {
+    rows();
+    csvOfRows();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
