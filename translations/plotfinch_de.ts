@@ -1,4 +1,704 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
+    <context>
+        <name>AboutWindow</name>
+        <message>
+            <source>Made for turning address lists into map placemarks.</source>
+            <translation>Macht aus Adresslisten Ortsmarken auf Karten.</translation>
+        </message>
+        <message>
+            <source>About</source>
+            <translation>Über</translation>
+        </message>
+    </context>
+    <context>
+        <name>AnswerStore</name>
+        <message>
+            <source>Qt's SQLite driver is not installed</source>
+            <translation>der SQLite-Treiber von Qt ist nicht installiert</translation>
+        </message>
+        <message>
+            <source>its folder %1 could not be created</source>
+            <translation>sein Ordner %1 ließ sich nicht anlegen</translation>
+        </message>
+        <message>
+            <source>the file is no answer store</source>
+            <translation>die Datei ist kein Antwortspeicher</translation>
+        </message>
+        <message>
+            <source>its schema version is %1; this plotfinch reads version %2</source>
+            <translation>seine Schemaversion ist %1; dieses plotfinch liest Version %2</translation>
+        </message>
+        <message>
+            <source>The answer store %1 could not be used (%2); the run went on without it.</source>
+            <translation>Der Antwortspeicher %1 war nicht nutzbar (%2); der Abruf lief ohne ihn weiter.</translation>
+        </message>
+        <message>
+            <source>The answer store %1 could not keep answers (%2); the run went on without keeping them.</source>
+            <translation>Der Antwortspeicher %1 konnte keine Antworten speichern (%2); der Abruf lief weiter, ohne sie zu speichern.</translation>
+        </message>
+        <message>
+            <source>its folder could not be created</source>
+            <translation>sein Ordner ließ sich nicht anlegen</translation>
+        </message>
+    </context>
+    <context>
+        <name>App</name>
+        <message>
+            <source>Really like to quit?</source>
+            <translation>Wirklich beenden?</translation>
+        </message>
+        <message>
+            <source>Yes</source>
+            <translation>Ja</translation>
+        </message>
+        <message>
+            <source>No</source>
+            <translation>Nein</translation>
+        </message>
+    </context>
+    <context>
+        <name>CommandLine</name>
+        <message>
+            <source>Character set of INPUT: utf-8 (the default), windows-1252 or macintosh.</source>
+            <translation>Zeichensatz von INPUT: utf-8 (Vorgabe), windows-1252 oder macintosh.</translation>
+        </message>
+        <message>
+            <source>Save the placemark table to FILE (- for standard output).</source>
+            <translation>Die Ortsmarken-Tabelle in FILE speichern (- für die Standardausgabe).</translation>
+        </message>
+        <message>
+            <source>Save the KML document to FILE (- for standard output).</source>
+            <translation>Das KML-Dokument in FILE speichern (- für die Standardausgabe).</translation>
+        </message>
+        <message>
+            <source>Geocode only these rows of INPUT, numbered from 1, such as 1-20,35.</source>
+            <translation>Nur diese Zeilen von INPUT geokodieren, gezählt ab 1, etwa 1-20,35.</translation>
+        </message>
+        <message>
+            <source>Geocode only the rows whose latitude or longitude is empty, "error" or "data".</source>
+            <translation>Nur die Zeilen geokodieren, deren Breite oder Länge leer, „error“ oder „data“ ist.</translation>
+        </message>
+        <message>
+            <source>Tell nothing of the progress.</source>
+            <translation>Keinen Fortschritt anzeigen.</translation>
+        </message>
+        <message>
+            <source>Tell how many requests the run would send and show the first (the key blanked), without sending any or saving anything.</source>
+            <translation>Zeigen, wie viele Anfragen der Abruf senden würde, und die erste davon (ohne Schlüssel), ohne etwas zu senden oder zu speichern.</translation>
+        </message>
+        <message>
+            <source>No INPUT given: name the address list to read.</source>
+            <translation>Kein INPUT angegeben: Nennen Sie die zu lesende Adressliste.</translation>
+        </message>
+        <message>
+            <source>Only one INPUT is read; "%1" is one too many.</source>
+            <translation>Es wird nur ein INPUT gelesen; „%1“ ist eines zu viel.</translation>
+        </message>
+        <message>
+            <source>--%1 is given more than once.</source>
+            <translation>--%1 ist mehrfach angegeben.</translation>
+        </message>
+        <message>
+            <source>Unknown --encoding "%1": use utf-8, windows-1252 or macintosh.</source>
+            <translation>Unbekanntes --encoding „%1“: Verwenden Sie utf-8, windows-1252 oder macintosh.</translation>
+        </message>
+        <message>
+            <source>An output needs a file name, or - for standard output.</source>
+            <translation>Eine Ausgabe braucht einen Dateinamen oder - für die Standardausgabe.</translation>
+        </message>
+        <message>
+            <source>Name at least one output: --tab FILE or --kml FILE.</source>
+            <translation>Nennen Sie mindestens eine Ausgabe: --tab FILE oder --kml FILE.</translation>
+        </message>
+        <message>
+            <source>Name one output: --tab FILE or --kml FILE.</source>
+            <translation>Nennen Sie eine Ausgabe: --tab FILE oder --kml FILE.</translation>
+        </message>
+        <message>
+            <source>Only one output can go to standard output.</source>
+            <translation>Nur eine Ausgabe kann in die Standardausgabe gehen.</translation>
+        </message>
+        <message>
+            <source>--tab and --kml name the same file.</source>
+            <translation>--tab und --kml nennen dieselbe Datei.</translation>
+        </message>
+        <message>
+            <source>--rows is given more than once.</source>
+            <translation>--rows ist mehrfach angegeben.</translation>
+        </message>
+        <message>
+            <source>The tab-separated address list to read.</source>
+            <translation>Die zu lesende Adressliste, mit Tabulatoren getrennt.</translation>
+        </message>
+        <message>
+            <source>Geocodes the rows of an address list as the window's "Fetch geocoordinates..." does (the same preferences file and answer store), then saves the list. Ctrl+C cancels and saves the rows done so far.</source>
+            <translation>Geokodiert die Zeilen einer Adressliste wie „Geokoordinaten abrufen...“ im Fenster (mit derselben Einstellungsdatei und demselben Antwortspeicher) und speichert dann die Liste. Strg+C bricht ab und speichert die bis dahin erledigten Zeilen.</translation>
+        </message>
+        <message>
+            <source>Saves an address list as a placemark table or a KML document, without the network.</source>
+            <translation>Speichert eine Adressliste als Ortsmarken-Tabelle oder KML-Dokument, ohne Netzwerk.</translation>
+        </message>
+        <message>
+            <source>Address lists to map placemarks. Without arguments plotfinch opens its window; with a command it works without one:
+  geocode  geocode an address list and save it
+  convert  save an address list as a placemark table or KML document
+"plotfinch COMMAND --help" tells more of each.</source>
+            <translation>Adresslisten zu Ortsmarken auf Karten. Ohne Argumente öffnet plotfinch sein Fenster, mit einem Befehl arbeitet es ohne:
+  geocode  eine Adressliste geokodieren und speichern
+  convert  eine Adressliste als Ortsmarken-Tabelle oder KML-Dokument speichern
+„plotfinch COMMAND --help“ sagt mehr zu jedem.</translation>
+        </message>
+        <message>
+            <source>geocode or convert.</source>
+            <translation>geocode oder convert.</translation>
+        </message>
+        <message>
+            <source>No command given.</source>
+            <translation>Kein Befehl angegeben.</translation>
+        </message>
+        <message>
+            <source>Unknown command "%1": use geocode or convert.</source>
+            <translation>Unbekannter Befehl „%1“: Verwenden Sie geocode oder convert.</translation>
+        </message>
+        <message>
+            <source>Try "%1 --help".</source>
+            <translation>Mehr mit „%1 --help“.</translation>
+        </message>
+    </context>
+    <context>
+        <name>GeocodeCommand</name>
+        <message>
+            <source>%1 is not a file and was not read; the defaults apply.</source>
+            <translation>%1 ist keine Datei und wurde nicht gelesen; es gelten die Vorgaben.</translation>
+        </message>
+        <message>
+            <source>%1 could not be read (%2); the defaults apply.</source>
+            <translation>%1 ließ sich nicht lesen (%2); es gelten die Vorgaben.</translation>
+        </message>
+        <message>
+            <source>First request: %1</source>
+            <translation>Erste Anfrage: %1</translation>
+        </message>
+        <message>
+            <source>--rows names row %1, but %2 has %3 rows.</source>
+            <translation>--rows nennt Zeile %L1, aber %2 hat %L3 Zeilen.</translation>
+        </message>
+    </context>
+    <context>
+        <name>GeocodingCost</name>
+        <message>
+            <source>%1 to ask the service</source>
+            <translation>%L1 beim Dienst anzufragen</translation>
+        </message>
+        <message>
+            <source>, %1 in the answer store</source>
+            <translation>, %L1 im Antwortspeicher</translation>
+        </message>
+        <message>
+            <source>, 1 duplicate</source>
+            <translation>, 1 Dublette</translation>
+        </message>
+        <message>
+            <source>, %1 duplicates</source>
+            <translation>, %L1 Dubletten</translation>
+        </message>
+    </context>
+    <context>
+        <name>GeocodingCounts</name>
+        <message>
+            <source>1 row: </source>
+            <translation>1 Zeile: </translation>
+        </message>
+        <message>
+            <source>%1 rows: </source>
+            <translation>%L1 Zeilen: </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n found</source>
+            <translation>
+                <numerusform>%Ln gefunden</numerusform>
+                <numerusform>%Ln gefunden</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source> (%n partial)</source>
+            <translation>
+                <numerusform> (%Ln teilweise)</numerusform>
+                <numerusform> (%Ln teilweise)</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n not found</source>
+            <translation>
+                <numerusform>%Ln nicht gefunden</numerusform>
+                <numerusform>%Ln nicht gefunden</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n without coordinates</source>
+            <translation>
+                <numerusform>%Ln ohne Koordinaten</numerusform>
+                <numerusform>%Ln ohne Koordinaten</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n from the answer store</source>
+            <translation>
+                <numerusform>%Ln aus dem Antwortspeicher</numerusform>
+                <numerusform>%Ln aus dem Antwortspeicher</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n not asked</source>
+            <translation>
+                <numerusform>%Ln nicht angefragt</numerusform>
+                <numerusform>%Ln nicht angefragt</numerusform>
+            </translation>
+        </message>
+    </context>
+    <context>
+        <name>GeocodingOutcome</name>
+        <message>
+            <source>Not asked</source>
+            <translation>Nicht angefragt</translation>
+        </message>
+        <message>
+            <source>Found, matching only part of the address</source>
+            <translation>Gefunden, passt nur zu einem Teil der Adresse</translation>
+        </message>
+        <message>
+            <source>Found, approximate location</source>
+            <translation>Gefunden, ungefähre Lage</translation>
+        </message>
+        <message>
+            <source>Found</source>
+            <translation>Gefunden</translation>
+        </message>
+        <message>
+            <source>Not found</source>
+            <translation>Nicht gefunden</translation>
+        </message>
+        <message>
+            <source>Without coordinates: the service answered a coordinate of 0</source>
+            <translation>Ohne Koordinaten: Der Dienst lieferte eine Koordinate 0</translation>
+        </message>
+        <message>
+            <source>Status: %1</source>
+            <translation>Status: %1</translation>
+        </message>
+        <message>
+            <source>Address: %1</source>
+            <translation>Adresse: %1</translation>
+        </message>
+        <message>
+            <source>Location type: %1</source>
+            <translation>Art der Lage: %1</translation>
+        </message>
+        <message>
+            <source>From the answer store, kept %1</source>
+            <translation>Aus dem Antwortspeicher, gespeichert %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>GeocodingReply</name>
+        <message>
+            <source>The reply was not the JSON that a %1 service answers.</source>
+            <translation>Die Antwort war nicht das JSON, das ein %1-Dienst liefert.</translation>
+        </message>
+    </context>
+    <context>
+        <name>GeocodingRun</name>
+        <message>
+            <source>No answer from %1 within %2 second.</source>
+            <translation>Keine Antwort von %1 innerhalb von %2 Sekunde.</translation>
+        </message>
+        <message>
+            <source>No answer from %1 within %2 seconds.</source>
+            <translation>Keine Antwort von %1 innerhalb von %L2 Sekunden.</translation>
+        </message>
+        <message>
+            <source>The reply was larger than %1 MiB.</source>
+            <translation>Die Antwort war größer als %L1 MiB.</translation>
+        </message>
+        <message>
+            <source>The reply was not well-formed HTTP.</source>
+            <translation>Die Antwort war kein gültiges HTTP.</translation>
+        </message>
+        <message>
+            <source>Connection refused by %1.</source>
+            <translation>Verbindung von %1 abgelehnt.</translation>
+        </message>
+        <message>
+            <source>Host %1 not found.</source>
+            <translation>Host %1 nicht gefunden.</translation>
+        </message>
+        <message>
+            <source>%1 closed the connection before the reply was complete.</source>
+            <translation>%1 hat die Verbindung vor dem Ende der Antwort geschlossen.</translation>
+        </message>
+        <message>
+            <source>The connection to %1 timed out.</source>
+            <translation>Zeitüberschreitung bei der Verbindung zu %1.</translation>
+        </message>
+        <message>
+            <source>No secure connection to %1 could be set up.</source>
+            <translation>Es ließ sich keine sichere Verbindung zu %1 aufbauen.</translation>
+        </message>
+        <message>
+            <source>The network is not available.</source>
+            <translation>Das Netzwerk ist nicht verfügbar.</translation>
+        </message>
+        <message>
+            <source>The service redirected the request too often.</source>
+            <translation>Der Dienst hat die Anfrage zu oft umgeleitet.</translation>
+        </message>
+        <message>
+            <source>The service redirected the request to an address that is not followed.</source>
+            <translation>Der Dienst hat die Anfrage an eine Adresse umgeleitet, der plotfinch nicht folgt.</translation>
+        </message>
+        <message>
+            <source>The reply's compressed body was corrupt or too large to unpack.</source>
+            <translation>Der komprimierte Inhalt der Antwort war beschädigt oder zu groß zum Entpacken.</translation>
+        </message>
+        <message>
+            <source>The transfer from %1 failed (network error %2).</source>
+            <translation>Die Übertragung von %1 ist fehlgeschlagen (Netzwerkfehler %2).</translation>
+        </message>
+        <message>
+            <source>The service answered HTTP %1.</source>
+            <translation>Der Dienst antwortete mit HTTP %1.</translation>
+        </message>
+        <message>
+            <source>The address table changed during the run; nothing more was written.</source>
+            <translation>Die Adresstabelle wurde während des Abrufs geändert; es wurde nichts mehr eingetragen.</translation>
+        </message>
+        <message>
+            <source>GeocodingProtocol "%1" is none of %2.</source>
+            <translation>GeocodingProtocol „%1“ ist keines von %2.</translation>
+        </message>
+        <message>
+            <source>The %1 protocol has no service of its own: GeocodingService must be set to the base of the service to ask.</source>
+            <translation>Das Protokoll %1 hat keinen eigenen Dienst: GeocodingService muss die Basisadresse des anzufragenden Dienstes nennen.</translation>
+        </message>
+        <message>
+            <source>GeocodingService "%1" is not a host, host:port or http(s):// base.</source>
+            <translation>GeocodingService „%1“ ist weder ein Host noch host:port noch eine http(s)://-Basisadresse.</translation>
+        </message>
+        <message>
+            <source>Do you which to fetch geo ccorsinates now?</source>
+            <translation>Geokoordinaten jetzt abrufen?</translation>
+        </message>
+        <message>
+            <source>fetching geodata(hit ESC to cancel)...</source>
+            <translation>Geodaten werden abgerufen (Esc bricht ab)...</translation>
+        </message>
+        <message>
+            <source>Fetching geodata finished.</source>
+            <translation>Die Geodaten sind abgerufen.</translation>
+        </message>
+        <message>
+            <source>Fetching geodata: Cancelled by user.</source>
+            <translation>Abruf der Geodaten: vom Benutzer abgebrochen.</translation>
+        </message>
+        <message>
+            <source>A communication error occurred.</source>
+            <translation>Bei der Verbindung ist ein Fehler aufgetreten.</translation>
+        </message>
+    </context>
+    <context>
+        <name>ImportRefusal</name>
+        <message>
+            <source>Found: nothing (the first line is empty).</source>
+            <translation>Gefunden: nichts (die erste Zeile ist leer).</translation>
+        </message>
+        <message>
+            <source>Found: %1</source>
+            <translation>Gefunden: %1</translation>
+        </message>
+        <message>
+            <source>, and %1 more</source>
+            <translation> und %L1 weitere</translation>
+        </message>
+        <message>
+            <source>Expected: %1 or %2, or a common name for one of them such as "Straße", "PLZ", "Ort", "postcode" or "town".</source>
+            <translation>Erwartet: %1 oder %2 oder ein üblicher Name für eine davon wie „Straße“, „PLZ“, „Ort“, „postcode“ oder „town“.</translation>
+        </message>
+        <message>
+            <source>a folder</source>
+            <translation>ein Ordner</translation>
+        </message>
+        <message>
+            <source>a named pipe (FIFO)</source>
+            <translation>eine benannte Pipe (FIFO)</translation>
+        </message>
+        <message>
+            <source>a socket</source>
+            <translation>ein Socket</translation>
+        </message>
+        <message>
+            <source>a device</source>
+            <translation>ein Gerät</translation>
+        </message>
+        <message>
+            <source>Line %1 is not UTF-8 text.
+The list may be in Windows Latin-1 ("WinLatin1", windows-1252) or in Mac Roman ("MacRoman", macintosh): choose one of those.</source>
+            <translation>Zeile %L1 ist kein UTF-8-Text.
+Die Liste ist vielleicht in Windows Latin-1 („WinLatin1“, windows-1252) oder in Mac Roman („MacRoman“, macintosh): Wählen Sie eines davon.</translation>
+        </message>
+        <message>
+            <source>Line %1 is longer than %2 MiB: this is not an address list.</source>
+            <translation>Zeile %L1 ist länger als %L2 MiB: Das ist keine Adressliste.</translation>
+        </message>
+        <message>
+            <source>The list must be tab-separated: its first line holds %1 but no tab.
+Save it as tab-separated text and load that.</source>
+            <translation>Die Liste muss mit Tabulatoren getrennt sein: Ihre erste Zeile enthält %1, aber keinen Tabulator.
+Speichern Sie sie als tabulatorgetrennten Text und laden Sie diesen.</translation>
+        </message>
+        <message>
+            <source>commas</source>
+            <translation>Kommas</translation>
+        </message>
+        <message>
+            <source>semicolons</source>
+            <translation>Semikolons</translation>
+        </message>
+        <message>
+            <source>The first line names no known column.</source>
+            <translation>Die erste Zeile nennt keine bekannte Spalte.</translation>
+        </message>
+        <message>
+            <source>Only files can be loaded, and this is %1.</source>
+            <translation>Nur Dateien lassen sich laden, und dies ist %1.</translation>
+        </message>
+    </context>
+    <context>
+        <name>MainMenue</name>
+        <message>
+            <source>File</source>
+            <translation>Datei</translation>
+        </message>
+        <message>
+            <source>About plotfinch</source>
+            <translation>Über plotfinch</translation>
+        </message>
+        <message>
+            <source>Quit</source>
+            <translation>Beenden</translation>
+        </message>
+    </context>
+    <context>
+        <name>NeueKarteWindow</name>
+        <message>
+            <source>Choose File...</source>
+            <translation>Datei wählen...</translation>
+        </message>
+        <message>
+            <source>Fetch geocoordinates...</source>
+            <translation>Geokoordinaten abrufen...</translation>
+        </message>
+        <message>
+            <source>Save tab-file...</source>
+            <translation>Tab speichern...</translation>
+        </message>
+        <message>
+            <source>Quit</source>
+            <translation>Beenden</translation>
+        </message>
+        <message>
+            <source>Show in browser</source>
+            <translation>Im Browser zeigen</translation>
+        </message>
+        <message>
+            <source>Save kml-file...</source>
+            <translation>KML speichern...</translation>
+        </message>
+        <message>
+            <source>Remove row(s)...</source>
+            <translation>Zeilen entfernen...</translation>
+        </message>
+        <message>
+            <source>About</source>
+            <translation>Über</translation>
+        </message>
+        <message>
+            <source>by address...</source>
+            <translation>nach Adresse...</translation>
+        </message>
+        <message>
+            <source>by geocoordinates...</source>
+            <translation>nach Geokoordinaten...</translation>
+        </message>
+        <message>
+            <source>Really remove selected rows?</source>
+            <translation>Ausgewählte Zeilen wirklich entfernen?</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>Abbrechen</source>
+            <translation>Abbrechen</translation>
+        </message>
+        <message>
+            <source>Please select textencoding to use.</source>
+            <translation>Bitte die Textkodierung wählen.</translation>
+        </message>
+        <message>
+            <source>All</source>
+            <translation>Alle</translation>
+        </message>
+        <message>
+            <source>Selected</source>
+            <translation>Ausgewählte</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>Abbrechen</translation>
+        </message>
+        <message>
+            <source>Selected, %1</source>
+            <translation>Ausgewählte, %1</translation>
+        </message>
+        <message>
+            <source>Commands</source>
+            <translation>Befehle</translation>
+        </message>
+        <message>
+            <source>Address data is not complete.</source>
+            <translation>Die Adresse ist unvollständig.</translation>
+        </message>
+        <message>
+            <source>Geodata is not complete.</source>
+            <translation>Die Geokoordinaten sind unvollständig.</translation>
+        </message>
+        <message>
+            <source>All rows on a map...</source>
+            <translation>Alle Zeilen auf einer Karte...</translation>
+        </message>
+        <message>
+            <source>The preferences key MapTiles holds no usable tile address.</source>
+            <translation>Der Einstellungsschlüssel MapTiles enthält keine brauchbare Kacheladresse.</translation>
+        </message>
+        <message>
+            <source>It takes an http:// or https:// address with {z}, {x} and {y}, such as %1.</source>
+            <translation>Er erwartet eine http://- oder https://-Adresse mit {z}, {x} und {y}, etwa %1.</translation>
+        </message>
+        <message>
+            <source>The map library Leaflet is not installed.</source>
+            <translation>Die Kartenbibliothek Leaflet ist nicht installiert.</translation>
+        </message>
+        <message>
+            <source>Missing: %1</source>
+            <translation>Es fehlt: %1</translation>
+        </message>
+        <message>
+            <source>Install the Debian package libjs-leaflet.</source>
+            <translation>Installieren Sie das Debian-Paket libjs-leaflet.</translation>
+        </message>
+    </context>
+    <context>
+        <name>Progress</name>
+        <message>
+            <source>%1 s</source>
+            <translation>%L1 s</translation>
+        </message>
+        <message>
+            <source>%1 min %2 s</source>
+            <translation>%L1 min %L2 s</translation>
+        </message>
+        <message>
+            <source>%1 h %2 min</source>
+            <translation>%L1 h %L2 min</translation>
+        </message>
+        <message>
+            <source>%1/%2 rows</source>
+            <translation>%L1/%L2 Zeilen</translation>
+        </message>
+        <message>
+            <source> (%1 %)</source>
+            <translation> (%1 %)</translation>
+        </message>
+        <message>
+            <source>, %1 rows/s</source>
+            <translation>, %L1 Zeilen/s</translation>
+        </message>
+        <message>
+            <source>, %1 left</source>
+            <translation>, noch %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>RequestBudget</name>
+        <message>
+            <source>The run stopped: today's requests could not be counted in %1 (%2), so the limit set in the preferences (MaxRequestsPerDay) could not be kept.</source>
+            <translation>Der Abruf wurde beendet: Die heutigen Anfragen ließen sich in %1 nicht zählen (%2), daher war die Grenze aus den Einstellungen (MaxRequestsPerDay) nicht einzuhalten.</translation>
+        </message>
+        <message>
+            <source>The run stopped at the limit of 1 request a day set in the preferences (MaxRequestsPerDay).</source>
+            <translation>Der Abruf wurde an der in den Einstellungen festgelegten Grenze von 1 Anfrage am Tag beendet (MaxRequestsPerDay).</translation>
+        </message>
+        <message>
+            <source>The run stopped at the limit of 1 request a run set in the preferences (MaxRequestsPerRun).</source>
+            <translation>Der Abruf wurde an der in den Einstellungen festgelegten Grenze von 1 Anfrage pro Abruf beendet (MaxRequestsPerRun).</translation>
+        </message>
+        <message>
+            <source>The run stopped at the limit of %L1 requests a day set in the preferences (MaxRequestsPerDay).</source>
+            <translation>Der Abruf wurde an der in den Einstellungen festgelegten Grenze von %L1 Anfragen am Tag beendet (MaxRequestsPerDay).</translation>
+        </message>
+        <message>
+            <source>The run stopped at the limit of %L1 requests a run set in the preferences (MaxRequestsPerRun).</source>
+            <translation>Der Abruf wurde an der in den Einstellungen festgelegten Grenze von %L1 Anfragen pro Abruf beendet (MaxRequestsPerRun).</translation>
+        </message>
+    </context>
+    <context>
+        <name>RowRanges</name>
+        <message>
+            <source>"%1" is not a row number (from 1) or a range of them such as 1-20.</source>
+            <translation>„%1“ ist keine Zeilennummer (ab 1) und kein Bereich wie 1-20.</translation>
+        </message>
+        <message>
+            <source>The range "%1" runs backwards.</source>
+            <translation>Der Bereich „%1“ läuft rückwärts.</translation>
+        </message>
+    </context>
+    <context>
+        <name>SortableListbox</name>
+        <message>
+            <source>Tabelle sortieren...</source>
+            <translation>Tabelle sortieren...</translation>
+        </message>
+    </context>
+    <context>
+        <name>StatusBarWindow</name>
+        <message>
+            <source>Status</source>
+            <translation>Status</translation>
+        </message>
+    </context>
+    <context>
+        <name>TableFiles</name>
+        <message>
+            <source>standard output</source>
+            <translation>Standardausgabe</translation>
+        </message>
+        <message>
+            <source>%1 cannot be written: %2</source>
+            <translation>%1 lässt sich nicht schreiben: %2</translation>
+        </message>
+        <message>
+            <source>%1 was not written: %2</source>
+            <translation>%1 wurde nicht geschrieben: %2</translation>
+        </message>
+    </context>
+    <context>
+        <name>WarnWindow</name>
+        <message>
+            <source>%1 - Warning</source>
+            <translation>%1 - Warnung</translation>
+        </message>
+    </context>
 </TS>

@@ -1,4 +1,704 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
+    <context>
+        <name>AboutWindow</name>
+        <message>
+            <source>Made for turning address lists into map placemarks.</source>
+            <translation>Transforme des listes d'adresses en repères sur une carte.</translation>
+        </message>
+        <message>
+            <source>About</source>
+            <translation>Infos</translation>
+        </message>
+    </context>
+    <context>
+        <name>AnswerStore</name>
+        <message>
+            <source>Qt's SQLite driver is not installed</source>
+            <translation>le pilote SQLite de Qt n'est pas installé</translation>
+        </message>
+        <message>
+            <source>its folder %1 could not be created</source>
+            <translation>son dossier %1 n'a pas pu être créé</translation>
+        </message>
+        <message>
+            <source>the file is no answer store</source>
+            <translation>le fichier n'est pas un cache des réponses</translation>
+        </message>
+        <message>
+            <source>its schema version is %1; this plotfinch reads version %2</source>
+            <translation>sa version de schéma est %1 ; ce plotfinch lit la version %2</translation>
+        </message>
+        <message>
+            <source>The answer store %1 could not be used (%2); the run went on without it.</source>
+            <translation>Le cache des réponses %1 n'a pas pu être utilisé (%2) ; le traitement a continué sans lui.</translation>
+        </message>
+        <message>
+            <source>The answer store %1 could not keep answers (%2); the run went on without keeping them.</source>
+            <translation>Le cache des réponses %1 n'a pas pu conserver les réponses (%2) ; le traitement a continué sans les conserver.</translation>
+        </message>
+        <message>
+            <source>its folder could not be created</source>
+            <translation>son dossier n'a pas pu être créé</translation>
+        </message>
+    </context>
+    <context>
+        <name>App</name>
+        <message>
+            <source>Really like to quit?</source>
+            <translation>Vraiment quitter ?</translation>
+        </message>
+        <message>
+            <source>Yes</source>
+            <translation>Oui</translation>
+        </message>
+        <message>
+            <source>No</source>
+            <translation>Non</translation>
+        </message>
+    </context>
+    <context>
+        <name>CommandLine</name>
+        <message>
+            <source>Character set of INPUT: utf-8 (the default), windows-1252 or macintosh.</source>
+            <translation>Jeu de caractères d'INPUT : utf-8 (par défaut), windows-1252 ou macintosh.</translation>
+        </message>
+        <message>
+            <source>Save the placemark table to FILE (- for standard output).</source>
+            <translation>Enregistrer le tableau des repères dans FILE (- pour la sortie standard).</translation>
+        </message>
+        <message>
+            <source>Save the KML document to FILE (- for standard output).</source>
+            <translation>Enregistrer le document KML dans FILE (- pour la sortie standard).</translation>
+        </message>
+        <message>
+            <source>Geocode only these rows of INPUT, numbered from 1, such as 1-20,35.</source>
+            <translation>Géocoder seulement ces lignes d'INPUT, numérotées à partir de 1, par exemple 1-20,35.</translation>
+        </message>
+        <message>
+            <source>Geocode only the rows whose latitude or longitude is empty, "error" or "data".</source>
+            <translation>Géocoder seulement les lignes dont la latitude ou la longitude est vide, « error » ou « data ».</translation>
+        </message>
+        <message>
+            <source>Tell nothing of the progress.</source>
+            <translation>N'afficher aucune progression.</translation>
+        </message>
+        <message>
+            <source>Tell how many requests the run would send and show the first (the key blanked), without sending any or saving anything.</source>
+            <translation>Indiquer combien de requêtes le traitement enverrait et afficher la première (sans la clé), sans rien envoyer ni enregistrer.</translation>
+        </message>
+        <message>
+            <source>No INPUT given: name the address list to read.</source>
+            <translation>Aucun INPUT indiqué : indiquez la liste d'adresses à lire.</translation>
+        </message>
+        <message>
+            <source>Only one INPUT is read; "%1" is one too many.</source>
+            <translation>Un seul INPUT est lu ; « %1 » est de trop.</translation>
+        </message>
+        <message>
+            <source>--%1 is given more than once.</source>
+            <translation>--%1 est indiqué plusieurs fois.</translation>
+        </message>
+        <message>
+            <source>Unknown --encoding "%1": use utf-8, windows-1252 or macintosh.</source>
+            <translation>--encoding inconnu : « %1 » ; utilisez utf-8, windows-1252 ou macintosh.</translation>
+        </message>
+        <message>
+            <source>An output needs a file name, or - for standard output.</source>
+            <translation>Une sortie demande un nom de fichier, ou - pour la sortie standard.</translation>
+        </message>
+        <message>
+            <source>Name at least one output: --tab FILE or --kml FILE.</source>
+            <translation>Indiquez au moins une sortie : --tab FILE ou --kml FILE.</translation>
+        </message>
+        <message>
+            <source>Name one output: --tab FILE or --kml FILE.</source>
+            <translation>Indiquez une sortie : --tab FILE ou --kml FILE.</translation>
+        </message>
+        <message>
+            <source>Only one output can go to standard output.</source>
+            <translation>Une seule sortie peut aller vers la sortie standard.</translation>
+        </message>
+        <message>
+            <source>--tab and --kml name the same file.</source>
+            <translation>--tab et --kml désignent le même fichier.</translation>
+        </message>
+        <message>
+            <source>--rows is given more than once.</source>
+            <translation>--rows est indiqué plusieurs fois.</translation>
+        </message>
+        <message>
+            <source>The tab-separated address list to read.</source>
+            <translation>La liste d'adresses à lire, séparée par des tabulations.</translation>
+        </message>
+        <message>
+            <source>Geocodes the rows of an address list as the window's "Fetch geocoordinates..." does (the same preferences file and answer store), then saves the list. Ctrl+C cancels and saves the rows done so far.</source>
+            <translation>Géocode les lignes d'une liste d'adresses comme « Géocoder... » dans la fenêtre (mêmes préférences, même cache des réponses), puis enregistre la liste. Ctrl+C annule et enregistre les lignes déjà traitées.</translation>
+        </message>
+        <message>
+            <source>Saves an address list as a placemark table or a KML document, without the network.</source>
+            <translation>Enregistre une liste d'adresses comme tableau de repères ou document KML, sans le réseau.</translation>
+        </message>
+        <message>
+            <source>Address lists to map placemarks. Without arguments plotfinch opens its window; with a command it works without one:
+  geocode  geocode an address list and save it
+  convert  save an address list as a placemark table or KML document
+"plotfinch COMMAND --help" tells more of each.</source>
+            <translation>Des listes d'adresses aux repères sur une carte. Sans argument, plotfinch ouvre sa fenêtre ; avec une commande, il travaille sans elle :
+  geocode  géocoder une liste d'adresses et l'enregistrer
+  convert  enregistrer une liste d'adresses comme tableau de repères ou document KML
+« plotfinch COMMAND --help » en dit plus sur chacune.</translation>
+        </message>
+        <message>
+            <source>geocode or convert.</source>
+            <translation>geocode ou convert.</translation>
+        </message>
+        <message>
+            <source>No command given.</source>
+            <translation>Aucune commande indiquée.</translation>
+        </message>
+        <message>
+            <source>Unknown command "%1": use geocode or convert.</source>
+            <translation>Commande inconnue : « %1 » ; utilisez geocode ou convert.</translation>
+        </message>
+        <message>
+            <source>Try "%1 --help".</source>
+            <translation>Essayez « %1 --help ».</translation>
+        </message>
+    </context>
+    <context>
+        <name>GeocodeCommand</name>
+        <message>
+            <source>%1 is not a file and was not read; the defaults apply.</source>
+            <translation>%1 n'est pas un fichier et n'a pas été lu ; les valeurs par défaut s'appliquent.</translation>
+        </message>
+        <message>
+            <source>%1 could not be read (%2); the defaults apply.</source>
+            <translation>%1 n'a pas pu être lu (%2) ; les valeurs par défaut s'appliquent.</translation>
+        </message>
+        <message>
+            <source>First request: %1</source>
+            <translation>Première requête : %1</translation>
+        </message>
+        <message>
+            <source>--rows names row %1, but %2 has %3 rows.</source>
+            <translation>--rows indique la ligne %L1, mais %2 n'a que %L3 lignes.</translation>
+        </message>
+    </context>
+    <context>
+        <name>GeocodingCost</name>
+        <message>
+            <source>%1 to ask the service</source>
+            <translation>%L1 à demander au service</translation>
+        </message>
+        <message>
+            <source>, %1 in the answer store</source>
+            <translation>, %L1 dans le cache des réponses</translation>
+        </message>
+        <message>
+            <source>, 1 duplicate</source>
+            <translation>, 1 doublon</translation>
+        </message>
+        <message>
+            <source>, %1 duplicates</source>
+            <translation>, %L1 doublons</translation>
+        </message>
+    </context>
+    <context>
+        <name>GeocodingCounts</name>
+        <message>
+            <source>1 row: </source>
+            <translation>1 ligne : </translation>
+        </message>
+        <message>
+            <source>%1 rows: </source>
+            <translation>%L1 lignes : </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n found</source>
+            <translation>
+                <numerusform>%Ln trouvée</numerusform>
+                <numerusform>%Ln trouvées</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source> (%n partial)</source>
+            <translation>
+                <numerusform> (%Ln partielle)</numerusform>
+                <numerusform> (%Ln partielles)</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n not found</source>
+            <translation>
+                <numerusform>%Ln introuvable</numerusform>
+                <numerusform>%Ln introuvables</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n without coordinates</source>
+            <translation>
+                <numerusform>%Ln sans coordonnées</numerusform>
+                <numerusform>%Ln sans coordonnées</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n from the answer store</source>
+            <translation>
+                <numerusform>%Ln du cache des réponses</numerusform>
+                <numerusform>%Ln du cache des réponses</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n not asked</source>
+            <translation>
+                <numerusform>%Ln non demandée</numerusform>
+                <numerusform>%Ln non demandées</numerusform>
+            </translation>
+        </message>
+    </context>
+    <context>
+        <name>GeocodingOutcome</name>
+        <message>
+            <source>Not asked</source>
+            <translation>Non demandée</translation>
+        </message>
+        <message>
+            <source>Found, matching only part of the address</source>
+            <translation>Trouvée, ne correspond qu'à une partie de l'adresse</translation>
+        </message>
+        <message>
+            <source>Found, approximate location</source>
+            <translation>Trouvée, emplacement approximatif</translation>
+        </message>
+        <message>
+            <source>Found</source>
+            <translation>Trouvée</translation>
+        </message>
+        <message>
+            <source>Not found</source>
+            <translation>Introuvable</translation>
+        </message>
+        <message>
+            <source>Without coordinates: the service answered a coordinate of 0</source>
+            <translation>Sans coordonnées : le service a répondu par une coordonnée nulle</translation>
+        </message>
+        <message>
+            <source>Status: %1</source>
+            <translation>État : %1</translation>
+        </message>
+        <message>
+            <source>Address: %1</source>
+            <translation>Adresse : %1</translation>
+        </message>
+        <message>
+            <source>Location type: %1</source>
+            <translation>Type d'emplacement : %1</translation>
+        </message>
+        <message>
+            <source>From the answer store, kept %1</source>
+            <translation>Du cache des réponses, conservée le %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>GeocodingReply</name>
+        <message>
+            <source>The reply was not the JSON that a %1 service answers.</source>
+            <translation>La réponse n'était pas le JSON que renvoie un service %1.</translation>
+        </message>
+    </context>
+    <context>
+        <name>GeocodingRun</name>
+        <message>
+            <source>No answer from %1 within %2 second.</source>
+            <translation>Aucune réponse de %1 en %2 seconde.</translation>
+        </message>
+        <message>
+            <source>No answer from %1 within %2 seconds.</source>
+            <translation>Aucune réponse de %1 en %L2 secondes.</translation>
+        </message>
+        <message>
+            <source>The reply was larger than %1 MiB.</source>
+            <translation>La réponse dépassait %L1 Mio.</translation>
+        </message>
+        <message>
+            <source>The reply was not well-formed HTTP.</source>
+            <translation>La réponse n'était pas du HTTP valide.</translation>
+        </message>
+        <message>
+            <source>Connection refused by %1.</source>
+            <translation>Connexion refusée par %1.</translation>
+        </message>
+        <message>
+            <source>Host %1 not found.</source>
+            <translation>Hôte %1 introuvable.</translation>
+        </message>
+        <message>
+            <source>%1 closed the connection before the reply was complete.</source>
+            <translation>%1 a fermé la connexion avant la fin de la réponse.</translation>
+        </message>
+        <message>
+            <source>The connection to %1 timed out.</source>
+            <translation>La connexion à %1 a expiré.</translation>
+        </message>
+        <message>
+            <source>No secure connection to %1 could be set up.</source>
+            <translation>Impossible d'établir une connexion sécurisée avec %1.</translation>
+        </message>
+        <message>
+            <source>The network is not available.</source>
+            <translation>Le réseau n'est pas disponible.</translation>
+        </message>
+        <message>
+            <source>The service redirected the request too often.</source>
+            <translation>Le service a redirigé la requête trop souvent.</translation>
+        </message>
+        <message>
+            <source>The service redirected the request to an address that is not followed.</source>
+            <translation>Le service a redirigé la requête vers une adresse que plotfinch ne suit pas.</translation>
+        </message>
+        <message>
+            <source>The reply's compressed body was corrupt or too large to unpack.</source>
+            <translation>Le contenu compressé de la réponse était corrompu ou trop volumineux pour être décompressé.</translation>
+        </message>
+        <message>
+            <source>The transfer from %1 failed (network error %2).</source>
+            <translation>Le transfert depuis %1 a échoué (erreur réseau %2).</translation>
+        </message>
+        <message>
+            <source>The service answered HTTP %1.</source>
+            <translation>Le service a répondu HTTP %1.</translation>
+        </message>
+        <message>
+            <source>The address table changed during the run; nothing more was written.</source>
+            <translation>Le tableau d'adresses a changé pendant le traitement ; rien de plus n'a été écrit.</translation>
+        </message>
+        <message>
+            <source>GeocodingProtocol "%1" is none of %2.</source>
+            <translation>GeocodingProtocol « %1 » ne fait pas partie de %2.</translation>
+        </message>
+        <message>
+            <source>The %1 protocol has no service of its own: GeocodingService must be set to the base of the service to ask.</source>
+            <translation>Le protocole %1 n'a pas de service par défaut : GeocodingService doit indiquer l'adresse de base du service à interroger.</translation>
+        </message>
+        <message>
+            <source>GeocodingService "%1" is not a host, host:port or http(s):// base.</source>
+            <translation>GeocodingService « %1 » n'est ni un hôte, ni host:port, ni une adresse de base http(s)://.</translation>
+        </message>
+        <message>
+            <source>Do you which to fetch geo ccorsinates now?</source>
+            <translation>Obtenir les coordonnées maintenant ?</translation>
+        </message>
+        <message>
+            <source>fetching geodata(hit ESC to cancel)...</source>
+            <translation>Récupération des coordonnées (Échap pour annuler)...</translation>
+        </message>
+        <message>
+            <source>Fetching geodata finished.</source>
+            <translation>Les coordonnées sont récupérées.</translation>
+        </message>
+        <message>
+            <source>Fetching geodata: Cancelled by user.</source>
+            <translation>Récupération des coordonnées : annulée par l'utilisateur.</translation>
+        </message>
+        <message>
+            <source>A communication error occurred.</source>
+            <translation>Une erreur de communication s'est produite.</translation>
+        </message>
+    </context>
+    <context>
+        <name>ImportRefusal</name>
+        <message>
+            <source>Found: nothing (the first line is empty).</source>
+            <translation>Trouvé : rien (la première ligne est vide).</translation>
+        </message>
+        <message>
+            <source>Found: %1</source>
+            <translation>Trouvé : %1</translation>
+        </message>
+        <message>
+            <source>, and %1 more</source>
+            <translation>, et %L1 autres</translation>
+        </message>
+        <message>
+            <source>Expected: %1 or %2, or a common name for one of them such as "Straße", "PLZ", "Ort", "postcode" or "town".</source>
+            <translation>Attendu : %1 ou %2, ou un nom courant de l'une d'elles comme « Straße », « PLZ », « Ort », « postcode » ou « town ».</translation>
+        </message>
+        <message>
+            <source>a folder</source>
+            <translation>un dossier</translation>
+        </message>
+        <message>
+            <source>a named pipe (FIFO)</source>
+            <translation>un tube nommé (FIFO)</translation>
+        </message>
+        <message>
+            <source>a socket</source>
+            <translation>un socket</translation>
+        </message>
+        <message>
+            <source>a device</source>
+            <translation>un périphérique</translation>
+        </message>
+        <message>
+            <source>Line %1 is not UTF-8 text.
+The list may be in Windows Latin-1 ("WinLatin1", windows-1252) or in Mac Roman ("MacRoman", macintosh): choose one of those.</source>
+            <translation>La ligne %L1 n'est pas du texte UTF-8.
+La liste est peut-être en Windows Latin-1 (« WinLatin1 », windows-1252) ou en Mac Roman (« MacRoman », macintosh) : choisissez l'un des deux.</translation>
+        </message>
+        <message>
+            <source>Line %1 is longer than %2 MiB: this is not an address list.</source>
+            <translation>La ligne %L1 dépasse %L2 Mio : ce n'est pas une liste d'adresses.</translation>
+        </message>
+        <message>
+            <source>The list must be tab-separated: its first line holds %1 but no tab.
+Save it as tab-separated text and load that.</source>
+            <translation>La liste doit être séparée par des tabulations : sa première ligne contient des %1 mais aucune tabulation.
+Enregistrez-la en texte séparé par des tabulations et chargez celui-ci.</translation>
+        </message>
+        <message>
+            <source>commas</source>
+            <translation>virgules</translation>
+        </message>
+        <message>
+            <source>semicolons</source>
+            <translation>points-virgules</translation>
+        </message>
+        <message>
+            <source>The first line names no known column.</source>
+            <translation>La première ligne ne nomme aucune colonne connue.</translation>
+        </message>
+        <message>
+            <source>Only files can be loaded, and this is %1.</source>
+            <translation>Seuls des fichiers peuvent être chargés, et ceci est %1.</translation>
+        </message>
+    </context>
+    <context>
+        <name>MainMenue</name>
+        <message>
+            <source>File</source>
+            <translation>Fichier</translation>
+        </message>
+        <message>
+            <source>About plotfinch</source>
+            <translation>À propos de plotfinch</translation>
+        </message>
+        <message>
+            <source>Quit</source>
+            <translation>Quitter</translation>
+        </message>
+    </context>
+    <context>
+        <name>NeueKarteWindow</name>
+        <message>
+            <source>Choose File...</source>
+            <translation>Ouvrir...</translation>
+        </message>
+        <message>
+            <source>Fetch geocoordinates...</source>
+            <translation>Géocoder...</translation>
+        </message>
+        <message>
+            <source>Save tab-file...</source>
+            <translation>Exporter tab...</translation>
+        </message>
+        <message>
+            <source>Quit</source>
+            <translation>Quitter</translation>
+        </message>
+        <message>
+            <source>Show in browser</source>
+            <translation>Dans le navigateur</translation>
+        </message>
+        <message>
+            <source>Save kml-file...</source>
+            <translation>Exporter KML...</translation>
+        </message>
+        <message>
+            <source>Remove row(s)...</source>
+            <translation>Supprimer...</translation>
+        </message>
+        <message>
+            <source>About</source>
+            <translation>Infos</translation>
+        </message>
+        <message>
+            <source>by address...</source>
+            <translation>par adresse...</translation>
+        </message>
+        <message>
+            <source>by geocoordinates...</source>
+            <translation>par coordonnées...</translation>
+        </message>
+        <message>
+            <source>Really remove selected rows?</source>
+            <translation>Supprimer vraiment les lignes sélectionnées ?</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>Abbrechen</source>
+            <translation>Annuler</translation>
+        </message>
+        <message>
+            <source>Please select textencoding to use.</source>
+            <translation>Veuillez choisir l'encodage du texte.</translation>
+        </message>
+        <message>
+            <source>All</source>
+            <translation>Toutes</translation>
+        </message>
+        <message>
+            <source>Selected</source>
+            <translation>Sélection</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>Annuler</translation>
+        </message>
+        <message>
+            <source>Selected, %1</source>
+            <translation>Sélection, %1</translation>
+        </message>
+        <message>
+            <source>Commands</source>
+            <translation>Commandes</translation>
+        </message>
+        <message>
+            <source>Address data is not complete.</source>
+            <translation>L'adresse est incomplète.</translation>
+        </message>
+        <message>
+            <source>Geodata is not complete.</source>
+            <translation>Les coordonnées sont incomplètes.</translation>
+        </message>
+        <message>
+            <source>All rows on a map...</source>
+            <translation>Toutes les lignes sur une carte...</translation>
+        </message>
+        <message>
+            <source>The preferences key MapTiles holds no usable tile address.</source>
+            <translation>La clé MapTiles des préférences ne contient aucune adresse de tuiles utilisable.</translation>
+        </message>
+        <message>
+            <source>It takes an http:// or https:// address with {z}, {x} and {y}, such as %1.</source>
+            <translation>Elle attend une adresse http:// ou https:// avec {z}, {x} et {y}, par exemple %1.</translation>
+        </message>
+        <message>
+            <source>The map library Leaflet is not installed.</source>
+            <translation>La bibliothèque cartographique Leaflet n'est pas installée.</translation>
+        </message>
+        <message>
+            <source>Missing: %1</source>
+            <translation>Manquant : %1</translation>
+        </message>
+        <message>
+            <source>Install the Debian package libjs-leaflet.</source>
+            <translation>Installez le paquet Debian libjs-leaflet.</translation>
+        </message>
+    </context>
+    <context>
+        <name>Progress</name>
+        <message>
+            <source>%1 s</source>
+            <translation>%L1 s</translation>
+        </message>
+        <message>
+            <source>%1 min %2 s</source>
+            <translation>%L1 min %L2 s</translation>
+        </message>
+        <message>
+            <source>%1 h %2 min</source>
+            <translation>%L1 h %L2 min</translation>
+        </message>
+        <message>
+            <source>%1/%2 rows</source>
+            <translation>%L1/%L2 lignes</translation>
+        </message>
+        <message>
+            <source> (%1 %)</source>
+            <translation> (%1 %)</translation>
+        </message>
+        <message>
+            <source>, %1 rows/s</source>
+            <translation>, %L1 lignes/s</translation>
+        </message>
+        <message>
+            <source>, %1 left</source>
+            <translation>, reste %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>RequestBudget</name>
+        <message>
+            <source>The run stopped: today's requests could not be counted in %1 (%2), so the limit set in the preferences (MaxRequestsPerDay) could not be kept.</source>
+            <translation>Le traitement s'est arrêté : les requêtes du jour n'ont pas pu être comptées dans %1 (%2), la limite fixée dans les préférences (MaxRequestsPerDay) ne pouvait donc pas être respectée.</translation>
+        </message>
+        <message>
+            <source>The run stopped at the limit of 1 request a day set in the preferences (MaxRequestsPerDay).</source>
+            <translation>Le traitement s'est arrêté à la limite d'une requête par jour fixée dans les préférences (MaxRequestsPerDay).</translation>
+        </message>
+        <message>
+            <source>The run stopped at the limit of 1 request a run set in the preferences (MaxRequestsPerRun).</source>
+            <translation>Le traitement s'est arrêté à la limite d'une requête par traitement fixée dans les préférences (MaxRequestsPerRun).</translation>
+        </message>
+        <message>
+            <source>The run stopped at the limit of %L1 requests a day set in the preferences (MaxRequestsPerDay).</source>
+            <translation>Le traitement s'est arrêté à la limite de %L1 requêtes par jour fixée dans les préférences (MaxRequestsPerDay).</translation>
+        </message>
+        <message>
+            <source>The run stopped at the limit of %L1 requests a run set in the preferences (MaxRequestsPerRun).</source>
+            <translation>Le traitement s'est arrêté à la limite de %L1 requêtes par traitement fixée dans les préférences (MaxRequestsPerRun).</translation>
+        </message>
+    </context>
+    <context>
+        <name>RowRanges</name>
+        <message>
+            <source>"%1" is not a row number (from 1) or a range of them such as 1-20.</source>
+            <translation>« %1 » n'est ni un numéro de ligne (à partir de 1) ni une plage comme 1-20.</translation>
+        </message>
+        <message>
+            <source>The range "%1" runs backwards.</source>
+            <translation>La plage « %1 » est à l'envers.</translation>
+        </message>
+    </context>
+    <context>
+        <name>SortableListbox</name>
+        <message>
+            <source>Tabelle sortieren...</source>
+            <translation>Trier le tableau...</translation>
+        </message>
+    </context>
+    <context>
+        <name>StatusBarWindow</name>
+        <message>
+            <source>Status</source>
+            <translation>État</translation>
+        </message>
+    </context>
+    <context>
+        <name>TableFiles</name>
+        <message>
+            <source>standard output</source>
+            <translation>sortie standard</translation>
+        </message>
+        <message>
+            <source>%1 cannot be written: %2</source>
+            <translation>%1 ne peut pas être écrit : %2</translation>
+        </message>
+        <message>
+            <source>%1 was not written: %2</source>
+            <translation>%1 n'a pas été écrit : %2</translation>
+        </message>
+    </context>
+    <context>
+        <name>WarnWindow</name>
+        <message>
+            <source>%1 - Warning</source>
+            <translation>%1 - Avertissement</translation>
+        </message>
+    </context>
 </TS>

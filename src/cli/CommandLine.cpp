@@ -44,12 +44,21 @@ std::optional<TextEncoding> encodingNamed(QStringView name) {
 // The options of both sub-commands; geocode has them all, convert the first five.
 struct Options {
     QCommandLineOption encoding{
-        u"encoding"_s, u"Character set of INPUT: utf-8 (the default), windows-1252 or macintosh."_s,
+        u"encoding"_s,
+        QCoreApplication::translate(
+            "CommandLine",
+            "Character set of INPUT: utf-8 (the default), windows-1252 or macintosh."),
         u"name"_s, u"utf-8"_s};
-    QCommandLineOption tab{u"tab"_s, u"Save the placemark table to FILE (- for standard output)."_s,
-                           u"FILE"_s};
-    QCommandLineOption kml{u"kml"_s, u"Save the KML document to FILE (- for standard output)."_s,
-                           u"FILE"_s};
+    QCommandLineOption tab{
+        u"tab"_s,
+        QCoreApplication::translate("CommandLine",
+                                    "Save the placemark table to FILE (- for standard output)."),
+        u"FILE"_s};
+    QCommandLineOption kml{
+        u"kml"_s,
+        QCoreApplication::translate("CommandLine",
+                                    "Save the KML document to FILE (- for standard output)."),
+        u"FILE"_s};
     QCommandLineOption out{
         u"out"_s,
         u"Save the list with its outcomes to FILE, in the format its extension names: %1 "
@@ -60,21 +69,33 @@ struct Options {
         u"format"_s, u"The format of each --out FILE whose name has none of those extensions."_s,
         u"NAME"_s};
     QCommandLineOption rows{
-        u"rows"_s, u"Geocode only these rows of INPUT, numbered from 1, such as 1-20,35."_s,
+        u"rows"_s,
+        QCoreApplication::translate(
+            "CommandLine", "Geocode only these rows of INPUT, numbered from 1, such as 1-20,35."),
         u"LIST"_s};
     QCommandLineOption onlyMissing{
         u"only-missing"_s,
-        u"Geocode only the rows whose latitude or longitude is empty, \"error\" or \"data\"."_s};
-    QCommandLineOption quiet{{u"q"_s, u"quiet"_s}, u"Tell nothing of the progress."_s};
-    QCommandLineOption dryRun{u"dry-run"_s,
-                              u"Tell how many requests the run would send and show the first "
-                              "(the key blanked), without sending any or saving anything."_s};
+        QCoreApplication::translate(
+            "CommandLine",
+            "Geocode only the rows whose latitude or longitude is empty, \"error\" or \"data\".")};
+    QCommandLineOption quiet{
+        {u"q"_s, u"quiet"_s},
+        QCoreApplication::translate("CommandLine", "Tell nothing of the progress.")};
+    QCommandLineOption dryRun{
+        u"dry-run"_s,
+        QCoreApplication::translate("CommandLine",
+                                    "Tell how many requests the run would send and show the first "
+                                    "(the key blanked), without sending any or saving anything.")};
 };
 
 QString help(const QCommandLineParser &parser, const QString &program, QStringView command) {
     QString text = parser.helpText();
+    const char *const parserContext = "QCommandLineParser";
+    const char *const usage = "Usage: %1";
     if (!command.isEmpty())
-        text.replace(u"Usage: "_s + program, u"Usage: "_s + program + u' ' + command.toString());
+        text.replace(QCoreApplication::translate(parserContext, usage).arg(program),
+                     QCoreApplication::translate(parserContext, usage)
+                         .arg(program + u' ' + command.toString()));
     return text.trimmed();
 }
 
@@ -95,9 +116,12 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
     };
     const QStringList inputs = parser.positionalArguments();
     if (inputs.isEmpty())
-        return refuse(u"No INPUT given: name the address list to read."_s);
+        return refuse(QCoreApplication::translate(
+            "CommandLine", "No INPUT given: name the address list to read."));
     if (inputs.size() > 1)
-        return refuse(u"Only one INPUT is read; \"%1\" is one too many."_s.arg(inputs[1]));
+        return refuse(QCoreApplication::translate("CommandLine",
+                                                  "Only one INPUT is read; \"%1\" is one too many.")
+                          .arg(inputs[1]));
     Job job;
     job.input = inputs.first();
     const auto givenTwice = [&parser](const QCommandLineOption &option) {
@@ -106,19 +130,24 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
     for (const QCommandLineOption *option :
          {&options.encoding, &options.tab, &options.kml, &options.format}) {
         if (givenTwice(*option))
-            return refuse(u"--%1 is given more than once."_s.arg(option->names().constLast()));
+            return refuse(
+                QCoreApplication::translate("CommandLine", "--%1 is given more than once.")
+                    .arg(option->names().constLast()));
     }
     const std::optional<TextEncoding> encoding = encodingNamed(parser.value(options.encoding));
     if (!encoding)
-        return refuse(u"Unknown --encoding \"%1\": use utf-8, windows-1252 or macintosh."_s.arg(
-            parser.value(options.encoding)));
+        return refuse(
+            QCoreApplication::translate(
+                "CommandLine", "Unknown --encoding \"%1\": use utf-8, windows-1252 or macintosh.")
+                .arg(parser.value(options.encoding)));
     job.encoding = *encoding;
     job.tabOutput = parser.value(options.tab);
     job.kmlOutput = parser.value(options.kml);
     const QStringList outs = parser.values(options.out);
     if ((parser.isSet(options.tab) && job.tabOutput.isEmpty()) ||
         (parser.isSet(options.kml) && job.kmlOutput.isEmpty()) || outs.contains(QString()))
-        return refuse(u"An output needs a file name, or - for standard output."_s);
+        return refuse(QCoreApplication::translate(
+            "CommandLine", "An output needs a file name, or - for standard output."));
     const ExportFormat *named = nullptr;
     if (parser.isSet(options.format)) {
         named = ExportFormat::named(parser.value(options.format));
@@ -138,13 +167,17 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
     const bool both = !job.tabOutput.isEmpty() && !job.kmlOutput.isEmpty();
     const bool dryRun = command == Geocode && parser.isSet(options.dryRun);
     if (command == Geocode && none && !dryRun)
-        return refuse(u"Name at least one output: --tab FILE or --kml FILE."_s);
+        return refuse(QCoreApplication::translate(
+            "CommandLine", "Name at least one output: --tab FILE or --kml FILE."));
     if (command == Convert && (none || both))
-        return refuse(u"Name one output: --tab FILE or --kml FILE."_s);
+        return refuse(QCoreApplication::translate("CommandLine",
+                                                  "Name one output: --tab FILE or --kml FILE."));
     if (both && (job.tabOutput == job.kmlOutput || sameFile(job.tabOutput, job.kmlOutput)))
         return refuse(job.tabOutput == Job::StandardOutput
-                          ? u"Only one output can go to standard output."_s
-                          : u"--tab and --kml name the same file."_s);
+                          ? QCoreApplication::translate(
+                                "CommandLine", "Only one output can go to standard output.")
+                          : QCoreApplication::translate("CommandLine",
+                                                        "--tab and --kml name the same file."));
     // Every output against the list it comes from and against every other: writing one would
     // destroy the other, through a symlink or a hard link as well.
     QStringList paths{job.tabOutput, job.kmlOutput};
@@ -153,7 +186,8 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
     for (qsizetype a = 0; a < paths.size(); ++a) {
         if (paths[a] == Job::StandardOutput) {
             if (paths.indexOf(Job::StandardOutput, a + 1) > a)
-                return refuse(u"Only one output can go to standard output."_s);
+                return refuse(QCoreApplication::translate(
+                    "CommandLine", "Only one output can go to standard output."));
             continue;
         }
         if (sameFile(paths[a], job.input))
@@ -164,7 +198,8 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
     }
     if (command == Geocode) {
         if (givenTwice(options.rows))
-            return refuse(u"--rows is given more than once."_s);
+            return refuse(
+                QCoreApplication::translate("CommandLine", "--rows is given more than once."));
         if (parser.isSet(options.rows)) {
             QString error;
             job.rows = RowRanges::parse(parser.value(options.rows), error);
@@ -182,18 +217,22 @@ int runCommand(QStringView command, const QStringList &arguments) {
     QCommandLineParser parser;
     Options options;
     const QCommandLineOption helpOption = parser.addHelpOption();
-    parser.addPositionalArgument(u"INPUT"_s, u"The tab-separated address list to read."_s);
+    parser.addPositionalArgument(
+        u"INPUT"_s,
+        QCoreApplication::translate("CommandLine", "The tab-separated address list to read."));
     parser.addOptions({options.encoding, options.tab, options.kml, options.out, options.format});
     if (command == Geocode) {
-        parser.setApplicationDescription(
-            u"Geocodes the rows of an address list as the window's \"Fetch geocoordinates...\" "
+        parser.setApplicationDescription(QCoreApplication::translate(
+            "CommandLine",
+            "Geocodes the rows of an address list as the window's \"Fetch geocoordinates...\" "
             "does (the same preferences file and answer store), then saves the list. Ctrl+C "
-            "cancels and saves the rows done so far."_s);
+            "cancels and saves the rows done so far."));
         parser.addOptions({options.rows, options.onlyMissing, options.quiet, options.dryRun});
     } else {
-        parser.setApplicationDescription(
-            u"Saves an address list as a placemark table or a KML document, without the "
-            "network."_s);
+        parser.setApplicationDescription(QCoreApplication::translate(
+            "CommandLine",
+            "Saves an address list as a placemark table or a KML document, without the "
+            "network."));
     }
     if (!parser.parse(arguments))
         return usageError(command.toString(), parser.errorText());
@@ -212,17 +251,20 @@ int runCommand(QStringView command, const QStringList &arguments) {
 
 int dispatch(const QStringList &arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        u"Address lists to map placemarks. Without arguments plotfinch opens its window; with a "
-        "command it works without one:\n"
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "CommandLine",
+        "Address lists to map placemarks. Without arguments plotfinch opens its window; with "
+        "a command it works without one:\n"
         "  geocode  geocode an address list and save it\n"
         "  convert  save an address list as a placemark table or KML document\n"
-        "\"plotfinch COMMAND --help\" tells more of each."_s);
+        "\"plotfinch COMMAND --help\" tells more of each."));
     // The options after the command are the command's.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    parser.addPositionalArgument(u"COMMAND"_s, u"geocode or convert."_s, u"COMMAND [options]"_s);
+    parser.addPositionalArgument(u"COMMAND"_s,
+                                 QCoreApplication::translate("CommandLine", "geocode or convert."),
+                                 u"COMMAND [options]"_s);
     if (!parser.parse(arguments))
         return usageError({}, parser.errorText());
     if (parser.isSet(versionOption)) {
@@ -236,10 +278,12 @@ int dispatch(const QStringList &arguments) {
     }
     const QStringList rest = parser.positionalArguments();
     if (rest.isEmpty())
-        return usageError({}, u"No command given."_s);
+        return usageError({}, QCoreApplication::translate("CommandLine", "No command given."));
     const QString command = rest.first();
     if (command != Geocode && command != Convert)
-        return usageError({}, u"Unknown command \"%1\": use geocode or convert."_s.arg(command));
+        return usageError({}, QCoreApplication::translate(
+                                  "CommandLine", "Unknown command \"%1\": use geocode or convert.")
+                                  .arg(command));
     return runCommand(command, QStringList{arguments.first()} + rest.mid(1));
 }
 
@@ -280,8 +324,8 @@ int run(int argc, char **argv) {
 int usageError(const QString &command, const QString &text) {
     const QString program = ApplicationIdentity::Name.toString();
     Console::error(command.isEmpty() ? text : command + u": "_s + text);
-    Console::line(
-        u"Try \"%1 --help\"."_s.arg(command.isEmpty() ? program : program + u' ' + command));
+    Console::line(QCoreApplication::translate("CommandLine", "Try \"%1 --help\".")
+                      .arg(command.isEmpty() ? program : program + u' ' + command));
     return BadUsage;
 }
 

@@ -12,6 +12,7 @@
 #include "core/geo/KeyMask.h"
 #include "core/prefs/PrefsFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -35,12 +36,16 @@ PrefsFile::Entries readPreferences() {
     case PrefsFile::Reading::Result::Missing:
         break;
     case PrefsFile::Reading::Result::NotAFile:
-        Console::error(path + u" is not a file and was not read; the defaults apply."_s);
+        Console::error(
+            QCoreApplication::translate("GeocodeCommand",
+                                        "%1 is not a file and was not read; the defaults apply.")
+                .arg(path));
         break;
     case PrefsFile::Reading::Result::NotOpened:
     case PrefsFile::Reading::Result::ReadFailed:
-        Console::error(path + u" could not be read ("_s + reading.error +
-                       u"); the defaults apply."_s);
+        Console::error(QCoreApplication::translate("GeocodeCommand",
+                                                   "%1 could not be read (%2); the defaults apply.")
+                           .arg(path, reading.error));
         break;
     }
     return std::move(reading.entries);
@@ -67,9 +72,9 @@ int dryRun(const QList<GeocodingRow> &rows, const GeocodingSettings &settings) {
     }
     Console::print(cost->line());
     if (!cost->firstQuery.isEmpty())
-        Console::print(u"First request: "_s +
-                       KeyMask::blank(GeocodingRequest::url(settings, cost->firstQuery),
-                                      settings.geocodingKey));
+        Console::print(QCoreApplication::translate("GeocodeCommand", "First request: %1")
+                           .arg(KeyMask::blank(GeocodingRequest::url(settings, cost->firstQuery),
+                                               settings.geocodingKey)));
     return CommandLine::Success;
 }
 
@@ -83,7 +88,9 @@ int GeocodeCommand::run() {
     const qint32 rowCount = qint32(records.size());
     if (m_job.rows && m_job.rows->last() > rowCount)
         return CommandLine::usageError(
-            u"geocode"_s, u"--rows names row %1, but %2 has %3 rows."_s.arg(m_job.rows->last())
+            u"geocode"_s, QCoreApplication::translate("GeocodeCommand",
+                                                      "--rows names row %1, but %2 has %3 rows.")
+                              .arg(m_job.rows->last())
                               .arg(m_job.input)
                               .arg(rowCount));
     QList<qint32> positions;

@@ -2,6 +2,8 @@
 
 #include "core/geo/GeocodingCounts.h"
 
+#include <QCoreApplication>
+
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -49,23 +51,30 @@ void Progress::finish(const GeocodingCounts &counts) {
 QString Progress::duration(qint64 ms) {
     const qint64 seconds = (ms + MsPerSecond / 2) / MsPerSecond;
     if (seconds < SecondsPerMinute)
-        return u"%1 s"_s.arg(seconds);
+        return QCoreApplication::translate("Progress", "%1 s").arg(seconds);
     if (seconds < SecondsPerHour)
-        return u"%1 min %2 s"_s.arg(seconds / SecondsPerMinute).arg(seconds % SecondsPerMinute);
+        return QCoreApplication::translate("Progress", "%1 min %2 s")
+            .arg(seconds / SecondsPerMinute)
+            .arg(seconds % SecondsPerMinute);
     const qint64 minutes = (seconds + SecondsPerMinute / 2) / SecondsPerMinute;
-    return u"%1 h %2 min"_s.arg(minutes / SecondsPerMinute).arg(minutes % SecondsPerMinute);
+    return QCoreApplication::translate("Progress", "%1 h %2 min")
+        .arg(minutes / SecondsPerMinute)
+        .arg(minutes % SecondsPerMinute);
 }
 
 QString Progress::state(qint64 elapsedMs) const {
-    QString text = u"%1/%2 rows"_s.arg(m_done).arg(m_total);
+    QString text = QCoreApplication::translate("Progress", "%1/%2 rows").arg(m_done).arg(m_total);
     if (!m_terminal && m_total > 0)
-        text += u" (%1 %)"_s.arg(qint64(m_done) * Percent / m_total);
+        text += QCoreApplication::translate("Progress", " (%1 %)")
+                    .arg(qint64(m_done) * Percent / m_total);
     if (m_done == 0 || elapsedMs <= 0)
         return text;
     const double rowsPerMs = double(m_done) / double(elapsedMs);
-    text += u", %1 rows/s"_s.arg(rowsPerMs * MsPerSecond, 0, 'f', 1);
+    text += QCoreApplication::translate("Progress", ", %1 rows/s")
+                .arg(rowsPerMs * MsPerSecond, 0, 'f', 1);
     if (m_done < m_total)
-        text += u", %1 left"_s.arg(duration(qint64(double(m_total - m_done) / rowsPerMs)));
+        text += QCoreApplication::translate("Progress", ", %1 left")
+                    .arg(duration(qint64(double(m_total - m_done) / rowsPerMs)));
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/RowRanges.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -41,12 +42,15 @@ std::optional<RowRanges> RowRanges::parse(QStringView text, QString &error) {
         const std::optional<qint32> first = rowNumber(dash < 0 ? item : item.first(dash));
         const std::optional<qint32> last = dash < 0 ? first : rowNumber(item.sliced(dash + 1));
         if (!first || !last) {
-            error = u"\"%1\" is not a row number (from 1) or a range of them such as 1-20."_s.arg(
-                shown(item));
+            error = QCoreApplication::translate(
+                        "RowRanges",
+                        "\"%1\" is not a row number (from 1) or a range of them such as 1-20.")
+                        .arg(shown(item));
             return std::nullopt;
         }
         if (*first > *last) {
-            error = u"The range \"%1\" runs backwards."_s.arg(shown(item));
+            error = QCoreApplication::translate("RowRanges", "The range \"%1\" runs backwards.")
+                        .arg(shown(item));
             return std::nullopt;
         }
         ranges.m_ranges.append({*first, *last});

@@ -5,12 +5,16 @@
 #include "core/files/KmlWriter.h"
 #include "core/files/PlacemarkTableWriter.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 QString shownPath(const QString &path) {
-    return path == Job::StandardOutput ? u"standard output"_s : path;
+    return path == Job::StandardOutput
+               ? QCoreApplication::translate("TableFiles", "standard output")
+               : path;
 }
 
 } // namespace
@@ -49,7 +53,8 @@ bool TableFiles::open() {
         const Output &output = m_outputs.emplace_back(path, write);
         if (output.file->errorString().isEmpty())
             return true;
-        Console::error(shownPath(path) + u" cannot be written: "_s + output.file->errorString());
+        Console::error(QCoreApplication::translate("TableFiles", "%1 cannot be written: %2")
+                           .arg(shownPath(path), output.file->errorString()));
         return false;
     };
     bool opened = true;
@@ -84,8 +89,8 @@ bool TableFiles::save(const std::function<const GeocodingOutcome *(std::size_t r
     for (Output &output : m_outputs) {
         if (TableSave::save(*output.file, m_rows, output.write))
             continue;
-        Console::error(shownPath(output.path) + u" was not written: "_s +
-                       output.file->errorString());
+        Console::error(QCoreApplication::translate("TableFiles", "%1 was not written: %2")
+                           .arg(shownPath(output.path), output.file->errorString()));
         saved = false;
     }
     return saved;

@@ -150,6 +150,7 @@ private Q_SLOTS:
     void refusedRunSavesTheRowsDone();
     void dryRunSendsNothing();
     void dailyLimitStopsTheRun();
+    void germanHelpAndSummary();
     void badUsage_data();
     void badUsage();
     void refusedList_data();
@@ -170,12 +171,15 @@ private:
     QByteArray readFile(const QString &name) const;
     // The preferences file of the window, in the child's home: the test server as the service.
     void writePreferences(const QByteArray &more = {}) const;
+    // The server answers each row with its coordinates.
+    void answerEveryRow() const;
     // Runs plotfinch with `arguments` in its home; `whileRunning` gets the child once started.
     Run run(const QStringList &arguments,
             const std::function<void(QProcess &)> &whileRunning = {}) const;
 
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<TestHttpServer> m_server;
+    QString m_language = u"en"_s; // the child's LANGUAGE
 };
 
 void TestCommandLine::init() {
@@ -186,6 +190,7 @@ void TestCommandLine::init() {
 }
 
 void TestCommandLine::cleanup() {
+    m_language = u"en"_s;
     m_server.reset();
     m_home.reset();
 }
@@ -207,11 +212,19 @@ void TestCommandLine::writePreferences(const QByteArray &more) const {
               "GeocodingService\thttp://" + m_server->hostAndPort().toUtf8() + '\n' + more);
 }
 
+void TestCommandLine::answerEveryRow() const {
+    m_server->setResponder([](const TestHttpServer::Request &request) {
+        const int row = rowOf(request);
+        return Response::page(location(latitudeOf(row), longitudeOf(row)));
+    });
+}
+
 Run TestCommandLine::run(const QStringList &arguments,
                          const std::function<void(QProcess &)> &whileRunning) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
         environment.remove(name);
+    environment.insert(u"LANGUAGE"_s, m_language);
     environment.insert(u"HOME"_s, m_home->path());
     environment.insert(u"XDG_CONFIG_HOME"_s, path(u"config"_s));
     environment.insert(u"XDG_CACHE_HOME"_s, path(u"cache"_s));
@@ -543,10 +556,7 @@ void TestCommandLine::dailyLimitStopsTheRun() {
     writePreferences("MaxRequestsPerDay\t2\n");
     const QByteArray input = list(3);
     writeFile(u"list.tab"_s, input);
-    m_server->setResponder([](const TestHttpServer::Request &request) {
-        const int row = rowOf(request);
-        return Response::page(location(latitudeOf(row), longitudeOf(row)));
-    });
+    answerEveryRow();
 
     const Run first = run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s});
 
@@ -563,6 +573,23 @@ void TestCommandLine::dailyLimitStopsTheRun() {
 
     QCOMPARE(second.status, CommandLine::WorkFailed);
     QCOMPARE(m_server->requestCount(), 2);
+}
+
+// Under LANGUAGE=de the help and the run's summary are German; the file written is the same
+// bytes.
+void TestCommandLine::germanHelpAndSummary() {
+    m_language = u"de"_s;
+    const Run help = run({u"--help"_s});
+    QVERIFY2(QString::fromUtf8(help.out).contains(u"Adresslisten"_s), help.out.constData());
+
+    const QByteArray input = list(3);
+    writeFile(u"list.tab"_s, input);
+    answerEveryRow();
+    const Run result = run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s});
+
+    QCOMPARE(result.status, CommandLine::Success);
+    QVERIFY2(result.err.contains("\n3 Zeilen: 3 gefunden, "), result.err.constData());
+    QCOMPARE(readFile(u"out.tab"_s), PlacemarkTableWriter::text(rowsAfter(input, {1, 2, 3})));
 }
 
 void TestCommandLine::badUsage_data() {

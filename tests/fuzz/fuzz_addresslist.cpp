@@ -43,9 +43,14 @@ void checkRefusal(const ImportRefusal &refusal, QByteArrayView file, TextEncodin
         FUZZ_REQUIRE(refusal.foundNames().size() <= refusal.nameCount());
         return;
     case Kind::NotAFile:
+    // The refusals of the other readers: a tab-separated list never gets them.
+    case Kind::UnterminatedQuote:
+    case Kind::BadColumnChoice:
+    case Kind::Unreadable:
+    case Kind::NoHeaderRow:
         break;
     }
-    FUZZ_REQUIRE(!"bytes are refused as what is not a file");
+    FUZZ_REQUIRE(!"bytes are refused as what is not a file or by another reader");
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "core/files/ColumnNames.h"
 
+#include <algorithm>
+#include <span>
+
 namespace ColumnNames {
 namespace {
 
@@ -22,8 +25,26 @@ constexpr Alias Aliases[] = {
     {u"Land", AddressRecord::Country},      {u"pays", AddressRecord::Country},
     {u"Breite", AddressRecord::Latitude},   {u"lat", AddressRecord::Latitude},
     {u"Länge", AddressRecord::Longitude},   {u"lon", AddressRecord::Longitude},
-    {u"lng", AddressRecord::Longitude},
+    {u"lng", AddressRecord::Longitude},     {u"Address 1", AddressRecord::Street},
+    {u"Address1", AddressRecord::Street},   {u"address line 1", AddressRecord::Street},
+    {u"Postal", AddressRecord::Zip},        {u"zipcode", AddressRecord::Zip},
+    {u"Stadt/Ort", AddressRecord::City},
 };
+
+constexpr QStringView RegionNames[] = {u"region",  u"state",       u"province",
+                                       u"county",  u"Bundesland",  u"Kanton",
+                                       u"Provinz", u"département", u"région"};
+
+constexpr QStringView StreetPartNames[] = {u"Address 2",    u"Address2",   u"address line 2",
+                                           u"house number", u"Hausnummer", u"Hausnr",
+                                           u"numéro"};
+
+bool anyNames(QStringView field, std::span<const QStringView> names) {
+    const QStringView name = field.trimmed();
+    return std::any_of(names.begin(), names.end(), [name](QStringView known) {
+        return name.compare(known, Qt::CaseInsensitive) == 0;
+    });
+}
 
 } // namespace
 
@@ -44,6 +65,14 @@ int aliasColumn(QStringView field) {
             return alias.column;
     }
     return 0;
+}
+
+bool namesRegion(QStringView field) {
+    return anyNames(field, RegionNames);
+}
+
+bool namesStreetPart(QStringView field) {
+    return anyNames(field, StreetPartNames);
 }
 
 } // namespace ColumnNames

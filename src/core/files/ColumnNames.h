@@ -19,5 +19,9 @@ inline constexpr std::array<QStringView, AddressRecord::ColumnCount - 1> Own{
 int ownColumn(QStringView field);
 // The column a header field names by a common name; 0 for none.
 int aliasColumn(QStringView field);
+// True when a header field names the region (state, province, county) in a common name.
+bool namesRegion(QStringView field);
+// True when a header field names the second part of a street: its second line or house number.
+bool namesStreetPart(QStringView field);
 
 } // namespace ColumnNames

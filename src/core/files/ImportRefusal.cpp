@@ -3,6 +3,8 @@
 #include "core/files/AddressListReader.h"
 #include "core/files/ColumnNames.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -23,13 +25,16 @@ QString quoted(const QString &name) {
 
 QString foundText(const QStringList &names, qsizetype nameCount) {
     if (names.isEmpty())
-        return u"Found: nothing (the first line is empty)."_s;
+        return QCoreApplication::translate("ImportRefusal",
+                                           "Found: nothing (the first line is empty).");
     QStringList shown;
     for (const QString &name : names)
         shown.append(quoted(name));
-    QString text = u"Found: "_s + shown.join(u", "_s);
+    QString text =
+        QCoreApplication::translate("ImportRefusal", "Found: %1").arg(shown.join(u", "_s));
     if (nameCount > names.size())
-        text += u", and %1 more"_s.arg(nameCount - names.size());
+        text += QCoreApplication::translate("ImportRefusal", ", and %1 more")
+                    .arg(nameCount - names.size());
     return text + u'.';
 }
 
@@ -38,24 +43,26 @@ QString expectedText() {
     for (QStringView name : ColumnNames::Own)
         names.append(name.toString());
     const QString last = names.takeLast();
-    return u"Expected: "_s + names.join(u", "_s) + u" or "_s + last +
-           u", or a common name for one of them such as \"Straße\", \"PLZ\", \"Ort\", "
-           "\"postcode\" or \"town\"."_s;
+    return QCoreApplication::translate(
+               "ImportRefusal",
+               "Expected: %1 or %2, or a common name for one of them such as \"Straße\", "
+               "\"PLZ\", \"Ort\", \"postcode\" or \"town\".")
+        .arg(names.join(u", "_s), last);
 }
 
 QString nodeText(RegularFile::Node node) {
     switch (node) {
     case RegularFile::Node::Folder:
-        return u"a folder"_s;
+        return QCoreApplication::translate("ImportRefusal", "a folder");
     case RegularFile::Node::Pipe:
-        return u"a named pipe (FIFO)"_s;
+        return QCoreApplication::translate("ImportRefusal", "a named pipe (FIFO)");
     case RegularFile::Node::Socket:
-        return u"a socket"_s;
+        return QCoreApplication::translate("ImportRefusal", "a socket");
     case RegularFile::Node::Device:
     case RegularFile::Node::File:
         break;
     }
-    return u"a device"_s;
+    return QCoreApplication::translate("ImportRefusal", "a device");
 }
 
 } // namespace
@@ -73,25 +80,55 @@ ImportRefusal ImportRefusal::noKnownColumn(QStringList foundNames, qsizetype nam
     return refusal;
 }
 
+ImportRefusal ImportRefusal::withDetail(Kind kind, QString detail) {
+    ImportRefusal refusal(kind, 0);
+    refusal.m_detail = std::move(detail);
+    return refusal;
+}
+
 QString ImportRefusal::text() const {
     switch (m_kind) {
     case Kind::InvalidUtf8:
-        return u"Line %1 is not UTF-8 text.\n"
-               "The list may be in Windows Latin-1 (\"WinLatin1\", windows-1252) or in Mac Roman "
-               "(\"MacRoman\", macintosh): choose one of those."_s.arg(m_line);
+        return QCoreApplication::translate(
+                   "ImportRefusal",
+                   "Line %1 is not UTF-8 text.\n"
+                   "The list may be in Windows Latin-1 (\"WinLatin1\", windows-1252) or in Mac "
+                   "Roman (\"MacRoman\", macintosh): choose one of those.")
+            .arg(m_line);
     case Kind::LineTooLong:
-        return u"Line %1 is longer than %2 MiB: this is not an address list."_s.arg(m_line).arg(
-            AddressListReader::MaxLineBytes / BytesPerMebibyte);
+        return QCoreApplication::translate(
+                   "ImportRefusal", "Line %1 is longer than %2 MiB: this is not an address list.")
+            .arg(m_line)
+            .arg(AddressListReader::MaxLineBytes / BytesPerMebibyte);
     case Kind::CommaSeparated:
     case Kind::SemicolonSeparated:
-        return u"The list must be tab-separated: its first line holds %1 but no tab.\n"
-               "Save it as tab-separated text and load that."_s.arg(
-                   m_kind == Kind::CommaSeparated ? u"commas"_s : u"semicolons"_s);
+        return QCoreApplication::translate(
+                   "ImportRefusal",
+                   "The list must be tab-separated: its first line holds %1 but no tab.\n"
+                   "Save it as tab-separated text and load that.")
+            .arg(m_kind == Kind::CommaSeparated
+                     ? QCoreApplication::translate("ImportRefusal", "commas")
+                     : QCoreApplication::translate("ImportRefusal", "semicolons"));
     case Kind::NoKnownColumn:
-        return u"The first line names no known column.\n"_s + foundText(m_foundNames, m_nameCount) +
-               u'\n' + expectedText();
+        return QCoreApplication::translate("ImportRefusal",
+                                           "The first line names no known column.") +
+               u'\n' + foundText(m_foundNames, m_nameCount) + u'\n' + expectedText();
+    case Kind::UnterminatedQuote:
+        return u"The quoted field that begins on line %1 never ends.\n"
+               "Close its quote (a quote inside a quoted field is written twice) and load the "
+               "list again."_s.arg(m_line);
+    case Kind::BadColumnChoice:
+        return u"The column choice cannot be used.\n"_s + m_detail;
+    case Kind::Unreadable:
+        return u"The spreadsheet cannot be opened.\n"_s + m_detail +
+               u"\nIf it is protected by a password, save it without one, or save it as CSV, "
+               "and load that."_s;
+    case Kind::NoHeaderRow:
+        return u"The sheet \"%1\" has no header row.\n"
+               "Put the column names in its first row, or choose another sheet."_s.arg(m_detail);
     case Kind::NotAFile:
         break;
     }
-    return u"Only files can be loaded, and this is %1."_s.arg(nodeText(m_node));
+    return QCoreApplication::translate("ImportRefusal", "Only files can be loaded, and this is %1.")
+        .arg(nodeText(m_node));
 }

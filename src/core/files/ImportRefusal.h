@@ -19,6 +19,10 @@ public:
         SemicolonSeparated, // the first line holds semicolons and no tab
         NoKnownColumn,      // foundNames(): what the first line names instead
         NotAFile,           // node(): what the path names instead
+        UnterminatedQuote,  // line(): where the quoted field began that never ends
+        BadColumnChoice,    // detail(): what is wrong with the column choice
+        Unreadable,         // detail(): why a spreadsheet cannot be opened
+        NoHeaderRow,        // detail(): the sheet that has no header row
     };
 
     // The most names of the first line that text() quotes, and the most characters of each.
@@ -30,12 +34,14 @@ public:
     // A first line that names no column; `foundNames` are its first names (at most ShownNames),
     // of nameCount in all.
     static ImportRefusal noKnownColumn(QStringList foundNames, qsizetype nameCount);
+    static ImportRefusal withDetail(Kind kind, QString detail);
 
     Kind kind() const { return m_kind; }
     qint64 line() const { return m_line; }
     const QStringList &foundNames() const { return m_foundNames; }
     qsizetype nameCount() const { return m_nameCount; }
     RegularFile::Node node() const { return m_node; }
+    const QString &detail() const { return m_detail; }
 
     // The message for the user, in plain text; its first line says what is wrong.
     QString text() const;
@@ -46,4 +52,5 @@ private:
     QStringList m_foundNames;
     qsizetype m_nameCount = 0;
     RegularFile::Node m_node = RegularFile::Node::File;
+    QString m_detail;
 };

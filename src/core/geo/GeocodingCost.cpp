@@ -1,13 +1,21 @@
 #include "core/geo/GeocodingCost.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::Literals::StringLiterals;
 
 QString GeocodingCost::line() const {
-    QString text = (rows == 1 ? u"1 row: "_s : u"%1 rows: "_s.arg(rows)) +
-                   u"%1 to ask the service"_s.arg(toAsk);
+    QString text =
+        (rows == 1 ? QCoreApplication::translate("GeocodingCounts", "1 row: ")
+                   : QCoreApplication::translate("GeocodingCounts", "%1 rows: ").arg(rows)) +
+        QCoreApplication::translate("GeocodingCost", "%1 to ask the service").arg(toAsk);
     if (withStore)
-        text += u", %1 in the answer store"_s.arg(inStore);
+        text +=
+            QCoreApplication::translate("GeocodingCost", ", %1 in the answer store").arg(inStore);
     if (duplicates > 0)
-        text += (duplicates == 1 ? u", 1 duplicate"_s : u", %1 duplicates"_s.arg(duplicates));
+        text +=
+            duplicates == 1
+                ? QCoreApplication::translate("GeocodingCost", ", 1 duplicate")
+                : QCoreApplication::translate("GeocodingCost", ", %1 duplicates").arg(duplicates);
     return text;
 }

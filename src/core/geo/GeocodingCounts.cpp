@@ -2,6 +2,7 @@
 
 #include "core/geo/GeocodingOutcome.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 using namespace Qt::Literals::StringLiterals;
@@ -28,17 +29,24 @@ void GeocodingCounts::add(const GeocodingOutcome &outcome) {
 }
 
 QString GeocodingCounts::line() const {
-    QString foundPart = u"%1 found"_s.arg(found);
-    if (approximate > 0)
-        foundPart += u" (%1 partial)"_s.arg(approximate);
-    QStringList parts{foundPart};
-    const auto part = [&](qint32 count, QStringView what) {
-        if (count > 0)
-            parts.append(u"%1 %2"_s.arg(count).arg(what));
+    // %n takes the count, in the source texts too, so that a translation can make its words
+    // agree with it.
+    const auto text = [](const char *source, qint32 count) {
+        return QCoreApplication::translate("GeocodingCounts", source, nullptr, count);
     };
-    part(notFound, u"not found");
-    part(withoutCoordinates, u"without coordinates");
-    part(fromStore, u"from the answer store");
-    part(notAsked(), u"not asked");
-    return (rows == 1 ? u"1 row: "_s : u"%1 rows: "_s.arg(rows)) + parts.join(u", "_s);
+    QString foundPart = text(QT_TRANSLATE_N_NOOP("GeocodingCounts", "%n found"), found);
+    if (approximate > 0)
+        foundPart += text(QT_TRANSLATE_N_NOOP("GeocodingCounts", " (%n partial)"), approximate);
+    QStringList parts{foundPart};
+    const auto part = [&](qint32 count, const char *source) {
+        if (count > 0)
+            parts.append(text(source, count));
+    };
+    part(notFound, QT_TRANSLATE_N_NOOP("GeocodingCounts", "%n not found"));
+    part(withoutCoordinates, QT_TRANSLATE_N_NOOP("GeocodingCounts", "%n without coordinates"));
+    part(fromStore, QT_TRANSLATE_N_NOOP("GeocodingCounts", "%n from the answer store"));
+    part(notAsked(), QT_TRANSLATE_N_NOOP("GeocodingCounts", "%n not asked"));
+    return (rows == 1 ? QCoreApplication::translate("GeocodingCounts", "1 row: ")
+                      : QCoreApplication::translate("GeocodingCounts", "%1 rows: ").arg(rows)) +
+           parts.join(u", "_s);
 }

@@ -163,8 +163,8 @@ void GeocodingEngine::step() {
         }
         const qsizetype index = takeRow();
         const GeocodingRow &row = m_rows.at(index);
-        const QString query =
-            GeocodingRequest::addressQuery(m_settings, row.street, row.zip, row.city, row.country);
+        const QString query = GeocodingRequest::addressQuery(m_settings, row.street, row.zip,
+                                                             row.city, row.country, row.region);
         if (isBeingAsked(query)) {
             m_waitingFor[query].append(index);
         } else if (const std::optional<StoredAnswer> stored = storedAnswer(query); !stored) {

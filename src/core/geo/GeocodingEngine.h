@@ -31,6 +31,7 @@ struct GeocodingRow {
     QString zip;
     QString city;
     QString country;
+    QString region = {}; // empty: the list has none, and the request is as without it
 };
 
 // What one answer wrote into its row: both coordinate cells, always together.

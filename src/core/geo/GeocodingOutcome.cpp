@@ -37,30 +37,36 @@ QString GeocodingOutcome::toolTip() const {
     QStringList lines;
     switch (kind) {
     case Kind::NotAsked:
-        return u"Not asked"_s;
+        return QCoreApplication::translate("GeocodingOutcome", "Not asked");
     case Kind::Found:
         if (partialMatch)
-            lines.append(u"Found, matching only part of the address"_s);
+            lines.append(QCoreApplication::translate("GeocodingOutcome",
+                                                     "Found, matching only part of the address"));
         else if (approximate())
-            lines.append(u"Found, approximate location"_s);
+            lines.append(
+                QCoreApplication::translate("GeocodingOutcome", "Found, approximate location"));
         else
-            lines.append(u"Found"_s);
+            lines.append(QCoreApplication::translate("GeocodingOutcome", "Found"));
         break;
     case Kind::NotFound:
-        lines.append(u"Not found"_s);
+        lines.append(QCoreApplication::translate("GeocodingOutcome", "Not found"));
         break;
     case Kind::ZeroCoordinates:
-        lines.append(u"Without coordinates: the service answered a coordinate of 0"_s);
+        lines.append(QCoreApplication::translate(
+            "GeocodingOutcome", "Without coordinates: the service answered a coordinate of 0"));
         break;
     }
     if (!status.isEmpty())
-        lines.append(u"Status: "_s + status);
+        lines.append(QCoreApplication::translate("GeocodingOutcome", "Status: %1").arg(status));
     if (!formattedAddress.isEmpty())
-        lines.append(u"Address: "_s + formattedAddress);
+        lines.append(
+            QCoreApplication::translate("GeocodingOutcome", "Address: %1").arg(formattedAddress));
     if (!locationType.isEmpty())
-        lines.append(u"Location type: "_s + locationType);
+        lines.append(
+            QCoreApplication::translate("GeocodingOutcome", "Location type: %1").arg(locationType));
     if (fromStore())
-        lines.append(u"From the answer store, kept "_s +
-                     storedAt.toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s));
+        lines.append(
+            QCoreApplication::translate("GeocodingOutcome", "From the answer store, kept %1")
+                .arg(storedAt.toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s)));
     return lines.join(u'\n');
 }

@@ -6,8 +6,8 @@
 namespace GeocodingRequest {
 
 QString url(const GeocodingSettings &settings, QStringView street, QStringView zip,
-            QStringView city, QStringView country) {
-    return url(settings, addressQuery(settings, street, zip, city, country));
+            QStringView city, QStringView country, QStringView region) {
+    return url(settings, addressQuery(settings, street, zip, city, country, region));
 }
 
 QString url(const GeocodingSettings &settings, QStringView addressQuery) {
@@ -15,8 +15,8 @@ QString url(const GeocodingSettings &settings, QStringView addressQuery) {
 }
 
 QString addressQuery(const GeocodingSettings &settings, QStringView street, QStringView zip,
-                     QStringView city, QStringView country) {
-    return settings.protocol->addressQuery({street, zip, city, country});
+                     QStringView city, QStringView country, QStringView region) {
+    return settings.protocol->addressQuery({street, zip, city, country, region});
 }
 
 } // namespace GeocodingRequest

@@ -12,13 +12,13 @@ namespace GeocodingRequest {
 // The whole URL for the HTTP client: the configured base, then the protocol's path and query,
 // with the key when one is set.
 QString url(const GeocodingSettings &settings, QStringView street, QStringView zip,
-            QStringView city, QStringView country);
+            QStringView city, QStringView country, QStringView region = {});
 // The same from an address query already built.
 QString url(const GeocodingSettings &settings, QStringView addressQuery);
 
 // What identifies the address in that request: its path and query under the base, without the
 // key.
 QString addressQuery(const GeocodingSettings &settings, QStringView street, QStringView zip,
-                     QStringView city, QStringView country);
+                     QStringView city, QStringView country, QStringView region = {});
 
 } // namespace GeocodingRequest

@@ -19,7 +19,8 @@ QList<GeocodingRow> of(const std::vector<AddressRecord> &records, const QList<qi
     for (const qint32 position : positions) {
         const AddressRecord &record = records[size_t(position)];
         rows.append({position, record.cell(AddressRecord::Street), record.cell(AddressRecord::Zip),
-                     record.cell(AddressRecord::City), record.cell(AddressRecord::Country)});
+                     record.cell(AddressRecord::City), record.cell(AddressRecord::Country),
+                     record.region()});
     }
     return rows;
 }

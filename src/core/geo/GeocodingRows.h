@@ -8,7 +8,7 @@
 #include <vector>
 
 // What a face hands the engine of its table: the rows to ask, each with its position as its id
-// and its four address texts as they stand now.
+// and its four address texts (and its region) as they stand now.
 namespace GeocodingRows {
 
 // The rows at `positions` (each below records.size()), in that order.

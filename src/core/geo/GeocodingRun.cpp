@@ -5,6 +5,7 @@
 #include "core/geo/protocols/GeocodingProtocol.h"
 #include "core/net/HttpClient.h"
 
+#include <QCoreApplication>
 #include <QNetworkReply>
 
 using namespace Qt::Literals::StringLiterals;
@@ -24,37 +25,54 @@ QString transferCause(int code, const ServiceBase &service, int timeoutSeconds) 
     const QString authority = service.authority;
     switch (code) {
     case HttpClient::ErrorTimedOut:
-        return (timeoutSeconds == 1 ? u"No answer from %1 within %2 second."_s
-                                    : u"No answer from %1 within %2 seconds."_s)
+        return (timeoutSeconds == 1 ? QCoreApplication::translate(
+                                          "GeocodingRun", "No answer from %1 within %2 second.")
+                                    : QCoreApplication::translate(
+                                          "GeocodingRun", "No answer from %1 within %2 seconds."))
             .arg(authority)
             .arg(timeoutSeconds);
     case HttpClient::ErrorBodyTooLarge:
-        return u"The reply was larger than %1 MiB."_s.arg(HttpClient::MaxBodyBytes / BytesPerMiB);
+        return QCoreApplication::translate("GeocodingRun", "The reply was larger than %1 MiB.")
+            .arg(HttpClient::MaxBodyBytes / BytesPerMiB);
     case HttpClient::ErrorMalformedBody:
     case QNetworkReply::ProtocolFailure:
-        return u"The reply was not well-formed HTTP."_s;
+        return QCoreApplication::translate("GeocodingRun", "The reply was not well-formed HTTP.");
     case QNetworkReply::ConnectionRefusedError:
-        return u"Connection refused by %1."_s.arg(authority);
+        return QCoreApplication::translate("GeocodingRun", "Connection refused by %1.")
+            .arg(authority);
     case QNetworkReply::HostNotFoundError:
-        return u"Host %1 not found."_s.arg(hostOf(authority));
+        return QCoreApplication::translate("GeocodingRun", "Host %1 not found.")
+            .arg(hostOf(authority));
     case QNetworkReply::RemoteHostClosedError:
-        return u"%1 closed the connection before the reply was complete."_s.arg(authority);
+        return QCoreApplication::translate(
+                   "GeocodingRun", "%1 closed the connection before the reply was complete.")
+            .arg(authority);
     case QNetworkReply::TimeoutError:
-        return u"The connection to %1 timed out."_s.arg(authority);
+        return QCoreApplication::translate("GeocodingRun", "The connection to %1 timed out.")
+            .arg(authority);
     case QNetworkReply::SslHandshakeFailedError:
-        return u"No secure connection to %1 could be set up."_s.arg(authority);
+        return QCoreApplication::translate("GeocodingRun",
+                                           "No secure connection to %1 could be set up.")
+            .arg(authority);
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
-        return u"The network is not available."_s;
+        return QCoreApplication::translate("GeocodingRun", "The network is not available.");
     case QNetworkReply::TooManyRedirectsError:
-        return u"The service redirected the request too often."_s;
+        return QCoreApplication::translate("GeocodingRun",
+                                           "The service redirected the request too often.");
     case QNetworkReply::InsecureRedirectError:
     case QNetworkReply::ProtocolUnknownError:
-        return u"The service redirected the request to an address that is not followed."_s;
+        return QCoreApplication::translate(
+            "GeocodingRun",
+            "The service redirected the request to an address that is not followed.");
     case QNetworkReply::UnknownContentError:
-        return u"The reply's compressed body was corrupt or too large to unpack."_s;
+        return QCoreApplication::translate(
+            "GeocodingRun", "The reply's compressed body was corrupt or too large to unpack.");
     default:
-        return u"The transfer from %1 failed (network error %2)."_s.arg(authority).arg(code);
+        return QCoreApplication::translate("GeocodingRun",
+                                           "The transfer from %1 failed (network error %2).")
+            .arg(authority)
+            .arg(code);
     }
 }
 
@@ -125,7 +143,8 @@ QString transferErrorNotice(int code, const ServiceBase &service, int timeoutSec
 }
 
 QString httpStatusNotice(int status) {
-    return errorNotice(u"The service answered HTTP %1."_s.arg(status));
+    return errorNotice(
+        QCoreApplication::translate("GeocodingRun", "The service answered HTTP %1.").arg(status));
 }
 
 QString unusableNotice(const GeocodingReply &reply) {
@@ -134,7 +153,8 @@ QString unusableNotice(const GeocodingReply &reply) {
 }
 
 QString tableChangedNotice() {
-    return errorNotice(u"The address table changed during the run; nothing more was written."_s);
+    return errorNotice(QCoreApplication::translate(
+        "GeocodingRun", "The address table changed during the run; nothing more was written."));
 }
 
 QString refusalNotice(const GeocodingReply &reply, QStringView key) {
@@ -148,16 +168,22 @@ QString refusalNotice(const GeocodingReply &reply, QStringView key) {
 
 QString settingsNotice(const GeocodingSettings &settings) {
     if (!settings.protocol)
-        return errorNotice(u"GeocodingProtocol \"%1\" is none of %2."_s.arg(
-            settings.protocolText, GeocodingProtocol::names().join(u", "_s)));
+        return errorNotice(
+            QCoreApplication::translate("GeocodingRun", "GeocodingProtocol \"%1\" is none of %2.")
+                .arg(settings.protocolText, GeocodingProtocol::names().join(u", "_s)));
     if (settings.geocodingServiceText.isEmpty())
         return errorNotice(
-            u"The %1 protocol has no service of its own: GeocodingService must be "
-            u"set to the base of the service to ask."_s.arg(settings.protocol->name));
+            QCoreApplication::translate("GeocodingRun",
+                                        "The %1 protocol has no service of its own: "
+                                        "GeocodingService must be set to the base of the service "
+                                        "to ask.")
+                .arg(settings.protocol->name));
     if (!settings.geocodingService.valid)
         return errorNotice(
-            u"GeocodingService \"%1\" is not a host, host:port or http(s):// base."_s.arg(
-                settings.geocodingServiceText));
+            QCoreApplication::translate(
+                "GeocodingRun",
+                "GeocodingService \"%1\" is not a host, host:port or http(s):// base.")
+                .arg(settings.geocodingServiceText));
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/geo/GeocodingReply.h"
+#include "core/platform/Translatable.h"
 
 struct GeocodingSettings;
 struct ServiceBase;
@@ -16,11 +17,17 @@ namespace GeocodingRun {
 // A row whose replies keep giving a zero coordinate is asked this often, then left with "data".
 inline constexpr qint32 RetryLimit = 3;
 
-inline constexpr QStringView Question = u"Do you which to fetch geo ccorsinates now?";
-inline constexpr QStringView ProgressTitle = u"fetching geodata(hit ESC to cancel)...";
-inline constexpr QStringView FinishedNotice = u"Fetching geodata finished.";
-inline constexpr QStringView CancelledNotice = u"Fetching geodata: Cancelled by user.";
-inline constexpr QStringView ErrorNotice = u"A communication error occurred.";
+inline constexpr Translatable Question{
+    "GeocodingRun",
+    QT_TRANSLATE_NOOP("GeocodingRun", "Do you which to fetch geo ccorsinates now?")};
+inline constexpr Translatable ProgressTitle{
+    "GeocodingRun", QT_TRANSLATE_NOOP("GeocodingRun", "fetching geodata(hit ESC to cancel)...")};
+inline constexpr Translatable FinishedNotice{
+    "GeocodingRun", QT_TRANSLATE_NOOP("GeocodingRun", "Fetching geodata finished.")};
+inline constexpr Translatable CancelledNotice{
+    "GeocodingRun", QT_TRANSLATE_NOOP("GeocodingRun", "Fetching geodata: Cancelled by user.")};
+inline constexpr Translatable ErrorNotice{
+    "GeocodingRun", QT_TRANSLATE_NOOP("GeocodingRun", "A communication error occurred.")};
 inline constexpr QStringView ErrorMarker = u"error";
 inline constexpr QStringView NoDataMarker = u"data";
 

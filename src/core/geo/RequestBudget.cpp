@@ -2,9 +2,7 @@
 
 #include "core/store/DailyRequestCount.h"
 
-#include <QLocale>
-
-using namespace Qt::Literals::StringLiterals;
+#include <QCoreApplication>
 
 RequestBudget::RequestBudget(const RequestLimits &limits, const QString &service,
                              const QString &countFolder)
@@ -30,9 +28,11 @@ bool RequestBudget::spend() {
         case DailyRequestCount::Take::Failed:
             // Unable to count, the run cannot keep to the limit: it sends nothing more.
             m_notice =
-                u"The run stopped: today's requests could not be counted in %1 (%2), so "
-                "the limit set in the preferences (MaxRequestsPerDay) could not be kept."_s.arg(
-                    m_daily->path(), m_daily->trouble());
+                QCoreApplication::translate(
+                    "RequestBudget",
+                    "The run stopped: today's requests could not be counted in %1 (%2), so "
+                    "the limit set in the preferences (MaxRequestsPerDay) could not be kept.")
+                    .arg(m_daily->path(), m_daily->trouble());
             return false;
         }
     }
@@ -41,10 +41,25 @@ bool RequestBudget::spend() {
 }
 
 QString RequestBudget::limitNotice(qint64 limit, bool perDay) {
-    const QString count = QLocale().toString(limit);
-    const QString requests = limit == 1 ? u"1 request"_s : count + u" requests"_s;
-    return perDay ? u"The run stopped at the limit of %1 a day set in the preferences "
-                    "(MaxRequestsPerDay)."_s.arg(requests)
-                  : u"The run stopped at the limit of %1 a run set in the preferences "
-                    "(MaxRequestsPerRun)."_s.arg(requests);
+    const auto text = [](const char *source) {
+        return QCoreApplication::translate("RequestBudget", source);
+    };
+    if (limit == 1)
+        return perDay ? text(QT_TRANSLATE_NOOP(
+                            "RequestBudget",
+                            "The run stopped at the limit of 1 request a day set in the "
+                            "preferences (MaxRequestsPerDay)."))
+                      : text(QT_TRANSLATE_NOOP(
+                            "RequestBudget",
+                            "The run stopped at the limit of 1 request a run set in the "
+                            "preferences (MaxRequestsPerRun)."));
+    return (perDay ? text(QT_TRANSLATE_NOOP(
+                         "RequestBudget",
+                         "The run stopped at the limit of %L1 requests a day set in the "
+                         "preferences (MaxRequestsPerDay)."))
+                   : text(QT_TRANSLATE_NOOP(
+                         "RequestBudget",
+                         "The run stopped at the limit of %L1 requests a run set in the "
+                         "preferences (MaxRequestsPerRun).")))
+        .arg(limit);
 }

@@ -1,5 +1,6 @@
 #include "core/store/AnswerStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,7 +77,8 @@ AnswerStore::~AnswerStore() {
 
 bool AnswerStore::open() {
     if (!QSqlDatabase::isDriverAvailable(Driver))
-        return giveUp(u"Qt's SQLite driver is not installed"_s);
+        return giveUp(
+            QCoreApplication::translate("AnswerStore", "Qt's SQLite driver is not installed"));
     if (!createFile())
         return false;
     m_db = QSqlDatabase::addDatabase(Driver, m_connection);
@@ -120,7 +122,9 @@ bool AnswerStore::createFile() {
     }
     for (const QString &folder : std::as_const(missing)) {
         if (!QDir().mkdir(folder, OwnerOnlyFolder) && !QFileInfo(folder).isDir())
-            return giveUp(u"its folder %1 could not be created"_s.arg(folder));
+            return giveUp(
+                QCoreApplication::translate("AnswerStore", "its folder %1 could not be created")
+                    .arg(folder));
     }
     QFile created(m_path);
     if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnlyFile) &&
@@ -155,14 +159,16 @@ bool AnswerStore::adoptSchema() {
                exec(u"PRAGMA user_version = %1"_s.arg(SchemaVersion)) && exec(u"COMMIT"_s);
     }
     if (applicationId != ApplicationId)
-        return giveUp(u"the file is no answer store"_s);
+        return giveUp(QCoreApplication::translate("AnswerStore", "the file is no answer store"));
     if (version == 1)
         return exec(AddByHand) && exec(u"PRAGMA user_version = %1"_s.arg(SchemaVersion)) &&
                exec(u"COMMIT"_s);
     if (version != SchemaVersion)
         return giveUp(
-            u"its schema version is %1; this plotfinch reads version %2"_s.arg(version).arg(
-                SchemaVersion));
+            QCoreApplication::translate("AnswerStore",
+                                        "its schema version is %1; this plotfinch reads version %2")
+                .arg(version)
+                .arg(SchemaVersion));
     return exec(u"COMMIT"_s);
 }
 
@@ -296,7 +302,9 @@ bool AnswerStore::giveUp(const QSqlError &error) {
 // Closes the file (a transaction under way is rolled back) and notes the first reason. The
 // answers of the batch lost with it stay in memory.
 bool AnswerStore::giveUp(const QString &reason) {
-    noteTrouble(u"The answer store %1 could not be used (%2); the run went on without it."_s,
+    noteTrouble(QCoreApplication::translate(
+                    "AnswerStore",
+                    "The answer store %1 could not be used (%2); the run went on without it."),
                 reason);
     m_flushTimer.stop();
     m_open = Open::None;
@@ -312,8 +320,9 @@ bool AnswerStore::giveUp(const QString &reason) {
 // A file that takes no more answers (a full disk, another process holding it) may still be read;
 // the answers of a batch that could not be committed stay in memory.
 void AnswerStore::stopKeeping(const QSqlError &error) {
-    noteTrouble(u"The answer store %1 could not keep answers (%2); the run went on without "
-                u"keeping them."_s,
+    noteTrouble(QCoreApplication::translate("AnswerStore",
+                                            "The answer store %1 could not keep answers (%2); "
+                                            "the run went on without keeping them."),
                 reasonOf(error));
     m_keep.reset();
     for (const auto &[key, answer] : std::as_const(m_batch))

@@ -1,5 +1,6 @@
 #include "core/store/DailyRequestCount.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QSqlError>
@@ -25,11 +26,12 @@ QString today() {
 DailyRequestCount::DailyRequestCount(const QString &folder)
     : m_path(QDir(folder).filePath(QString::fromUtf16(FileName))), m_connection(connectionName()) {
     if (!QSqlDatabase::isDriverAvailable(Driver)) {
-        m_trouble = u"Qt's SQLite driver is not installed"_s;
+        m_trouble =
+            QCoreApplication::translate("AnswerStore", "Qt's SQLite driver is not installed");
         return;
     }
     if (!QDir().mkpath(folder)) {
-        m_trouble = u"its folder could not be created"_s;
+        m_trouble = QCoreApplication::translate("AnswerStore", "its folder could not be created");
         return;
     }
     m_db = QSqlDatabase::addDatabase(Driver, m_connection);

@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
 // Cells of up to this many bytes are encoded without a heap allocation.
 constexpr qsizetype ScratchBytes = 512;
+// Extra cells a row usually has at most, held without a heap allocation while it changes.
+constexpr qsizetype UsualExtras = 16;
 
 } // namespace
 
@@ -37,7 +40,7 @@ AddressRecord::AddressRecord(std::initializer_list<QStringView> cells) {
 AddressRecord::AddressRecord(const AddressRecord &other) {
     if (!other.m_block)
         return;
-    const size_t bytes = sizeof(Block) + other.m_block->ends.back();
+    const size_t bytes = sizeof(Block) + other.m_block->textBytes();
     m_block = static_cast<Block *>(::operator new(bytes));
     std::memcpy(static_cast<void *>(m_block), other.m_block, bytes);
     m_block->slabDistance = 0;
@@ -64,7 +67,58 @@ void AddressRecord::setCell(int column, QStringView text) {
     for (int c = 0; c < ColumnCount; ++c)
         cells[size_t(c)] =
             c == column ? QByteArrayView(scratch.data(), end - scratch.data()) : cellUtf8(c);
-    Block *const changed = ownBlock(cells);
+    QVarLengthArray<QByteArrayView, UsualExtras> extras(extraCount());
+    for (int e = 0; e < extras.size(); ++e)
+        extras[e] = extraUtf8(e);
+    Block *const changed = ownBlock(cells, extras);
+    releaseBlock(std::exchange(m_block, changed));
+}
+
+QString AddressRecord::region() const {
+    return Utf8Text::toUtf16(regionUtf8());
+}
+
+void AddressRecord::setRegion(QStringView text) {
+    QVarLengthArray<char, ScratchBytes> scratch(text.size() * Utf8Text::MaxBytesPerUnit);
+    const char *const end = Utf8Text::fromUtf16(text, scratch.data());
+    QVarLengthArray<QByteArrayView, UsualExtras> extras(std::max(extraCount(), 1));
+    extras[0] = QByteArrayView(scratch.data(), end);
+    for (int e = 1; e < extras.size(); ++e)
+        extras[e] = extraUtf8(e);
+    replaceExtras(extras);
+}
+
+QString AddressRecord::carried(int index) const {
+    return Utf8Text::toUtf16(carriedUtf8(index));
+}
+
+QStringList AddressRecord::carriedCells() const {
+    QStringList cells;
+    for (int i = 0; i < carriedCount(); ++i)
+        cells.append(carried(i));
+    return cells;
+}
+
+void AddressRecord::setCarriedCells(const QStringList &cells) {
+    std::vector<QByteArray> utf8;
+    utf8.reserve(size_t(cells.size()));
+    for (const QString &cell : cells) {
+        QByteArray bytes(cell.size() * Utf8Text::MaxBytesPerUnit, Qt::Uninitialized);
+        bytes.truncate(Utf8Text::fromUtf16(cell, bytes.data()) - bytes.constData());
+        utf8.push_back(std::move(bytes));
+    }
+    QVarLengthArray<QByteArrayView, UsualExtras> extras(cells.size() + 1);
+    extras[0] = regionUtf8();
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        extras[i + 1] = utf8[size_t(i)];
+    replaceExtras(extras);
+}
+
+void AddressRecord::replaceExtras(Extras extras) {
+    std::array<QByteArrayView, ColumnCount> cells;
+    for (int c = 0; c < ColumnCount; ++c)
+        cells[size_t(c)] = cellUtf8(c);
+    Block *const changed = ownBlock(cells, extras);
     releaseBlock(std::exchange(m_block, changed));
 }
 
@@ -73,20 +127,48 @@ bool operator==(const AddressRecord &a, const AddressRecord &b) {
         if (a.cellUtf8(c) != b.cellUtf8(c))
             return false;
     }
+    // A cell not held reads as empty, so rows that differ only in empty extras are the same.
+    const int extras = std::max(a.extraCount(), b.extraCount());
+    for (int e = 0; e < extras; ++e) {
+        if (a.extraUtf8(e) != b.extraUtf8(e))
+            return false;
+    }
     return true;
 }
 
-AddressRecord::Block *
-AddressRecord::ownBlock(const std::array<QByteArrayView, ColumnCount> &cells) {
+AddressRecord::Block *AddressRecord::ownBlock(const std::array<QByteArrayView, ColumnCount> &cells,
+                                              Extras extras) {
+    // Empty extras at the end are not stored: a row whose extras are all empty has none.
+    while (!extras.empty() && extras.back().isEmpty())
+        extras = extras.first(extras.size() - 1);
     size_t length = 0;
     for (QByteArrayView cell : cells)
         length += size_t(cell.size());
-    Block *const block = static_cast<Block *>(::operator new(sizeof(Block) + length));
+    size_t extrasLength = 0;
+    for (QByteArrayView cell : extras)
+        extrasLength += size_t(cell.size());
+    const int extraCount = int(extras.size());
+    const size_t extrasBytes = extraCount == 0 ? 0 : extrasHeaderBytes(extraCount) + extrasLength;
+    Block *const block = static_cast<Block *>(::operator new(sizeof(Block) + length + extrasBytes));
     block->slabDistance = 0;
+    block->hasExtras = extraCount != 0;
     char *out = block->text();
     for (size_t c = 0; c < cells.size(); ++c) {
         out = std::copy(cells[c].begin(), cells[c].end(), out);
         block->ends[c] = quint32(out - block->text());
+    }
+    if (extraCount == 0)
+        return block;
+    char *header = out;
+    const quint32 count = quint32(extraCount);
+    std::memcpy(header, &count, sizeof count);
+    char *const extraText = out + extrasHeaderBytes(extraCount);
+    out = extraText;
+    for (QByteArrayView cell : extras) {
+        out = std::copy(cell.begin(), cell.end(), out);
+        header += sizeof(quint32);
+        const quint32 end = quint32(out - extraText);
+        std::memcpy(header, &end, sizeof end);
     }
     return block;
 }

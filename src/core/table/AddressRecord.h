@@ -3,9 +3,15 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <QtGlobal>
 
+#include <QStringList>
+
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <initializer_list>
+#include <span>
 #include <utility>
 
 class RowArena;
@@ -14,6 +20,10 @@ class RowArena;
 // Utf8Text), so that a row costs one pointer and one block, and a loaded list little more than
 // its file. Rows read from a file share large slabs (RowArena); a row built or changed on its own
 // has a block of its own. Copying a row copies its text.
+//
+// Besides its nine cells a row may hold extra cells, kept after them in the same block: the
+// region of the address, then its carried cells (see AddressList). A row without any costs
+// nothing more; a carried cell the row does not hold reads as empty.
 class AddressRecord {
 public:
     enum Column {
@@ -66,21 +76,63 @@ public:
     QString cellText(int column) const { return cell(column); }
     void setCell(int column, QStringView text);
 
+    // The region (state, province, county) the address lies in; empty when the list has none.
+    QByteArrayView regionUtf8() const { return extraUtf8(0); }
+    QString region() const;
+    void setRegion(QStringView text);
+    // The cells of the source columns that are none of the table's, in the order of the file.
+    int carriedCount() const { return std::max(0, extraCount() - 1); }
+    QByteArrayView carriedUtf8(int index) const { return extraUtf8(index + 1); }
+    QString carried(int index) const;
+    QStringList carriedCells() const;
+    void setCarriedCells(const QStringList &cells);
+
     friend bool operator==(const AddressRecord &a, const AddressRecord &b);
 
 private:
     friend class RowArena;
 
     // The cell ends, then the text. A block in a slab knows how far back its slab begins.
+    // Extra cells follow the nine cells' text: their count and ends (32 bits each, unaligned),
+    // then their text, the ends counted from its start.
     struct Block {
-        quint32 slabDistance; // 0: a block of its own on the heap
+        quint32 slabDistance : 31; // 0: a block of its own on the heap
+        quint32 hasExtras : 1;
         CellEnds ends;
         char *text() { return reinterpret_cast<char *>(this + 1); }
         const char *text() const { return reinterpret_cast<const char *>(this + 1); }
+        quint32 extraWord(int index) const {
+            quint32 word;
+            std::memcpy(&word, text() + ends.back() + sizeof(quint32) * size_t(index), sizeof word);
+            return word;
+        }
+        int extraCount() const { return hasExtras ? int(extraWord(0)) : 0; }
+        const char *extraText() const {
+            return text() + ends.back() + extrasHeaderBytes(extraCount());
+        }
+        // Bytes after the header: all cells' text and the extras' count and ends.
+        std::size_t textBytes() const {
+            const int count = extraCount();
+            return ends.back() + (count == 0 ? 0 : extrasHeaderBytes(count) + extraWord(count));
+        }
     };
+    static std::size_t extrasHeaderBytes(int count) {
+        return sizeof(quint32) * (std::size_t(count) + 1);
+    }
+
+    using Extras = std::span<const QByteArrayView>;
+    int extraCount() const { return m_block ? m_block->extraCount() : 0; }
+    QByteArrayView extraUtf8(int index) const {
+        if (index >= extraCount())
+            return {};
+        const quint32 begin = index == 0 ? 0 : m_block->extraWord(index);
+        return QByteArrayView(m_block->extraText() + begin, m_block->extraWord(index + 1) - begin);
+    }
+    void replaceExtras(Extras extras);
 
     explicit AddressRecord(Block *block) : m_block(block) {}
-    static Block *ownBlock(const std::array<QByteArrayView, ColumnCount> &cells);
+    static Block *ownBlock(const std::array<QByteArrayView, ColumnCount> &cells,
+                           Extras extras = {});
     static void releaseBlock(Block *block);
 
     Block *m_block = nullptr; // none: every cell empty

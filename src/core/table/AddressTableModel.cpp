@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace Qt::Literals::StringLiterals;
+
 AddressTableModel::AddressTableModel(QObject *parent) : QAbstractTableModel(parent) {
     for (int c = 0; c < AddressRecord::ColumnCount; ++c)
         m_headings.append(QString());
@@ -14,6 +16,7 @@ void AddressTableModel::removeAllRows() {
     beginResetModel();
     m_rows.clear();
     m_rows.shrink_to_fit();
+    m_carriedHeaders.clear();
     m_lastIndex = -1;
     endResetModel();
 }
@@ -43,9 +46,14 @@ void AddressTableModel::removeRow(int row) {
 }
 
 void AddressTableModel::replaceRows(std::vector<AddressRecord> rows) {
+    replaceList(AddressList{std::move(rows), {}});
+}
+
+void AddressTableModel::replaceList(AddressList list) {
     ++m_generation;
     beginResetModel();
-    m_rows = std::move(rows);
+    m_rows = std::move(list.rows);
+    m_carriedHeaders = std::move(list.carriedHeaders);
     m_lastIndex = rowCountAll() - 1;
     endResetModel();
 }
@@ -126,9 +134,24 @@ int AddressTableModel::columnCount(const QModelIndex &parent) const {
 }
 
 QVariant AddressTableModel::data(const QModelIndex &index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::DisplayRole)
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    return cell(index.row(), index.column());
+    if (role == Qt::DisplayRole)
+        return cell(index.row(), index.column());
+    if (role == Qt::ToolTipRole)
+        return carriedText(index.row());
+    return {};
+}
+
+QString AddressTableModel::carriedText(int row) const {
+    // The cells that have no column of their own, one "header: cell" a line.
+    QStringList lines;
+    const AddressRecord &record = m_rows[size_t(row)];
+    if (const QString region = record.region(); !region.isEmpty())
+        lines.append(u"region: "_s + region);
+    for (qsizetype i = 0; i < m_carriedHeaders.size(); ++i)
+        lines.append(m_carriedHeaders[i] + u": "_s + record.carried(int(i)));
+    return lines.join(u'\n');
 }
 
 QVariant AddressTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

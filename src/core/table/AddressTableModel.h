@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/table/AddressList.h"
 #include "core/table/AddressRecord.h"
 
 #include <QAbstractTableModel>
@@ -8,8 +9,9 @@
 
 #include <vector>
 
-// The address table without a GUI: rows of nine texts in display order. Bulk changes (a load, a
-// removal of many rows, a sort) raise one signal, never one per row or cell.
+// The address table without a GUI: rows of nine texts in display order, each with its region and
+// carried cells (AddressList). Bulk changes (a load, a removal of many rows, a sort) raise one
+// signal, never one per row or cell.
 class AddressTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -27,7 +29,12 @@ public:
     // Bulk operations.
     const std::vector<AddressRecord> &records() const { return m_rows; }
     const AddressRecord &record(int row) const { return m_rows[size_t(row)]; }
+    // Replaces the rows; the list has no carried columns.
     void replaceRows(std::vector<AddressRecord> rows);
+    void replaceList(AddressList list); // rows and carried headers at once
+    const QStringList &carriedHeaders() const { return m_carriedHeaders; }
+    QString carriedCell(int row, int index) const { return record(row).carried(index); }
+    QString region(int row) const { return record(row).region(); }
     // Removes the given rows (any order, no duplicates); the others close up in their order.
     void removeRows(QList<int> rows);
     using QAbstractTableModel::removeRows; // the model interface's, which removes nothing
@@ -45,6 +52,8 @@ public:
     void setColumnCount(int count);
     void setHeading(int column, const QString &text);
     QString heading(int column) const { return m_headings.value(column); }
+    // The row's region and carried cells as its tool tip shows them; empty when it has none.
+    QString carriedText(int row) const;
 
     // QAbstractItemModel
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -56,6 +65,7 @@ public:
 private:
     std::vector<AddressRecord> m_rows;
     QStringList m_headings;
+    QStringList m_carriedHeaders;
     int m_columnCount = AddressRecord::ColumnCount;
     int m_lastIndex = -1;
     quint64 m_generation = 0;

@@ -3,6 +3,7 @@
 #include "core/table/RowSlab.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -30,12 +31,25 @@ char *RowArena::reserve(std::size_t maxBytes) {
 }
 
 AddressRecord RowArena::commit(const AddressRecord::CellEnds &ends) {
+    return commit(ends, {});
+}
+
+AddressRecord RowArena::commit(const AddressRecord::CellEnds &ends,
+                               std::span<const quint32> extraEnds) {
     auto *const block = reinterpret_cast<AddressRecord::Block *>(m_slab->data() + m_used);
     block->slabDistance =
         quint32(reinterpret_cast<char *>(block) - reinterpret_cast<char *>(m_slab));
     block->ends = ends;
+    // Extras that are all empty are not kept: the row then costs what a row without them does.
+    block->hasExtras = !extraEnds.empty() && extraEnds.back() != 0;
+    if (block->hasExtras) {
+        char *header = block->text() + ends.back();
+        const quint32 count = quint32(extraEnds.size());
+        std::memcpy(header, &count, sizeof count);
+        std::memcpy(header + sizeof count, extraEnds.data(), extraEnds.size_bytes());
+    }
     m_slab->hold();
-    m_used = alignUp(m_used + RowOverhead + ends.back());
+    m_used = alignUp(m_used + RowOverhead + block->textBytes());
     return AddressRecord(block);
 }
 

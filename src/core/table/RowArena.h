@@ -3,6 +3,7 @@
 #include "core/table/AddressRecord.h"
 
 #include <cstddef>
+#include <span>
 
 class RowSlab;
 
@@ -24,6 +25,11 @@ public:
     char *reserve(std::size_t maxBytes);
     // The row whose text was written at the last reserve, its cells ending at `ends`.
     AddressRecord commit(const AddressRecord::CellEnds &ends);
+    // The same for a row with extra cells (the region, then the carried cells): their text
+    // begins extrasOffset(count) bytes after the nine cells' end, and ends at `extraEnds`,
+    // counted from its start. `maxBytes` at the reserve includes that offset.
+    static std::size_t extrasOffset(int count) { return AddressRecord::extrasHeaderBytes(count); }
+    AddressRecord commit(const AddressRecord::CellEnds &ends, std::span<const quint32> extraEnds);
 
 private:
     static constexpr std::size_t BlockAlign = alignof(AddressRecord::Block);

@@ -10,8 +10,8 @@ class RowSlab {
 public:
     // Slabs from this size on are advised to use huge pages; smaller ones would waste most of one.
     static constexpr std::size_t HugePageThreshold = std::size_t(8) << 20;
-    // Offsets of the rows within a slab are kept in 32 bits.
-    static constexpr std::size_t MaxCapacity = (std::size_t(1) << 32) - 4096;
+    // Offsets of the rows within a slab are kept in 31 bits.
+    static constexpr std::size_t MaxCapacity = (std::size_t(1) << 31) - 4096;
 
     // A slab with room for `capacity` bytes after its header; throws std::bad_alloc.
     static RowSlab *create(std::size_t capacity);

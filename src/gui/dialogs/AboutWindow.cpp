@@ -19,7 +19,7 @@ namespace {
 
 // The data of the public OpenStreetMap service is credited wherever it is shown, and only there.
 QString creditText() {
-    QString text = u"Made for turning address lists into map placemarks."_s;
+    QString text = AboutWindow::tr("Made for turning address lists into map placemarks.");
     if (PublicOpenStreetMap::used())
         (text += u' ') += PublicOpenStreetMap::Attribution;
     return text;
@@ -48,7 +48,7 @@ AboutWindow::AboutWindow()
       CloseTimer(new QTimer(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    setWindowTitle(u"About"_s);
+    setWindowTitle(tr("About"));
     setFixedSize(Width, Height);
     CloseTimer->setInterval(CloseTimerPeriodMs);
     CloseTimer->setSingleShot(true);

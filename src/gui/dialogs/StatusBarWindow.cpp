@@ -81,7 +81,7 @@ StatusBarWindow::StatusBarWindow()
                            Qt::WindowMinimizeButtonHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    setWindowTitle(u"Status"_s);
+    setWindowTitle(tr("Status"));
     setFixedSize(WindowWidth, WindowHeight);
 
     StatusBar = new CachedProgressBar(this);

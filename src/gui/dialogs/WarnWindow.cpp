@@ -39,8 +39,8 @@ void plainAlert(const QString &text) {
 QString warnTitle() {
     const QString name = Platform::DisplayName();
     const qsizetype dot = name.indexOf(u'.');
-    return (dot < 0 ? name : name.left(dot)) + u" v."_s + Platform::ShortVersion() +
-           u" - Warning"_s;
+    return WarnWindow::tr("%1 - Warning")
+        .arg((dot < 0 ? name : name.left(dot)) + u" v."_s + Platform::ShortVersion());
 }
 
 } // namespace

@@ -40,7 +40,7 @@ void SortableListbox::SortIt(qint32 column) {
         if (last <= 0)
             return;
         TaskStatusWin = new StatusBarWindow;
-        TaskStatusWin->Initialize(u"Tabelle sortieren..."_s, last);
+        TaskStatusWin->Initialize(tr("Tabelle sortieren..."), last);
         const qint32 direction = Descending ? ColumnSorter::Descending : ColumnSorter::Ascending;
 
         switch (ColumnSortTypes.value(column, TextSort)) {

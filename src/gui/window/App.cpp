@@ -70,7 +70,7 @@ void App::FileQuit_Action() {
 }
 
 bool App::QuitConfirmation() {
-    WarnWindow::Ask(1, u"Really like to quit?"_s, u"Yes"_s, u"No"_s);
+    WarnWindow::Ask(1, tr("Really like to quit?"), tr("Yes"), tr("No"));
     if (GlobalModule::WarnWindowResult != 1)
         return false;
     QCoreApplication::exit(0);

@@ -7,14 +7,14 @@
 using namespace Qt::Literals::StringLiterals;
 
 MainMenue::MainMenue(QWidget *parent) : QMenuBar(parent) {
-    QMenu *fileMenu = addMenu(u"File"_s);
+    QMenu *fileMenu = addMenu(tr("File"));
     fileMenu->setObjectName(u"FileMenu"_s);
 
-    QAction *about = fileMenu->addAction(u"About plotfinch"_s);
+    QAction *about = fileMenu->addAction(tr("About plotfinch"));
     about->setObjectName(u"AboutMenue"_s);
     about->setMenuRole(QAction::AboutRole);
 
-    QAction *quit = fileMenu->addAction(u"Quit"_s);
+    QAction *quit = fileMenu->addAction(tr("Quit"));
     quit->setObjectName(u"FileQuit"_s);
     quit->setMenuRole(QAction::QuitRole);
     // Some platforms (the offscreen one among them) name no quit key; Ctrl+Q is the usual one.

@@ -58,25 +58,25 @@ NeueKarteWindow::NeueKarteWindow(QWidget *parent)
     setAcceptDrops(true);
 
     ChooseFileBtn =
-        makeIconButton(m_content, {18, 9, 130, 22}, u"Choose File..."_s, Pictures::Ordner());
+        makeIconButton(m_content, {18, 9, 130, 22}, tr("Choose File..."), Pictures::Ordner());
     AdresslistBox = new SortableListbox(m_content);
     AdresslistBox->setGeometry(18, 37, 892, 338);
-    GeodatenBtn = makeIconButton(m_content, {151, 9, 186, 22}, u"Fetch geocoordinates..."_s,
+    GeodatenBtn = makeIconButton(m_content, {151, 9, 186, 22}, tr("Fetch geocoordinates..."),
                                  Pictures::erde());
-    SaveFileBtn =
-        makeIconButton(m_content, {642, 9, 131, 22}, u"Save tab-file..."_s, Pictures::Festplatte());
+    SaveFileBtn = makeIconButton(m_content, {642, 9, 131, 22}, tr("Save tab-file..."),
+                                 Pictures::Festplatte());
     GeoSocket = new GeocodingEngine(this);
-    QuitBtn = new QPushButton(u"Quit"_s, m_content);
+    QuitBtn = new QPushButton(tr("Quit"), m_content);
     QuitBtn->setGeometry(796, 389, 114, 20);
     QuitBtn->setAutoDefault(false);
     GoogleBtn =
-        makeIconButton(m_content, {478, 9, 149, 22}, u"Show in browser"_s, Pictures::Lupe());
-    SaveKMLFileBtn =
-        makeIconButton(m_content, {776, 9, 134, 22}, u"Save kml-file..."_s, Pictures::Festplatte());
+        makeIconButton(m_content, {478, 9, 149, 22}, tr("Show in browser"), Pictures::Lupe());
+    SaveKMLFileBtn = makeIconButton(m_content, {776, 9, 134, 22}, tr("Save kml-file..."),
+                                    Pictures::Festplatte());
     DeleteBtn =
-        makeIconButton(m_content, {340, 9, 135, 22}, u"Remove row(s)..."_s, Pictures::Trash2());
+        makeIconButton(m_content, {340, 9, 135, 22}, tr("Remove row(s)..."), Pictures::Trash2());
     GeoSocketMarkierte = new GeocodingEngine(this);
-    AboutBtn = makeIconButton(m_content, {18, 387, 69, 22}, u"About"_s, Pictures::TrafficCone());
+    AboutBtn = makeIconButton(m_content, {18, 387, 69, 22}, tr("About"), Pictures::TrafficCone());
 
     for (QToolButton *button : {GeodatenBtn, SaveFileBtn, GoogleBtn, SaveKMLFileBtn, DeleteBtn})
         button->setEnabled(false);
@@ -137,7 +137,7 @@ void NeueKarteWindow::QuitBtn_Action() {
 
 void NeueKarteWindow::GoogleBtn_Open() {
     auto *menu = new QMenu(GoogleBtn);
-    const QString rows[] = {u"by address..."_s, u"by geocoordinates..."_s};
+    const QString rows[] = {tr("by address..."), tr("by geocoordinates...")};
     for (int row = 0; row < 2; ++row)
         connect(menu->addAction(rows[row]), &QAction::triggered, this,
                 [this, row] { GoogleBtn_Action(row); });
@@ -148,7 +148,7 @@ void NeueKarteWindow::GoogleBtn_Open() {
 void NeueKarteWindow::DeleteBtn_Action() {
     Guarded(u"Exception in RemoveRows"_s, [this] {
         const int rowCount = AdresslistBox->rowCount();
-        WarnWindow::Ask(1, u"Really remove selected rows?"_s, u"OK"_s, u"Abbrechen"_s);
+        WarnWindow::Ask(1, tr("Really remove selected rows?"), tr("OK"), tr("Abbrechen"));
         if (GlobalModule::WarnWindowResult != 1)
             return;
         QList<int> rows;

@@ -54,7 +54,7 @@ std::optional<QString> droppedFile(const QDropEvent *event) {
 // Asks for the list's character set; none when the question was closed without an answer.
 std::optional<TextEncoding> askEncoding() {
     WarnWindow::Ask(1,
-                    u"Please select textencoding to use."_s + u"\n"_s +
+                    NeueKarteWindow::tr("Please select textencoding to use.") + u"\n"_s +
                         u"[MacOSX≈UTF-8, Windows≈WinLatin1]"_s,
                     u"UTF-8"_s, u"WinLatin1"_s, u"MacRoman"_s);
     return AddressListReader::encodingForAnswer(GlobalModule::WarnWindowResult);

@@ -19,14 +19,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-QString text(QStringView view) {
-    return view.toString();
-}
-
-} // namespace
-
 GeocodingSettings NeueKarteWindow::p_ReadGeocodingSettings() {
     return GeocodingSettings::fromPreferences(&Prefs_Modul::Prefs_GetValue);
 }
@@ -68,7 +60,7 @@ void NeueKarteWindow::GeodatenBtn_Action() {
     AdressCount = AdresslistBox->rowCount();
     if (AdressCount <= 0)
         return;
-    WarnWindow::Ask(1, p_GeodatenQuestion(), u"All"_s, u"Selected"_s, u"Cancel"_s);
+    WarnWindow::Ask(1, p_GeodatenQuestion(), tr("All"), tr("Selected"), tr("Cancel"));
     switch (GlobalModule::WarnWindowResult) {
     case 1:
         GeodatenIndex = 0;
@@ -91,7 +83,7 @@ void NeueKarteWindow::GeodatenBtn_Action() {
 // The question, then what a run over all rows will cost, and over the selected ones where they
 // are some but not all; the answer store is looked up, nothing is sent.
 QString NeueKarteWindow::p_GeodatenQuestion() {
-    QString question = text(GeocodingRun::Question);
+    QString question = GeocodingRun::Question.toString();
     const GeocodingSettings settings = p_ReadGeocodingSettings();
     const std::vector<AddressRecord> &records = AdresslistBox->table()->records();
     QList<qint32> all(AdressCount);
@@ -103,8 +95,10 @@ QString NeueKarteWindow::p_GeodatenQuestion() {
     question += u'\n' + cost->line();
     const QList<qint32> selected = AdresslistBox->selectedRows();
     if (!selected.isEmpty() && selected.size() < AdressCount)
-        question += u"\nSelected, "_s +
-                    GeocodingEngine::cost(GeocodingRows::of(records, selected), settings)->line();
+        question +=
+            u'\n' +
+            tr("Selected, %1")
+                .arg(GeocodingEngine::cost(GeocodingRows::of(records, selected), settings)->line());
     return question;
 }
 
@@ -117,7 +111,7 @@ void NeueKarteWindow::p_GeodatenStart(GeocodingEngine *socket, qint32 maximum) {
             &NeueKarteWindow::p_GeodatenCancelRequested);
     m_escapeConnection = connect(EscapeKey::Instance(), &EscapeKey::pressed, this,
                                  &NeueKarteWindow::p_GeodatenCancelRequested);
-    WWIn->Initialize(text(GeocodingRun::ProgressTitle), maximum);
+    WWIn->Initialize(GeocodingRun::ProgressTitle.toString(), maximum);
 }
 
 // The rows from GeodatenIndex on go to the engine of the runs over all rows, which asks for one
@@ -180,7 +174,7 @@ void NeueKarteWindow::p_GeodatenWrite(const GeocodingRowResult &result) {
     });
     // The run does not go on after a failure here.
     if (!written && m_geocodingEngine)
-        m_geocodingEngine->fail(text(GeocodingRun::ErrorNotice));
+        m_geocodingEngine->fail(GeocodingRun::ErrorNotice.toString());
 }
 
 void NeueKarteWindow::GeoSocket_Error(const GeocodingSummary &summary) {
@@ -209,7 +203,7 @@ void NeueKarteWindow::p_GeodatenEnd(const GeocodingSummary &summary) {
     if (summary.runId != m_geocodingRunId)
         return;
     p_GeodatenStop();
-    WarnWindow::Ask(1, summary.notice, u"OK"_s);
+    WarnWindow::Ask(1, summary.notice, tr("OK"));
 }
 
 void NeueKarteWindow::p_GeodatenStop() {

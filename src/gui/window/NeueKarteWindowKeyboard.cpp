@@ -37,7 +37,7 @@ void NeueKarteWindow::p_SetUpKeyboard() {
     // Tab leaves the table instead of walking its cells.
     AdresslistBox->setTabKeyNavigation(false);
 
-    CommandsMenu = new CommandMenu(u"Commands"_s, this, [this] { return p_Idle(); });
+    CommandsMenu = new CommandMenu(tr("Commands"), this, [this] { return p_Idle(); });
     CommandsMenu->setObjectName(u"CommandsMenu"_s);
     CommandsMenu->addCommand(ChooseFileBtn, QKeySequence(Qt::CTRL | Qt::Key_O));
     CommandsMenu->addCommand(GeodatenBtn, QKeySequence(Qt::CTRL | Qt::Key_G));

@@ -57,7 +57,7 @@ void NeueKarteWindow::GoogleBtn_Action(int menuRow) {
         case ByAddress:
             if (!MapViewUrl::addressComplete(cell(AddressRecord::Street), cell(AddressRecord::Zip),
                                              cell(AddressRecord::City))) {
-                WarnWindow::Ask(1, u"Address data is not complete."_s, u"Cancel"_s);
+                WarnWindow::Ask(1, tr("Address data is not complete."), tr("Cancel"));
                 return;
             }
             openInBrowser(QUrl(MapViewUrl::byAddress(
@@ -67,7 +67,7 @@ void NeueKarteWindow::GoogleBtn_Action(int menuRow) {
         case ByGeocoordinates:
             if (!MapViewUrl::geodataComplete(cell(AddressRecord::Latitude),
                                              cell(AddressRecord::Longitude))) {
-                WarnWindow::Ask(1, u"Geodata is not complete."_s, u"Cancel"_s);
+                WarnWindow::Ask(1, tr("Geodata is not complete."), tr("Cancel"));
                 return;
             }
             openInBrowser(QUrl(MapViewUrl::byCoordinates(
@@ -88,7 +88,7 @@ void NeueKarteWindow::AdresslistBox_OpenRow(int row) {
 
 void NeueKarteWindow::p_SetUpMapPage() {
     MapPageMenue =
-        CommandsMenu->addCommand(u"All rows on a map..."_s, QKeySequence(Qt::CTRL | Qt::Key_M),
+        CommandsMenu->addCommand(tr("All rows on a map..."), QKeySequence(Qt::CTRL | Qt::Key_M),
                                  [this] { MapPageMenue_Action(); });
     MapPageMenue->setObjectName(u"MapPageMenue"_s);
     GoogleBtn->menu()->addAction(MapPageMenue);
@@ -106,23 +106,22 @@ void NeueKarteWindow::MapPageMenue_Action() {
             Prefs_Modul::Prefs_GetValue(QString::fromUtf16(MapPage::TilesKey)));
         if (!tiles) {
             // The value itself is not repeated: a tile address may carry an access key.
-            WarnWindow::Ask(1,
-                            u"The preferences key MapTiles holds no usable tile address."_s +
-                                u"\n"_s +
-                                u"It takes an http:// or https:// address with {z}, {x} and {y}, "
-                                u"such as "_s +
-                                QString::fromUtf16(MapPage::DefaultTiles) + u"."_s,
-                            u"Cancel"_s);
+            WarnWindow::Ask(
+                1,
+                tr("The preferences key MapTiles holds no usable tile address.") + u"\n"_s +
+                    tr("It takes an http:// or https:// address with {z}, {x} and {y}, such as %1.")
+                        .arg(QString::fromUtf16(MapPage::DefaultTiles)),
+                tr("Cancel"));
             return;
         }
         const MapPage::Library library =
             MapPage::Library::read(QString::fromUtf16(MapPage::Library::Folder));
         if (!library.missingFile.isEmpty()) {
             WarnWindow::Ask(1,
-                            u"The map library Leaflet is not installed."_s + u"\n"_s +
-                                u"Missing: "_s + library.missingFile + u"\n"_s +
-                                u"Install the Debian package libjs-leaflet."_s,
-                            u"Cancel"_s);
+                            tr("The map library Leaflet is not installed.") + u"\n"_s +
+                                tr("Missing: %1").arg(library.missingFile) + u"\n"_s +
+                                tr("Install the Debian package libjs-leaflet."),
+                            tr("Cancel"));
             return;
         }
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);

@@ -37,6 +37,71 @@ private Q_SLOTS:
             QCOMPARE(record.cellText(c), expected[c]);
     }
 
+    // Region and carried cells live in the row's block after its nine cells: every change of a
+    // cell, and a copy, must keep them, and empty ones read as empty whatever the row holds.
+    void extraCellsStayWithTheRecord() {
+        AddressRecord record{u"1"_s, u"Anna"_s, QString(), u"Main St 1"_s};
+        QVERIFY(record.region().isEmpty());
+        QCOMPARE(record.carriedCount(), 0);
+        record.setCarriedCells({u"K-17"_s, QString(), u"2469"_s});
+        record.setRegion(u"Bayern"_s);
+        record.setCell(AddressRecord::Latitude, u"48.1"_s);
+        const AddressRecord copy = record;
+        record.setCell(AddressRecord::Name, u"Änne"_s);
+        for (const AddressRecord *row : {&std::as_const(record), &copy}) {
+            QCOMPARE(row->region(), u"Bayern"_s);
+            QCOMPARE(row->carriedCells(), (QStringList{u"K-17"_s, QString(), u"2469"_s}));
+            QCOMPARE(row->carried(5), QString());
+            QCOMPARE(row->cell(AddressRecord::Latitude), u"48.1"_s);
+            QCOMPARE(row->cell(AddressRecord::Street), u"Main St 1"_s);
+        }
+        QVERIFY(!(record == copy));
+        record.setCell(AddressRecord::Name, u"Anna"_s);
+        QCOMPARE(record, copy);
+        record.setCarriedCells({u"K-17"_s, QString(), u"2469"_s, QString()});
+        QCOMPARE(record, copy); // a trailing empty cell is no difference
+        record.setRegion(QString());
+        QVERIFY(!(record == copy));
+        record.setCarriedCells({});
+        QCOMPARE(record, (AddressRecord{u"1"_s, u"Anna"_s, QString(), u"Main St 1"_s, QString(),
+                                        QString(), QString(), u"48.1"_s}));
+    }
+
+    void carriedColumnsFollowTheirRows() {
+        AddressTableModel table;
+        QAbstractItemModelTester tester(&table,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        AddressList list{rows(4), {u"Kundennr"_s, u"Umsatz"_s}};
+        for (int i = 0; i < 4; ++i) {
+            list.rows[size_t(i)].setCarriedCells({u"K%1"_s.arg(i + 1), u"%1"_s.arg(100 * i)});
+            if (i != 2)
+                list.rows[size_t(i)].setRegion(u"R%1"_s.arg(i + 1));
+        }
+        table.replaceList(std::move(list));
+        QCOMPARE(table.columnCount(), AddressRecord::ColumnCount);
+        QCOMPARE(table.carriedHeaders(), (QStringList{u"Kundennr"_s, u"Umsatz"_s}));
+
+        table.permuteRows({3, 1, 0, 2});
+        table.removeRows(QList<int>{1});
+        table.setCell(0, AddressRecord::Latitude, u"51.5"_s);
+        QCOMPARE(column(table, 0), (QStringList{u"4"_s, u"1"_s, u"3"_s}));
+        QStringList numbers, regions;
+        for (int row = 0; row < table.rowCountAll(); ++row) {
+            numbers.append(table.carriedCell(row, 0));
+            regions.append(table.region(row));
+        }
+        QCOMPARE(numbers, (QStringList{u"K4"_s, u"K1"_s, u"K3"_s}));
+        QCOMPARE(regions, (QStringList{u"R4"_s, u"R1"_s, QString()}));
+        QCOMPARE(table.data(table.index(0, AddressRecord::City), Qt::ToolTipRole).toString(),
+                 u"region: R4\nKundennr: K4\nUmsatz: 300"_s);
+        QCOMPARE(table.data(table.index(2, AddressRecord::City), Qt::ToolTipRole).toString(),
+                 u"Kundennr: K3\nUmsatz: 200"_s);
+
+        table.replaceRows(rows(1)); // a list without carried columns
+        QVERIFY(table.carriedHeaders().isEmpty());
+        QVERIFY(table.data(table.index(0, 1), Qt::ToolTipRole).toString().isEmpty());
+    }
+
     void rowAndCellOperations() {
         AddressTableModel table;
         QAbstractItemModelTester tester(&table,

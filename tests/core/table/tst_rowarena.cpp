@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -38,7 +39,41 @@ class TestRowArena : public QObject {
 private Q_SLOTS:
     void rowsReadBackAndOwnTheirCopies();
     void slabsGoWithTheirLastRow();
+    void rowsWithExtrasReadBack();
 };
+
+void TestRowArena::rowsWithExtrasReadBack() {
+    std::vector<AddressRecord> rows;
+    RowArena arena;
+    const QByteArray name = "Anna";
+    const QByteArray extras = "BayernK-17";
+    for (int n = 0; n < 3; ++n) {
+        // Row 1 has only empty extras, which cost nothing; rows 0 and 2 a region and two cells.
+        const bool empty = n == 1;
+        char *text =
+            arena.reserve(size_t(name.size()) + RowArena::extrasOffset(3) + size_t(extras.size()));
+        std::memcpy(text, name.constData(), size_t(name.size()));
+        AddressRecord::CellEnds ends{};
+        ends.fill(quint32(name.size()));
+        ends[0] = 0;
+        if (!empty)
+            std::memcpy(text + name.size() + RowArena::extrasOffset(3), extras.constData(),
+                        size_t(extras.size()));
+        const std::array<quint32, 3> extraEnds =
+            empty ? std::array<quint32, 3>{} : std::array<quint32, 3>{6, 6, 10};
+        rows.push_back(arena.commit(ends, extraEnds));
+    }
+    for (int n : {0, 2}) {
+        QCOMPARE(rows[size_t(n)].cell(AddressRecord::Name), u"Anna"_s);
+        QCOMPARE(rows[size_t(n)].region(), u"Bayern"_s);
+        QCOMPARE(rows[size_t(n)].carriedCells(), (QStringList{QString(), u"K-17"_s}));
+    }
+    QCOMPARE(rows[1].carriedCount(), 0);
+    QCOMPARE(rows[1], (AddressRecord{QString(), u"Anna"_s}));
+    AddressRecord copy = rows[2];
+    rows.clear();
+    QCOMPARE(copy.carried(1), u"K-17"_s);
+}
 
 void TestRowArena::rowsReadBackAndOwnTheirCopies() {
     std::vector<AddressRecord> rows;

@@ -10,12 +10,14 @@
 
 struct ServiceBase;
 
-// The four address cells of a row, as a request asks for them.
+// The four address cells of a row, and its region when the list has one, as a request asks for
+// them.
 struct GeocodingAddress {
     QStringView street;
     QStringView zip;
     QStringView city;
     QStringView country;
+    QStringView region = {};
 };
 
 // One way of talking to a geocoding service: how the request for an address is built and how

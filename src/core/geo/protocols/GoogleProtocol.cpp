@@ -9,10 +9,14 @@ using namespace Qt::Literals::StringLiterals;
 namespace GoogleProtocol {
 
 QString addressQuery(const GeocodingAddress &address) {
+    // The region follows the city, as it is written on an envelope: "city, region".
+    const QString city = address.region.trimmed().isEmpty()
+                             ? address.city.toString()
+                             : address.city.toString() + u", "_s + address.region.toString();
     return u"/maps/api/geocode/xml?address="_s + AddressEscaping::escapeCell(address.street) +
            u',' + AddressEscaping::escapeCell(address.zip) + u'+' +
-           AddressEscaping::escapeCell(address.city) + u',' +
-           AddressEscaping::escapeCell(address.country) + u"&sensor=false"_s;
+           AddressEscaping::escapeCell(city) + u',' + AddressEscaping::escapeCell(address.country) +
+           u"&sensor=false"_s;
 }
 
 GeocodingReply readReply(int httpStatus, const HttpClient::Headers &headers, QByteArrayView body) {

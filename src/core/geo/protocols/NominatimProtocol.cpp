@@ -59,6 +59,7 @@ QString addressQuery(const GeocodingAddress &address) {
                                {{u"street", address.street},
                                 {u"postalcode", address.zip},
                                 {u"city", address.city},
+                                {u"state", address.region},
                                 {u"country", address.country}},
                                u"format=jsonv2&limit=1");
 }

@@ -59,6 +59,7 @@ QString addressQuery(const GeocodingAddress &address) {
                                {{u"address", address.street},
                                 {u"postalcode", address.zip},
                                 {u"locality", address.city},
+                                {u"region", address.region},
                                 {u"country", address.country}},
                                u"size=1");
 }

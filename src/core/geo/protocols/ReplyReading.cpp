@@ -1,5 +1,6 @@
 #include "core/geo/protocols/ReplyReading.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QLocale>
 #include <QStringList>
@@ -79,7 +80,9 @@ GeocodingReply readJson(const JsonProtocol &protocol, int httpStatus,
     reply.httpStatus = httpStatus;
     if (httpStatus < FirstErrorStatus)
         reply.errorMessage =
-            u"The reply was not the JSON that a %1 service answers."_s.arg(protocol.name);
+            QCoreApplication::translate("GeocodingReply",
+                                        "The reply was not the JSON that a %1 service answers.")
+                .arg(protocol.name);
     return reply;
 }
 

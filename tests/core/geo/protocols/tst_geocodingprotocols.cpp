@@ -72,7 +72,7 @@ void TestGeocodingProtocols::requestUrls_data() {
     QTest::addColumn<QString>("protocol");
     QTest::addColumn<QString>("service");
     QTest::addColumn<QString>("key");
-    QTest::addColumn<QStringList>("cells"); // street, zip, city, country
+    QTest::addColumn<QStringList>("cells"); // street, zip, city, country, and the region
     QTest::addColumn<QString>("url");
 
     const QString base = u"http://127.0.0.1:8080"_s;
@@ -128,6 +128,19 @@ void TestGeocodingProtocols::requestUrls_data() {
         << u"pelias"_s << u"https://geo.example/pelias"_s << QString()
         << QStringList{{}, {}, u"Bonn"_s, {}}
         << u"https://geo.example/pelias/v1/search/structured?locality=Bonn&size=1"_s;
+    const QStringList withRegion{u"Main St 1"_s, u"10001"_s, u"New York"_s, u"US"_s, u"NY"_s};
+    QTest::newRow("nominatim, region as state")
+        << u"nominatim"_s << base << QString() << withRegion
+        << base + u"/search?street=Main%20St%201&postalcode=10001&city=New%20York&state=NY"
+                  u"&country=US&format=jsonv2&limit=1"_s;
+    QTest::newRow("pelias, region")
+        << u"pelias"_s << base << QString() << withRegion
+        << base + u"/v1/search/structured?address=Main%20St%201&postalcode=10001"
+                  u"&locality=New%20York&region=NY&country=US&size=1"_s;
+    QTest::newRow("google, region after the city")
+        << u"google"_s << u"localhost:8080"_s << QString() << withRegion
+        << u"localhost:8080/maps/api/geocode/xml?address=Main+St+1,10001+New+York,+NY,US"
+           u"&sensor=false"_s;
     QTest::newRow("google by name, as without one")
         << u" GOOGLE "_s << u"localhost:8080"_s << u"k"_s << WorkedAddress
         << u"localhost:8080/maps/api/geocode/xml?address=Hauptstra%C3%9Fe+5,12345+M%C3%BCnchen,"
@@ -144,13 +157,14 @@ void TestGeocodingProtocols::requestUrls() {
         GeocodingSettings::fromValues(service, key, {}, {}, protocol);
     QVERIFY(GeocodingRun::settingsNotice(settings).isEmpty());
 
-    QCOMPARE(GeocodingRequest::url(settings, cells[0], cells[1], cells[2], cells[3]), url);
+    const QString region = cells.value(4);
+    QCOMPARE(GeocodingRequest::url(settings, cells[0], cells[1], cells[2], cells[3], region), url);
     // The address's part of it: under the base, the same whatever the key, and without it.
     const QString addressQuery =
-        GeocodingRequest::addressQuery(settings, cells[0], cells[1], cells[2], cells[3]);
+        GeocodingRequest::addressQuery(settings, cells[0], cells[1], cells[2], cells[3], region);
     QVERIFY(url.startsWith(settings.geocodingService.requestBase() + addressQuery));
     const GeocodingSettings keyless = GeocodingSettings::fromValues(service, {}, {}, {}, protocol);
-    QCOMPARE(GeocodingRequest::url(keyless, cells[0], cells[1], cells[2], cells[3]),
+    QCOMPARE(GeocodingRequest::url(keyless, cells[0], cells[1], cells[2], cells[3], region),
              keyless.geocodingService.requestBase() + addressQuery);
 }
 

@@ -1,0 +1,45 @@
+#include "core/files/AddressListFile.h"
+
+#include "core/files/AddressListReader.h"
+#include "core/files/CsvListReader.h"
+#include "core/files/SpreadsheetListReader.h"
+
+#include <QFile>
+
+AddressListFile::Form AddressListFile::formOf(const QString &path, QByteArrayView start) {
+    if (SpreadsheetListReader::handles(path))
+        return Form::Spreadsheet;
+    return CsvListReader::separatorOf(start) != 0 ? Form::Csv : Form::Tab;
+}
+
+AddressListFile::Form AddressListFile::formOfFile(const QString &path) {
+    if (SpreadsheetListReader::handles(path))
+        return Form::Spreadsheet;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Form::Tab;
+    return formOf(path, file.read(StartBytes));
+}
+
+AddressList AddressListFile::read(const QString &path, const Options &options) {
+    switch (formOfFile(path)) {
+    case Form::Spreadsheet:
+        return SpreadsheetListReader::read(path, options.sheet, options.mapping);
+    case Form::Csv:
+        return CsvListReader::readFile(path, {options.encoding, options.mapping, 0});
+    case Form::Tab:
+        break;
+    }
+    // A column choice for a tab-separated list: read as delimited text with tabs.
+    if (!options.mapping.isEmpty())
+        return CsvListReader::readFile(path, {options.encoding, options.mapping, '\t'});
+    return {AddressListReader::readFile(path, options.encoding.value_or(TextEncoding::Utf8)), {}};
+}
+
+AddressList AddressListFile::readBytes(QByteArrayView bytes, const Options &options) {
+    if (formOf({}, bytes.first(std::min(bytes.size(), StartBytes))) == Form::Csv)
+        return CsvListReader::read(bytes, {options.encoding, options.mapping, 0});
+    if (!options.mapping.isEmpty())
+        return CsvListReader::read(bytes, {options.encoding, options.mapping, '\t'});
+    return {AddressListReader::read(bytes, options.encoding.value_or(TextEncoding::Utf8)), {}};
+}
