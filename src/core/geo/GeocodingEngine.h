@@ -107,6 +107,9 @@ public:
     // shorten it so as not to wait real seconds.
     void setBackOffSecond(std::chrono::milliseconds second);
 
+    // What an answer about the address query is kept under: never the service's key.
+    static AnswerKey answerKey(const GeocodingSettings &settings, const QString &query);
+
 Q_SIGNALS:
     void rowAnswered(const GeocodingRowResult &result);
     void finished(const GeocodingSummary &summary);
@@ -138,7 +141,6 @@ private:
     void end(GeocodingSummary::End how, const QString &notice);
 
     // The answer store's two doors: the answer kept for an address query, and keeping one.
-    static AnswerKey answerKey(const GeocodingSettings &settings, const QString &query);
     void lookAhead();
     static QList<AnswerKey> keysOf(const QList<GeocodingRow> &rows,
                                    const GeocodingSettings &settings);

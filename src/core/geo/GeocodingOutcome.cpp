@@ -8,7 +8,8 @@ using namespace Qt::Literals::StringLiterals;
 GeocodingOutcome GeocodingOutcome::of(const StoredAnswer &answer) {
     GeocodingOutcome outcome;
     const auto both = [&](QStringView marker) {
-        return answer.latitude == marker && answer.longitude == marker;
+        return answer.latitude.compare(marker, Qt::CaseInsensitive) == 0 &&
+               answer.longitude.compare(marker, Qt::CaseInsensitive) == 0;
     };
     if (both(GeocodingRun::ErrorMarker))
         outcome.kind = Kind::NotFound;
@@ -20,39 +21,57 @@ GeocodingOutcome GeocodingOutcome::of(const StoredAnswer &answer) {
     outcome.formattedAddress = answer.formattedAddress;
     outcome.locationType = answer.locationType;
     outcome.partialMatch = answer.partialMatch;
+    outcome.byHand = answer.byHand;
+    return outcome;
+}
+
+GeocodingOutcome GeocodingOutcome::setByHand() {
+    GeocodingOutcome outcome;
+    outcome.kind = Kind::Found;
+    outcome.byHand = true;
     return outcome;
 }
 
 bool GeocodingOutcome::approximate() const {
-    return kind == Kind::Found && (partialMatch || locationType == ApproximateLocationType);
+    return kind == Kind::Found && !byHand &&
+           (partialMatch || locationType == ApproximateLocationType);
 }
 
 bool GeocodingOutcome::needsLook() const {
-    return kind == Kind::NotFound || kind == Kind::ZeroCoordinates || approximate();
+    if (changed)
+        return true;
+    return !byHand && (kind == Kind::NotFound || kind == Kind::ZeroCoordinates || approximate());
 }
 
 QString GeocodingOutcome::toolTip() const {
     QStringList lines;
-    switch (kind) {
-    case Kind::NotAsked:
-        return QCoreApplication::translate("GeocodingOutcome", "Not asked");
-    case Kind::Found:
-        if (partialMatch)
-            lines.append(QCoreApplication::translate("GeocodingOutcome",
-                                                     "Found, matching only part of the address"));
-        else if (approximate())
-            lines.append(
-                QCoreApplication::translate("GeocodingOutcome", "Found, approximate location"));
-        else
-            lines.append(QCoreApplication::translate("GeocodingOutcome", "Found"));
-        break;
-    case Kind::NotFound:
-        lines.append(QCoreApplication::translate("GeocodingOutcome", "Not found"));
-        break;
-    case Kind::ZeroCoordinates:
-        lines.append(QCoreApplication::translate(
-            "GeocodingOutcome", "Without coordinates: the service answered a coordinate of 0"));
-        break;
+    if (changed)
+        lines.append(u"Changed since it was fetched"_s);
+    if (byHand) {
+        lines.append(u"Set by hand"_s);
+    } else {
+        switch (kind) {
+        case Kind::NotAsked:
+            lines.append(QCoreApplication::translate("GeocodingOutcome", "Not asked"));
+            return lines.join(u'\n');
+        case Kind::Found:
+            if (partialMatch)
+                lines.append(QCoreApplication::translate(
+                    "GeocodingOutcome", "Found, matching only part of the address"));
+            else if (approximate())
+                lines.append(
+                    QCoreApplication::translate("GeocodingOutcome", "Found, approximate location"));
+            else
+                lines.append(QCoreApplication::translate("GeocodingOutcome", "Found"));
+            break;
+        case Kind::NotFound:
+            lines.append(QCoreApplication::translate("GeocodingOutcome", "Not found"));
+            break;
+        case Kind::ZeroCoordinates:
+            lines.append(QCoreApplication::translate(
+                "GeocodingOutcome", "Without coordinates: the service answered a coordinate of 0"));
+            break;
+        }
     }
     if (!status.isEmpty())
         lines.append(QCoreApplication::translate("GeocodingOutcome", "Status: %1").arg(status));

@@ -23,7 +23,12 @@ struct GeocodingOutcome {
     QString formattedAddress;
     QString locationType;
     bool partialMatch = false;
-    QDateTime storedAt; // valid when the answer came from the answer store: when it was kept
+    QDateTime storedAt;   // valid when the answer came from the answer store: when it was kept
+    bool byHand = false;  // the user put the row where it is: it needs no look
+    bool changed = false; // an address cell was edited since the answer came: it needs one
+
+    // A position the user gave the row.
+    static GeocodingOutcome setByHand();
 
     // The outcome of an answer, judged by the cells it writes; not from the store.
     static GeocodingOutcome of(const StoredAnswer &answer);
@@ -31,7 +36,8 @@ struct GeocodingOutcome {
     bool fromStore() const { return storedAt.isValid(); }
     // Found, but for part of the address only or only roughly where.
     bool approximate() const;
-    // Not found, without coordinates, or approximate: a row the user should look at.
+    // Not found, without coordinates, approximate, or changed since it was fetched, and not set
+    // by hand: a row the user should look at.
     bool needsLook() const;
     // Plain text, one fact a line, for the row's coordinate cells.
     QString toolTip() const;

@@ -18,8 +18,29 @@ QByteArray RowOutcomes::key(const AddressTableModel &table, int row) {
     return hash.result();
 }
 
+void RowOutcomes::insert(const QByteArray &rowKey, const GeocodingOutcome &outcome) {
+    if (const auto found = m_outcomes.constFind(rowKey); found != m_outcomes.cend())
+        m_needingLook -= found->needsLook() ? 1 : 0;
+    m_outcomes.insert(rowKey, outcome);
+    m_needingLook += outcome.needsLook() ? 1 : 0;
+}
+
 void RowOutcomes::record(const AddressTableModel &table, int row, const GeocodingOutcome &outcome) {
-    m_outcomes.insert(key(table, row), outcome);
+    insert(key(table, row), outcome);
+}
+
+void RowOutcomes::drop(const AddressTableModel &table, int row) {
+    if (m_outcomes.isEmpty())
+        return;
+    if (const auto found = m_outcomes.constFind(key(table, row)); found != m_outcomes.cend()) {
+        m_needingLook -= found->needsLook() ? 1 : 0;
+        m_outcomes.erase(found);
+    }
+}
+
+bool RowOutcomes::needsLook(const AddressTableModel &table, int row) const {
+    const GeocodingOutcome *outcome = find(table, row);
+    return outcome && outcome->needsLook();
 }
 
 const GeocodingOutcome *RowOutcomes::find(const AddressTableModel &table, int row) const {
@@ -41,11 +62,11 @@ std::vector<bool> RowOutcomes::approximateRows(const AddressTableModel &table) c
 void RowOutcomes::retain(const AddressTableModel &table) {
     if (m_outcomes.isEmpty())
         return;
-    QHash<QByteArray, GeocodingOutcome> kept;
-    for (int row = 0; row < table.rowCountAll() && kept.size() < m_outcomes.size(); ++row) {
+    QHash<QByteArray, GeocodingOutcome> all = std::move(m_outcomes);
+    clear();
+    for (int row = 0; row < table.rowCountAll() && m_outcomes.size() < all.size(); ++row) {
         const QByteArray rowKey = key(table, row);
-        if (const auto found = m_outcomes.constFind(rowKey); found != m_outcomes.cend())
-            kept.insert(rowKey, *found);
+        if (const auto found = all.constFind(rowKey); found != all.cend())
+            insert(rowKey, *found);
     }
-    m_outcomes = std::move(kept);
 }

@@ -15,6 +15,8 @@ class AddressTableModel;
 class RowOutcomes {
 public:
     void record(const AddressTableModel &table, int row, const GeocodingOutcome &outcome);
+    // Forgets the row's outcome (before its cells change).
+    void drop(const AddressTableModel &table, int row);
     // The row's outcome; nullptr when none is recorded for it.
     const GeocodingOutcome *find(const AddressTableModel &table, int row) const;
     // For each row of the table, whether its outcome is a find that needs a look (a partial
@@ -22,11 +24,21 @@ public:
     std::vector<bool> approximateRows(const AddressTableModel &table) const;
     // Drops the outcomes of rows that are no longer in the table.
     void retain(const AddressTableModel &table);
-    void clear() { m_outcomes.clear(); }
+    void clear() {
+        m_outcomes.clear();
+        m_needingLook = 0;
+    }
     qsizetype size() const { return m_outcomes.size(); }
+    // How many of the outcomes need a look, kept up to date as they come and go.
+    qsizetype needingLook() const { return m_needingLook; }
+    // Whether the row's outcome needs a look.
+    bool needsLook(const AddressTableModel &table, int row) const;
 
 private:
     static QByteArray key(const AddressTableModel &table, int row);
 
+    void insert(const QByteArray &key, const GeocodingOutcome &outcome);
+
     QHash<QByteArray, GeocodingOutcome> m_outcomes;
+    qsizetype m_needingLook = 0;
 };

@@ -85,6 +85,25 @@ void AddressTableModel::removeRows(QList<int> rows) {
     endResetModel();
 }
 
+void AddressTableModel::insertRecords(std::vector<std::pair<int, AddressRecord>> rows) {
+    if (rows.empty())
+        return;
+    ++m_generation;
+    beginResetModel();
+    std::vector<AddressRecord> merged;
+    merged.reserve(m_rows.size() + rows.size());
+    size_t from = 0;
+    for (auto &[position, record] : rows) {
+        while (merged.size() < size_t(position) && from < m_rows.size())
+            merged.push_back(std::move(m_rows[from++]));
+        merged.push_back(std::move(record));
+    }
+    while (from < m_rows.size())
+        merged.push_back(std::move(m_rows[from++]));
+    m_rows.swap(merged);
+    endResetModel();
+}
+
 void AddressTableModel::permuteRows(const std::vector<int> &order) {
     ++m_generation;
     // Gathers the rows into a new list: a row is a pointer, so the second list is small, and
@@ -136,7 +155,7 @@ int AddressTableModel::columnCount(const QModelIndex &parent) const {
 QVariant AddressTableModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    if (role == Qt::DisplayRole)
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
         return cell(index.row(), index.column());
     if (role == Qt::ToolTipRole)
         return carriedText(index.row());
@@ -160,4 +179,18 @@ QVariant AddressTableModel::headerData(int section, Qt::Orientation orientation,
     if (orientation == Qt::Horizontal)
         return heading(section);
     return section + 1;
+}
+
+Qt::ItemFlags AddressTableModel::flags(const QModelIndex &index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (m_editHandler && index.isValid() && index.column() != AddressRecord::Number)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool AddressTableModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    m_editHandler(index.row(), index.column(), value.toString());
+    return true;
 }

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 // The address table without a GUI: rows of nine texts in display order, each with its region and
@@ -38,6 +40,8 @@ public:
     // Removes the given rows (any order, no duplicates); the others close up in their order.
     void removeRows(QList<int> rows);
     using QAbstractTableModel::removeRows; // the model interface's, which removes nothing
+    // Puts rows back where they were before a removal: each at its position then, ascending.
+    void insertRecords(std::vector<std::pair<int, AddressRecord>> rows);
     // Puts the rows in the order given by `order` (new position -> old position). Row positions
     // keep their identity, so a selection held by position stays where it is.
     void permuteRows(const std::vector<int> &order);
@@ -47,6 +51,11 @@ public:
     // generation names the same record for as long as the generation stays.
     quint64 generation() const { return m_generation; }
     std::vector<AddressRecord> &mutableRecords() { return m_rows; }
+
+    // What a text typed into a cell does: the handler writes it (or refuses it), so that a face
+    // can check it and make it undoable. Without a handler no cell is editable; "#" never is.
+    using EditHandler = std::function<void(int row, int column, const QString &text)>;
+    void setEditHandler(EditHandler handler) { m_editHandler = std::move(handler); }
 
     // Columns shown; the record always holds nine cells.
     void setColumnCount(int count);
@@ -61,6 +70,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 private:
     std::vector<AddressRecord> m_rows;
@@ -69,4 +80,5 @@ private:
     int m_columnCount = AddressRecord::ColumnCount;
     int m_lastIndex = -1;
     quint64 m_generation = 0;
+    EditHandler m_editHandler;
 };

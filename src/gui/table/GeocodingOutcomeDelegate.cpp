@@ -32,7 +32,9 @@ void GeocodingOutcomeDelegate::initStyleOption(QStyleOptionViewItem *option,
     const GeocodingOutcome *outcome = m_outcomes->find(*m_table, index.row());
     if (!outcome || !outcome->needsLook())
         return;
-    option->backgroundBrush = outcome->approximate() ? ApproximateBackground : NotFoundBackground;
+    // A row whose address changed since its answer came has coordinates to doubt, as a rough find.
+    option->backgroundBrush =
+        outcome->approximate() || outcome->changed ? ApproximateBackground : NotFoundBackground;
     // Dark text on the light colour, whatever the theme's text colour.
     option->palette.setColor(QPalette::Text, Qt::black);
 }

@@ -11,8 +11,9 @@ class RowOutcomes;
 class GeocodingOutcomeDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    static inline const QColor NotFoundBackground{0xf4, 0xc7, 0xc3};    // not found, no coordinates
-    static inline const QColor ApproximateBackground{0xff, 0xe9, 0xa8}; // partial, approximate
+    static inline const QColor NotFoundBackground{0xf4, 0xc7, 0xc3}; // not found, no coordinates
+    static inline const QColor ApproximateBackground{0xff, 0xe9,
+                                                     0xa8}; // partial, approximate, changed
 
     GeocodingOutcomeDelegate(const AddressTableModel *table, const RowOutcomes *outcomes,
                              QObject *parent = nullptr);

@@ -101,6 +101,7 @@ NeueKarteWindow::NeueKarteWindow(QWidget *parent)
     GoogleBtn_Open();
     p_SetUpKeyboard();
     p_SetUpMapPage();
+    p_SetUpReview();
 
     resize(DesignWidth, DesignHeight);
 }
@@ -155,8 +156,7 @@ void NeueKarteWindow::DeleteBtn_Action() {
         for (int row = rowCount - 1; row >= 0; --row)
             if (AdresslistBox->selected(row))
                 rows.append(row);
-        AdresslistBox->table()->removeRows(rows);
-        p_DropGeodatenOutcomesOfRemovedRows();
+        p_RemoveRows(rows);
         AdresslistBox_Change();
     });
 }

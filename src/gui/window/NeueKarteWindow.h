@@ -2,14 +2,20 @@
 
 #include <QList>
 #include <QMainWindow>
+
+#include <optional>
 #include <QPointer>
 #include <QString>
 
 #include "core/geo/GeocodingEngine.h"
 #include "core/geo/GeocodingSettings.h"
 #include "core/geo/RowOutcomes.h"
+#include "core/table/AddressRecord.h"
 
+class QLabel;
 class QPushButton;
+class QTimer;
+class QUndoStack;
 class QToolButton;
 class QAction;
 class CommandMenu;
@@ -42,6 +48,11 @@ public:
     CommandMenu *CommandsMenu;
     // "All rows on a map...": in the "Commands" menu and the popup of "Show in browser".
     QAction *MapPageMenue;
+    // Review and fix, in the "Commands" menu.
+    QAction *UndoMenue;
+    QAction *RedoMenue;
+    QAction *NextLookMenue;
+    QAction *PreviousLookMenue;
 
     // State of the geocoding run.
     QPointer<StatusBarWindow> WWIn;
@@ -72,11 +83,22 @@ public:
 
     // What the last runs made of the rows, shown on their coordinate cells.
     const RowOutcomes &rowOutcomes() const { return m_rowOutcomes; }
+    // How many rows need a look, and the status bar's words for it (empty for none).
+    int rowsNeedingLook() const;
+    QString lookCountText() const;
+    QUndoStack *undoStack() const { return m_undoStack; }
+    // Puts the row at a position by hand (a marker dragged, "Put row #N here"): undoable, and
+    // kept in the answer store for the row's address.
+    void p_PutRow(int row, double latitude, double longitude);
 
     // Read access to the protected run state, for tests and the benchmark.
     qint32 geodatenIndex() const { return GeodatenIndex; }
     qint32 adressCount() const { return AdressCount; }
     QString thisURL() const { return ThisURL; }
+
+Q_SIGNALS:
+    // The outcomes changed (gathered: at most ten times a second).
+    void outcomesChanged();
 
 protected:
     qint32 GeodatenIndex = 0;
@@ -118,6 +140,24 @@ private:
     bool m_geocodingCancelRequested = false;
     QMetaObject::Connection m_escapeConnection;
     RowOutcomes m_rowOutcomes;
+
+    // Review and fix.
+    QUndoStack *m_undoStack = nullptr;
+    QLabel *m_lookCount = nullptr;
+    QTimer *m_followTimer = nullptr;
+    void p_SetUpReview();
+    void p_EditCell(int row, int column, const QString &text);
+    void p_ChangeRow(int row, AddressRecord after, std::optional<GeocodingOutcome> outcome,
+                     const QString &what);
+    void p_WriteRow(int row, const AddressRecord &record,
+                    const std::optional<GeocodingOutcome> &outcome);
+    void p_StepToLook(int direction);
+    void p_ShowRow(int row);
+    void p_LookUpOutcomes();
+    void p_NoteOutcomesChanged();
+    void p_FollowOutcomes();
+    void p_ClearUndo();
+    void p_RemoveRows(const QList<int> &rows);
 
     static GeocodingSettings p_ReadGeocodingSettings();
     // The coordinate cells show their row's outcome; a new list or a removal drops outcomes.

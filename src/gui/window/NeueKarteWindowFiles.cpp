@@ -86,6 +86,8 @@ void NeueKarteWindow::p_LoadAddressList(const QString &path) {
                     AdresslistBox->table()->replaceRows(
                         AddressListReader::readFile(path, *encoding, progress.progress()));
                     p_DropGeodatenOutcomes();
+                    p_ClearUndo();
+                    p_LookUpOutcomes();
                 }
                 return;
             } catch (const StepCancelled &) {

@@ -32,10 +32,12 @@ void NeueKarteWindow::p_ShowGeodatenOutcomes() {
 
 void NeueKarteWindow::p_DropGeodatenOutcomes() {
     m_rowOutcomes.clear();
+    p_NoteOutcomesChanged();
 }
 
 void NeueKarteWindow::p_DropGeodatenOutcomesOfRemovedRows() {
     m_rowOutcomes.retain(*AdresslistBox->table());
+    p_NoteOutcomesChanged();
 }
 
 void NeueKarteWindow::p_ConnectGeoSocket(
@@ -105,6 +107,8 @@ QString NeueKarteWindow::p_GeodatenQuestion() {
 void NeueKarteWindow::p_GeodatenStart(GeocodingEngine *socket, qint32 maximum) {
     m_geocodingEngine = socket;
     m_geocodingCancelRequested = false;
+    // A run's writes are not undone, and the edits before it cannot be undone under them.
+    p_ClearUndo();
     WWIn = new StatusBarWindow;
     // Connected before the window shows: it may be asked to close as soon as it is up.
     connect(WWIn, &StatusBarWindow::closeRequested, this,
@@ -162,11 +166,13 @@ void NeueKarteWindow::p_GeodatenWrite(const GeocodingRowResult &result) {
             m_geocodingEngine->fail(GeocodingRun::tableChangedNotice());
             return;
         }
+        m_rowOutcomes.drop(*table, result.rowId);
         table->setCell(result.rowId, AddressRecord::Latitude, result.latitude);
         table->setCell(result.rowId, AddressRecord::Longitude, result.longitude);
         RetryCount = result.retryCount;
         if (result.rowDone) {
             m_rowOutcomes.record(*table, result.rowId, result.outcome);
+            p_NoteOutcomesChanged();
             ++GeodatenIndex;
             if (WWIn)
                 WWIn->UpdateInc(1);

@@ -374,11 +374,13 @@ private Q_SLOTS:
             {window->SaveFileBtn, QKeySequence(Qt::CTRL | Qt::Key_S)},
             {window->SaveKMLFileBtn, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
         };
-        // The buttons' entries, then the map page's, which has no button.
+        // The buttons' entries, then those without a button: the map page's, then review and
+        // fix's.
         const QList<QAction *> actions = window->CommandsMenu->actions().first(std::size(entries));
         QCOMPARE(window->CommandsMenu->title(), u"Commands"_s);
-        QCOMPARE(window->CommandsMenu->actions().size(), std::size(entries) + 1);
-        QCOMPARE(window->CommandsMenu->actions().last(), window->MapPageMenue);
+        QCOMPARE(window->CommandsMenu->actions().mid(std::size(entries)),
+                 (QList<QAction *>{window->MapPageMenue, window->UndoMenue, window->RedoMenue,
+                                   window->NextLookMenue, window->PreviousLookMenue}));
         const auto enabledStates = [&] {
             QList<QPair<bool, bool>> states; // the button's and the entry's
             for (qsizetype i = 0; i < actions.size(); ++i)

@@ -1,0 +1,278 @@
+// The main window's review and fix: cells edited in place, positions given by hand, the rows that
+// need a look one after another and their count, undo and redo, and the outcomes of a loaded list
+// looked up in the answer store.
+
+#include "gui/window/NeueKarteWindow.h"
+
+#include "core/geo/AddressAnswers.h"
+#include "core/geo/HandPosition.h"
+#include "core/table/AddressTableModel.h"
+#include "gui/dialogs/WarnWindow.h"
+#include "gui/prefs/Prefs_Modul.h"
+#include "gui/table/SortableListbox.h"
+#include "gui/window/CommandMenu.h"
+#include "gui/window/TableEditCommand.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// How often at most the count of rows that need a look (and the map pane) follow a run.
+constexpr int FollowIntervalMs = 100;
+
+bool isAddressColumn(int column) {
+    return column == AddressRecord::Street || column == AddressRecord::Zip ||
+           column == AddressRecord::City || column == AddressRecord::Country;
+}
+
+bool isCoordinateColumn(int column) {
+    return column == AddressRecord::Latitude || column == AddressRecord::Longitude;
+}
+
+} // namespace
+
+void NeueKarteWindow::p_SetUpReview() {
+    m_undoStack = new QUndoStack(this);
+    AdresslistBox->setEditTriggers(QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed);
+    AdresslistBox->table()->setEditHandler(
+        [this](int row, int column, const QString &text) { p_EditCell(row, column, text); });
+
+    UndoMenue = CommandsMenu->addCommand(u"Undo"_s, QKeySequence(Qt::CTRL | Qt::Key_Z),
+                                         [this] { m_undoStack->undo(); });
+    RedoMenue = CommandsMenu->addCommand(u"Redo"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                         [this] { m_undoStack->redo(); });
+    UndoMenue->setEnabled(false);
+    RedoMenue->setEnabled(false);
+    connect(m_undoStack, &QUndoStack::canUndoChanged, UndoMenue, &QAction::setEnabled);
+    connect(m_undoStack, &QUndoStack::canRedoChanged, RedoMenue, &QAction::setEnabled);
+    // An undo names rows by position: a sort moves them all.
+    connect(AdresslistBox->horizontalHeader(), &QHeaderView::sectionClicked, m_undoStack,
+            &QUndoStack::clear);
+
+    NextLookMenue = CommandsMenu->addCommand(u"Next row that needs a look"_s,
+                                             QKeySequence(Qt::Key_F8), [this] { p_StepToLook(1); });
+    PreviousLookMenue = CommandsMenu->addCommand(u"Previous row that needs a look"_s,
+                                                 QKeySequence(Qt::SHIFT | Qt::Key_F8),
+                                                 [this] { p_StepToLook(-1); });
+
+    m_followTimer = new QTimer(this);
+    m_followTimer->setSingleShot(true);
+    m_followTimer->setInterval(FollowIntervalMs);
+    connect(m_followTimer, &QTimer::timeout, this, &NeueKarteWindow::p_FollowOutcomes);
+}
+
+int NeueKarteWindow::rowsNeedingLook() const {
+    return int(m_rowOutcomes.needingLook());
+}
+
+QString NeueKarteWindow::lookCountText() const {
+    const int count = rowsNeedingLook();
+    if (count == 0)
+        return {};
+    return count == 1 ? u"1 row needs a look"_s : u"%1 rows need a look"_s.arg(count);
+}
+
+// The status bar appears with the first row that needs a look, so that the window opens as it
+// always did.
+void NeueKarteWindow::p_FollowOutcomes() {
+    m_followTimer->stop();
+    const QString text = lookCountText();
+    if (!m_lookCount && !text.isEmpty()) {
+        m_lookCount = new QLabel;
+        m_lookCount->setObjectName(u"LookCount"_s);
+        statusBar()->addWidget(m_lookCount);
+    }
+    if (m_lookCount) {
+        m_lookCount->setText(text);
+        statusBar()->setVisible(!text.isEmpty());
+    }
+    Q_EMIT outcomesChanged();
+}
+
+void NeueKarteWindow::p_NoteOutcomesChanged() {
+    if (!m_followTimer->isActive())
+        m_followTimer->start();
+}
+
+void NeueKarteWindow::p_ClearUndo() {
+    m_undoStack->clear();
+}
+
+void NeueKarteWindow::p_EditCell(int row, int column, const QString &text) {
+    const AddressTableModel *table = AdresslistBox->table();
+    if (row < 0 || row >= table->rowCountAll() || table->cell(row, column) == text)
+        return;
+    AddressRecord after = table->record(row);
+    std::optional<GeocodingOutcome> outcome;
+    if (const GeocodingOutcome *before = m_rowOutcomes.find(*table, row))
+        outcome = *before;
+    if (isCoordinateColumn(column)) {
+        const int other =
+            column == AddressRecord::Latitude ? AddressRecord::Longitude : AddressRecord::Latitude;
+        const HandPosition::Typed typed =
+            HandPosition::read(text, column == AddressRecord::Latitude, after.cell(other));
+        if (!typed.refusal.isEmpty()) {
+            // Told from the event loop: the cell's editor is still closing.
+            QTimer::singleShot(0, this,
+                               [refusal = typed.refusal] { WarnWindow::Ask(1, refusal, u"OK"_s); });
+            return;
+        }
+        after.setCell(AddressRecord::Latitude, typed.position.latitude);
+        after.setCell(AddressRecord::Longitude, typed.position.longitude);
+        outcome = GeocodingOutcome::setByHand();
+    } else {
+        after.setCell(column, text);
+        if (isAddressColumn(column) && outcome)
+            outcome->changed = true;
+    }
+    p_ChangeRow(row, std::move(after), outcome, u"Edit"_s);
+}
+
+void NeueKarteWindow::p_PutRow(int row, double latitude, double longitude) {
+    const AddressTableModel *table = AdresslistBox->table();
+    if (!p_Idle() || row < 0 || row >= table->rowCountAll())
+        return;
+    const HandPosition::Position position = HandPosition::of(latitude, longitude);
+    if (!position.valid())
+        return;
+    AddressRecord after = table->record(row);
+    after.setCell(AddressRecord::Latitude, position.latitude);
+    after.setCell(AddressRecord::Longitude, position.longitude);
+    p_ChangeRow(row, std::move(after), GeocodingOutcome::setByHand(), u"Put row"_s);
+}
+
+void NeueKarteWindow::p_ChangeRow(int row, AddressRecord after,
+                                  std::optional<GeocodingOutcome> outcome, const QString &what) {
+    const AddressTableModel *table = AdresslistBox->table();
+    AddressRecord before = table->record(row);
+    std::optional<GeocodingOutcome> outcomeBefore;
+    if (const GeocodingOutcome *found = m_rowOutcomes.find(*table, row))
+        outcomeBefore = *found;
+    m_undoStack->push(new TableEditCommand(
+        what, [this, row, after, outcome] { p_WriteRow(row, after, outcome); },
+        [this, row, before = std::move(before), outcomeBefore] {
+            p_WriteRow(row, before, outcomeBefore);
+        }));
+}
+
+// Writes the row's cells and outcome; a position by hand is kept in the answer store as the
+// answer for the row's address, and a position that is not by hand takes such an answer back.
+void NeueKarteWindow::p_WriteRow(int row, const AddressRecord &record,
+                                 const std::optional<GeocodingOutcome> &outcome) {
+    AddressTableModel *table = AdresslistBox->table();
+    const bool movedPosition =
+        table->cell(row, AddressRecord::Latitude) != record.cell(AddressRecord::Latitude) ||
+        table->cell(row, AddressRecord::Longitude) != record.cell(AddressRecord::Longitude);
+    m_rowOutcomes.drop(*table, row);
+    for (int column = 0; column < AddressRecord::ColumnCount; ++column)
+        if (table->cell(row, column) != record.cell(column))
+            table->setCell(row, column, record.cell(column));
+    if (outcome)
+        m_rowOutcomes.record(*table, row, *outcome);
+    if (movedPosition) {
+        AddressAnswers answers(p_ReadGeocodingSettings(), false);
+        if (outcome && outcome->byHand)
+            answers.keepByHand(record, record.cell(AddressRecord::Latitude),
+                               record.cell(AddressRecord::Longitude));
+        else
+            answers.forgetByHand(record);
+    }
+    p_NoteOutcomesChanged();
+}
+
+// Selects the next row (or the previous one) that needs a look, in table order from the current
+// row on, coming round at the end.
+void NeueKarteWindow::p_StepToLook(int direction) {
+    const AddressTableModel *table = AdresslistBox->table();
+    const int rows = table->rowCountAll();
+    if (rows == 0 || m_rowOutcomes.needingLook() == 0)
+        return;
+    const int current = AdresslistBox->currentIndex().isValid()
+                            ? AdresslistBox->currentIndex().row()
+                            : (direction > 0 ? -1 : rows);
+    for (int step = 1; step <= rows; ++step) {
+        const int row = ((current + direction * step) % rows + rows) % rows;
+        if (m_rowOutcomes.needsLook(*table, row)) {
+            p_ShowRow(row);
+            return;
+        }
+    }
+}
+
+void NeueKarteWindow::p_ShowRow(int row) {
+    const QModelIndex index = AdresslistBox->model()->index(row, AddressRecord::Latitude);
+    AdresslistBox->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                QItemSelectionModel::Rows);
+    AdresslistBox->scrollTo(index);
+}
+
+// The outcomes of a list just loaded, without a request: the answer kept for each row's address
+// where its coordinates are that answer's, "changed" where they are not, and the markers of an
+// earlier run where no answer is kept.
+void NeueKarteWindow::p_LookUpOutcomes() {
+    const AddressTableModel *table = AdresslistBox->table();
+    AddressAnswers answers(p_ReadGeocodingSettings(), true);
+    for (int row = 0; row < table->rowCountAll(); ++row) {
+        const AddressRecord &record = table->record(row);
+        StoredAnswer cells;
+        cells.latitude = record.cell(AddressRecord::Latitude);
+        cells.longitude = record.cell(AddressRecord::Longitude);
+        if (cells.latitude.isEmpty() && cells.longitude.isEmpty())
+            continue;
+        if (const std::optional<StoredAnswer> stored = answers.lookup(record)) {
+            GeocodingOutcome outcome = GeocodingOutcome::of(*stored);
+            outcome.storedAt = stored->storedAt;
+            outcome.changed = stored->latitude.compare(cells.latitude, Qt::CaseInsensitive) != 0 ||
+                              stored->longitude.compare(cells.longitude, Qt::CaseInsensitive) != 0;
+            m_rowOutcomes.record(*table, row, outcome);
+            continue;
+        }
+        if (const GeocodingOutcome outcome = GeocodingOutcome::of(cells);
+            outcome.kind != GeocodingOutcome::Kind::Found)
+            m_rowOutcomes.record(*table, row, outcome);
+    }
+    p_NoteOutcomesChanged();
+}
+
+// Removes the rows (positions, any order) as one undoable step: undone, they are back where they
+// were, with their outcomes.
+void NeueKarteWindow::p_RemoveRows(const QList<int> &rows) {
+    const AddressTableModel *table = AdresslistBox->table();
+    QList<int> positions = rows;
+    std::sort(positions.begin(), positions.end());
+    auto removed = std::make_shared<std::vector<std::pair<int, AddressRecord>>>();
+    auto outcomes = std::make_shared<QList<std::pair<int, GeocodingOutcome>>>();
+    for (const int row : std::as_const(positions)) {
+        removed->emplace_back(row, table->record(row));
+        if (const GeocodingOutcome *outcome = m_rowOutcomes.find(*table, row))
+            outcomes->append({row, *outcome});
+    }
+    m_undoStack->push(new TableEditCommand(
+        u"Remove rows"_s,
+        [this, positions] {
+            AdresslistBox->table()->removeRows(positions);
+            p_DropGeodatenOutcomesOfRemovedRows();
+        },
+        [this, removed, outcomes] {
+            AddressTableModel *model = AdresslistBox->table();
+            model->insertRecords(*removed);
+            for (const auto &[row, outcome] : std::as_const(*outcomes))
+                m_rowOutcomes.record(*model, row, outcome);
+            p_NoteOutcomesChanged();
+        }));
+}

@@ -1,0 +1,433 @@
+#include "core/table/AddressTableModel.h"
+#include "gui/dialogs/WarnWindow.h"
+#include "gui/platform/EscapeKey.h"
+#include "gui/prefs/Prefs_Modul.h"
+#include "gui/table/SortableListbox.h"
+#include "gui/window/NeueKarteWindow.h"
+#include "support/DialogAnswerer.h"
+#include "support/GeocoderReplies.h"
+#include "support/TestHttpServer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QUndoStack>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace GeocoderReplies;
+using Response = TestHttpServer::Response;
+
+namespace {
+
+constexpr int RunTimeoutMs = 10000;
+
+AddressRecord address(int number, const QString &latitude = {}, const QString &longitude = {}) {
+    const QString n = QString::number(number);
+    return AddressRecord{n,         u"Name "_s + n, QString(), u"Street "_s + n, u"1000"_s + n,
+                         u"Town"_s, u"Land"_s,      latitude,  longitude};
+}
+
+} // namespace
+
+class TestReview : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void editCell_data();
+    void editCell();
+    void editThroughTheKeyboard_data();
+    void editThroughTheKeyboard();
+    void rowsThatNeedALook();
+    void undoAndRedo();
+    void handPositionSurvivesRerun();
+    void outcomesAfterSaveAndLoad();
+
+private:
+    QString cell(int row, int column) const {
+        return m_window->AdresslistBox->table()->cell(row, column);
+    }
+    QStringList row(int at) const {
+        QStringList cells;
+        for (int column = 0; column < AddressRecord::ColumnCount; ++column)
+            cells.append(cell(at, column));
+        return cells;
+    }
+    QString toolTip(int row) const {
+        const GeocodingOutcome *outcome =
+            m_window->rowOutcomes().find(*m_window->AdresslistBox->table(), row);
+        return outcome ? outcome->toolTip() : QString();
+    }
+    // The status bar's count of the rows that need a look; empty while it shows none.
+    QString lookCount() const {
+        const auto *label = m_window->statusBar()->findChild<QLabel *>(u"LookCount"_s);
+        return label && m_window->statusBar()->isVisible() ? label->text() : QString();
+    }
+    bool activate();
+    QStringList run(const QStringList &answers);
+    bool loadList(const QString &path);
+    QString saveList();
+
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<NeueKarteWindow> m_window;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestReview::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(Prefs_Modul::Prefs_Initialize());
+    EscapeKey::Instance();
+}
+
+void TestReview::init() {
+    m_server = std::make_unique<TestHttpServer>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    Prefs_Modul::Prefs_PutValue(u"GeocodingService"_s, u"http://"_s + m_server->hostAndPort());
+    Prefs_Modul::Prefs_PutValue(u"AnswerStore"_s, m_dir->filePath(u"answers.sqlite"_s));
+    m_window = std::make_unique<NeueKarteWindow>();
+    m_window->show();
+    QVERIFY(activate());
+}
+
+// Shortcuts reach the active window only, and a closed dialog may leave none active.
+bool TestReview::activate() {
+    m_window->activateWindow();
+    return QTest::qWaitForWindowActive(m_window.get());
+}
+
+void TestReview::cleanup() {
+    m_window.reset();
+    m_server.reset();
+    m_dir.reset();
+}
+
+QStringList TestReview::run(const QStringList &answers) {
+    DialogAnswerer answerer(answers);
+    m_window->GeodatenBtn_Action();
+    [&] { QTRY_COMPARE_WITH_TIMEOUT(answerer.remaining(), 0, RunTimeoutMs); }();
+    QCoreApplication::processEvents();
+    return answerer.texts();
+}
+
+bool TestReview::loadList(const QString &path) {
+    DialogAnswerer answerer({path, u"UTF-8"_s});
+    m_window->ChooseFileBtn->click();
+    return answerer.remaining() == 0 &&
+           QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }) && activate();
+}
+
+QString TestReview::saveList() {
+    const QString path = m_dir->filePath(u"saved.tab"_s);
+    DialogAnswerer answerer({path});
+    m_window->SaveFileBtn->click();
+    return answerer.remaining() == 0 ? path : QString();
+}
+
+void TestReview::editCell_data() {
+    QTest::addColumn<int>("row"); // 0: found roughly at 51, 11.5; 1: not found
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("latitude"); // the row's cells after the edit
+    QTest::addColumn<QString>("longitude");
+    QTest::addColumn<QString>("message"); // the start of the message shown; empty: none
+    QTest::addColumn<QString>("outcome"); // the first line of the row's outcome
+
+    const int lat = AddressRecord::Latitude;
+    const int lng = AddressRecord::Longitude;
+    const QString range = u"A latitude is a decimal number from -90 to 90"_s;
+    const QString rough = u"Found, approximate location"_s;
+    QTest::newRow("latitude") << 0 << lat << u" 48.1372 "_s << u"48.1372000"_s << u"11.5000000"_s
+                              << QString() << u"Set by hand"_s;
+    QTest::newRow("negative longitude") << 0 << lng << u"-0.5"_s << u"51.0000000"_s
+                                        << u"-0.5000000"_s << QString() << u"Set by hand"_s;
+    QTest::newRow("both into the longitude") << 1 << lng << u"48.1, 11.57"_s << u"48.1000000"_s
+                                             << u"11.5700000"_s << QString() << u"Set by hand"_s;
+    QTest::newRow("both apart by a semicolon") << 1 << lat << u"-33.9;151.2"_s << u"-33.9000000"_s
+                                               << u"151.2000000"_s << QString() << u"Set by hand"_s;
+    QTest::newRow("latitude out of range")
+        << 0 << lat << u"90.5"_s << u"51"_s << u"11.5"_s << range << rough;
+    QTest::newRow("longitude out of range")
+        << 0 << lat << u"10, 180.01"_s << u"51"_s << u"11.5"_s << range << rough;
+    QTest::newRow("a decimal comma")
+        << 0 << lat << u"48,1"_s << u"51"_s << u"11.5"_s << range << rough;
+    QTest::newRow("not a decimal number")
+        << 0 << lng << u"1e3"_s << u"51"_s << u"11.5"_s << range << rough;
+    QTest::newRow("markup") << 0 << lng << u"<b>1</b>"_s << u"51"_s << u"11.5"_s << range << rough;
+    QTest::newRow("the other cell holds no number")
+        << 1 << lat << u"48.1"_s << u"error"_s << u"error"_s
+        << u"The row has no longitude yet: type both coordinates."_s << u"Not found"_s;
+    QTest::newRow("street") << 0 << int(AddressRecord::Street) << u"Other street 1"_s << u"51"_s
+                            << u"11.5"_s << QString() << u"Changed since it was fetched"_s;
+    QTest::newRow("name") << 0 << int(AddressRecord::Name) << u"Other name"_s << u"51"_s
+                          << u"11.5"_s << QString() << rough;
+}
+
+// A typed coordinate is checked and written with seven decimals as set by hand; an edited address
+// makes the row one that needs a look; a refused text leaves the row as it was.
+void TestReview::editCell() {
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, outcome);
+    AddressTableModel *table = m_window->AdresslistBox->table();
+    table->replaceRows({address(1), address(2)});
+    m_server->enqueue(Response::page(place("51", "11.5", "Town", "APPROXIMATE")));
+    m_server->enqueue(Response::page(statusOnly("ZERO_RESULTS")));
+    run({u"All"_s, u"OK"_s});
+    QCOMPARE(m_window->rowsNeedingLook(), 2);
+    const QStringList before = this->row(row);
+
+    DialogAnswerer answerer(message.isEmpty() ? QStringList() : QStringList{u"OK"_s});
+    QVERIFY(table->flags(table->index(row, column)) & Qt::ItemIsEditable);
+    QVERIFY(table->setData(table->index(row, column), typed));
+    QTRY_COMPARE(answerer.remaining(), 0);
+    QCoreApplication::processEvents();
+
+    if (!message.isEmpty()) {
+        QCOMPARE(answerer.texts().size(), 1);
+        QVERIFY2(answerer.texts().first().startsWith(message), qPrintable(answerer.texts()[0]));
+        QCOMPARE(this->row(row), before);
+    } else if (column < AddressRecord::Latitude) {
+        QCOMPARE(cell(row, column), typed);
+    }
+    QTEST(cell(row, AddressRecord::Latitude), "latitude");
+    QTEST(cell(row, AddressRecord::Longitude), "longitude");
+    QCOMPARE(toolTip(row).section(u'\n', 0, 0), outcome);
+    QCOMPARE(m_window->rowsNeedingLook(), outcome == u"Set by hand"_s ? 1 : 2);
+    QCOMPARE(m_window->undoStack()->count(), message.isEmpty() ? 1 : 0);
+    // "#" is never edited.
+    QVERIFY(!(table->flags(table->index(row, AddressRecord::Number)) & Qt::ItemIsEditable));
+}
+
+void TestReview::editThroughTheKeyboard_data() {
+    QTest::addColumn<Qt::Key>("start"); // F2, or a key typed
+    QTest::addColumn<Qt::Key>("end");   // Return keeps, Escape drops
+    QTest::addColumn<QString>("city");
+    QTest::newRow("F2, Return") << Qt::Key_F2 << Qt::Key_Return << u"Townx"_s;
+    QTest::newRow("typing, Return") << Qt::Key_X << Qt::Key_Return << u"x"_s;
+    QTest::newRow("F2, Escape") << Qt::Key_F2 << Qt::Key_Escape << u"Town"_s;
+}
+
+// F2 or typing edits the current cell; Return (or Enter) keeps, Escape drops. Return on the table
+// itself still opens the row in the browser, so it is not an edit key there.
+void TestReview::editThroughTheKeyboard() {
+    QFETCH(Qt::Key, start);
+    QFETCH(Qt::Key, end);
+    m_window->AdresslistBox->table()->replaceRows({address(1), address(2)});
+    SortableListbox *view = m_window->AdresslistBox;
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(1, AddressRecord::City));
+    QTest::keyClick(view, start);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    if (start == Qt::Key_F2) {
+        editor->end(false);
+        QTest::keyClicks(editor, u"x"_s);
+    }
+    QTest::keyClick(editor, end);
+    QCoreApplication::processEvents();
+    QTEST(cell(1, AddressRecord::City), "city");
+    QCOMPARE(m_window->undoStack()->count(), end == Qt::Key_Return ? 1 : 0);
+}
+
+// F8 and Shift+F8 walk the rows that need a look in table order, from the current row, coming
+// round at either end; the status bar counts them, and a row set by hand leaves the count.
+void TestReview::rowsThatNeedALook() {
+    QTemporaryDir dir;
+    QFile list(dir.filePath(u"list.txt"_s));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("name\tlatitude\tlongitude\n"
+               "a\t1\t2\n"
+               "b\terror\terror\n"
+               "c\t\t\n"
+               "d\tdata\tdata\n"
+               "e\t3\t4\n"
+               "f\tError\tERROR\n");
+    list.close();
+    QVERIFY(loadList(list.fileName()));
+    QTRY_COMPARE(lookCount(), u"3 rows need a look"_s);
+    QVERIFY(m_window->statusBar()->isVisible());
+
+    SortableListbox *view = m_window->AdresslistBox;
+    const auto step = [&](QKeyCombination keys) {
+        QTest::keySequence(m_window.get(), QKeySequence(keys));
+        const QList<int> selected = view->selectedRows();
+        return selected.size() == 1 && selected.first() == view->currentIndex().row()
+                   ? selected.first()
+                   : -1;
+    };
+    QCOMPARE(step(Qt::Key_F8), 1);
+    QCOMPARE(step(Qt::Key_F8), 3);
+    QCOMPARE(step(Qt::Key_F8), 5);
+    QCOMPARE(step(Qt::Key_F8), 1);
+    QCOMPARE(step(Qt::SHIFT | Qt::Key_F8), 5);
+    view->setCurrentIndex(view->model()->index(4, 0));
+    QCOMPARE(step(Qt::SHIFT | Qt::Key_F8), 3);
+
+    m_window->p_PutRow(3, 10.0, 20.0);
+    QTRY_COMPARE(lookCount(), u"2 rows need a look"_s);
+    QCOMPARE(step(Qt::Key_F8), 5);
+    m_window->p_PutRow(1, 10.0, 20.0);
+    m_window->p_PutRow(5, 10.0, 20.0);
+    QTRY_COMPARE(lookCount(), QString());
+    QCOMPARE(step(Qt::Key_F8), 5); // nothing left: the selection stays
+}
+
+// Each kind of change is undone and redone as it was: an edit, a position by hand, a removal.
+void TestReview::undoAndRedo() {
+    AddressTableModel *table = m_window->AdresslistBox->table();
+    table->replaceRows(
+        {address(1, u"1"_s, u"2"_s), address(2), address(3, u"error"_s, u"error"_s), address(4)});
+    QUndoStack *stack = m_window->undoStack();
+    const auto allRows = [&] {
+        QStringList rows;
+        for (int at = 0; at < table->rowCountAll(); ++at)
+            rows.append(row(at).join(u'|'));
+        return rows;
+    };
+    QList<QStringList> states{allRows()};
+    QVERIFY(table->setData(table->index(1, AddressRecord::Street), u"New street"_s));
+    states.append(allRows());
+    m_window->p_PutRow(2, 47.5, 8.25);
+    states.append(allRows());
+    QCOMPARE(cell(2, AddressRecord::Latitude), u"47.5000000"_s);
+    QCOMPARE(cell(2, AddressRecord::Longitude), u"8.2500000"_s);
+    DialogAnswerer answerer({u"OK"_s});
+    SortableListbox *view = m_window->AdresslistBox;
+    view->clearSelection();
+    for (int at : {0, 2})
+        view->selectionModel()->select(table->index(at, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_window->DeleteBtn->click();
+    QCOMPARE(answerer.remaining(), 0);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(activate());
+    states.append(allRows());
+    QCOMPARE(table->rowCountAll(), 2);
+    QCOMPARE(stack->count(), 3);
+
+    QVERIFY(m_window->UndoMenue->isEnabled());
+    for (qsizetype at = states.size() - 2; at >= 0; --at) {
+        QTest::keySequence(m_window.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(allRows(), states[at]);
+    }
+    QVERIFY(!m_window->UndoMenue->isEnabled());
+    QCOMPARE(toolTip(2).section(u'\n', 0, 0), QString());
+    for (qsizetype at = 1; at < states.size(); ++at) {
+        QTest::keySequence(m_window.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+        QCOMPARE(allRows(), states[at]);
+    }
+    QTest::keySequence(m_window.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(toolTip(2).section(u'\n', 0, 0), u"Set by hand"_s);
+}
+
+// A position by hand is the answer for its address from then on: a second run in the window and
+// a run of the command line with the same store take it without a request.
+void TestReview::handPositionSurvivesRerun() {
+    AddressTableModel *table = m_window->AdresslistBox->table();
+    table->replaceRows({address(1), address(2)});
+    m_server->enqueue(Response::page(location("51.1", "10.1")));
+    m_server->enqueue(Response::page(statusOnly("ZERO_RESULTS")));
+    run({u"All"_s, u"OK"_s});
+    QCOMPARE(m_server->requests().size(), 2);
+    QCOMPARE(m_window->rowsNeedingLook(), 1);
+
+    m_window->p_PutRow(1, 48.25, 11.5);
+    m_window->p_PutRow(0, 50.0, 9.0);
+    table->setCell(0, AddressRecord::Latitude, QString());
+    table->setCell(1, AddressRecord::Latitude, u"error"_s);
+    const QStringList texts = run({u"All"_s, u"OK"_s});
+    QCOMPARE(m_server->requests().size(), 2);
+    QCOMPARE(texts.last(),
+             u"Fetching geodata finished.\n2 rows: 0 found, 2 from the answer store"_s);
+    QCOMPARE(cell(0, AddressRecord::Latitude), u"50.0000000"_s);
+    QCOMPARE(cell(1, AddressRecord::Latitude), u"48.2500000"_s);
+    QCOMPARE(cell(1, AddressRecord::Longitude), u"11.5000000"_s);
+    QCOMPARE(toolTip(1).section(u'\n', 0, 0), u"Set by hand"_s);
+    QCOMPARE(m_window->rowsNeedingLook(), 0);
+
+    // The command line, with the same store and service, and a list of the same addresses.
+    QFile list(m_dir->filePath(u"list.tab"_s));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("#\tname\tdescription\tstreet\tzip\tcity\tcountry\tlatitude\tlongitude\n"
+               "1\tx\t\tStreet 2\t10002\tTown\tLand\t\t\n");
+    list.close();
+    QFile preferences(m_dir->filePath(u"config/plotfinchPrefs.txt"_s));
+    QVERIFY(QDir().mkpath(m_dir->filePath(u"config"_s)));
+    QVERIFY(preferences.open(QIODevice::WriteOnly));
+    preferences.write((u"GeocodingService\thttp://"_s + m_server->hostAndPort() +
+                       u"\nAnswerStore\t"_s + m_dir->filePath(u"answers.sqlite"_s) + u"\n"_s)
+                          .toUtf8());
+    preferences.close();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"HOME"_s, m_dir->path());
+    environment.insert(u"XDG_CONFIG_HOME"_s, m_dir->filePath(u"config"_s));
+    environment.insert(u"XDG_CACHE_HOME"_s, m_dir->filePath(u"cache"_s));
+    environment.remove(u"QT_QPA_PLATFORM"_s);
+    child.setProcessEnvironment(environment);
+    child.start(QStringLiteral(PLOTFINCH_EXECUTABLE),
+                {u"geocode"_s, list.fileName(), u"--quiet"_s, u"--tab"_s, u"-"_s});
+    QVERIFY(child.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, RunTimeoutMs));
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(child.readAllStandardOutput().contains("\tTown\tLand\t48.2500000\t11.5000000"),
+             child.readAllStandardError().constData());
+    QCOMPARE(m_server->requests().size(), 2);
+}
+
+// What a run made of the rows comes back when the saved list is loaded again: from the answer
+// store, without a request.
+void TestReview::outcomesAfterSaveAndLoad() {
+    AddressTableModel *table = m_window->AdresslistBox->table();
+    table->replaceRows({address(1), address(2), address(3), address(4)});
+    m_server->enqueue(Response::page(location("51.1", "10.1")));
+    m_server->enqueue(Response::page(statusOnly("ZERO_RESULTS")));
+    m_server->enqueue(Response::page(place("52", "13", "Town", "APPROXIMATE")));
+    m_server->enqueue(Response::page(location("53", "14")));
+    m_window->GeodatenBtn->setEnabled(true);
+    m_window->SaveFileBtn->setEnabled(true);
+    run({u"All"_s, u"OK"_s});
+    m_window->p_PutRow(3, 1.0, 2.0);
+    QStringList before;
+    for (int at = 0; at < 4; ++at)
+        before.append(toolTip(at).section(u'\n', 0, 0));
+    QCOMPARE(before, (QStringList{u"Found"_s, u"Not found"_s, u"Found, approximate location"_s,
+                                  u"Set by hand"_s}));
+    QCOMPARE(m_window->rowsNeedingLook(), 2);
+    const QString saved = saveList();
+    QVERIFY(!saved.isEmpty());
+
+    // A cell changed outside the window no longer matches the answer kept for its row.
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray content = file.readAll().replace("\t51.1\t", "\t51.2\t");
+    file.resize(0);
+    file.write(content);
+    file.close();
+    table->replaceRows({});
+    QVERIFY(loadList(saved));
+    QStringList after;
+    for (int at = 0; at < 4; ++at)
+        after.append(toolTip(at).section(u'\n', 0, 0));
+    QCOMPARE(after, (QStringList{u"Changed since it was fetched"_s, u"Not found"_s,
+                                 u"Found, approximate location"_s, u"Set by hand"_s}));
+    QCOMPARE(m_window->rowsNeedingLook(), 3);
+    QCOMPARE(m_server->requests().size(), 4);
+}
+
+QTEST_MAIN(TestReview)
+#include "tst_review.moc"
