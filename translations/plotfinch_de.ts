@@ -490,6 +490,32 @@ Speichern Sie sie als tabulatorgetrennten Text und laden Sie diesen.</translatio
         </message>
     </context>
     <context>
+        <name>MapPane</name>
+        <message>
+            <source>Map pane</source>
+            <translation>Kartenbereich</translation>
+        </message>
+        <message>
+            <source>The map cannot be shown: the preferences key MapTiles holds no usable tile address.</source>
+            <translation>Die Karte kann nicht gezeigt werden: Der Einstellungsschlüssel MapTiles enthält keine brauchbare Kacheladresse.</translation>
+        </message>
+        <message>
+            <source>The map cannot be shown: the map library Leaflet is not installed (missing: %1). Install the Debian package libjs-leaflet.</source>
+            <translation>Die Karte kann nicht gezeigt werden: Die Kartenbibliothek Leaflet ist nicht installiert (es fehlt: %1). Installieren Sie das Debian-Paket libjs-leaflet.</translation>
+        </message>
+        <message>
+            <source>The map cannot be shown here: the web view that draws it did not start. "All rows on a map..." still shows the rows in the browser.</source>
+            <translation>Die Karte kann hier nicht gezeigt werden: Die Webansicht, die sie zeichnet, ist nicht gestartet. „Alle Zeilen auf einer Karte...“ zeigt die Zeilen weiterhin im Browser.</translation>
+        </message>
+    </context>
+    <context>
+        <name>MapPaneChannel</name>
+        <message>
+            <source>Put row #%1 here</source>
+            <translation>Zeile #%1 hierher setzen</translation>
+        </message>
+    </context>
+    <context>
         <name>NeueKarteWindow</name>
         <message>
             <source>Choose File...</source>

@@ -490,6 +490,32 @@ Enregistrez-la en texte séparé par des tabulations et chargez celui-ci.</trans
         </message>
     </context>
     <context>
+        <name>MapPane</name>
+        <message>
+            <source>Map pane</source>
+            <translation>Volet de carte</translation>
+        </message>
+        <message>
+            <source>The map cannot be shown: the preferences key MapTiles holds no usable tile address.</source>
+            <translation>La carte ne peut pas être affichée : la clé MapTiles des préférences ne contient aucune adresse de tuiles utilisable.</translation>
+        </message>
+        <message>
+            <source>The map cannot be shown: the map library Leaflet is not installed (missing: %1). Install the Debian package libjs-leaflet.</source>
+            <translation>La carte ne peut pas être affichée : la bibliothèque cartographique Leaflet n'est pas installée (manquant : %1). Installez le paquet Debian libjs-leaflet.</translation>
+        </message>
+        <message>
+            <source>The map cannot be shown here: the web view that draws it did not start. "All rows on a map..." still shows the rows in the browser.</source>
+            <translation>La carte ne peut pas être affichée ici : la vue web qui la dessine n'a pas démarré. « Toutes les lignes sur une carte... » affiche toujours les lignes dans le navigateur.</translation>
+        </message>
+    </context>
+    <context>
+        <name>MapPaneChannel</name>
+        <message>
+            <source>Put row #%1 here</source>
+            <translation>Placer la ligne n°%1 ici</translation>
+        </message>
+    </context>
+    <context>
         <name>NeueKarteWindow</name>
         <message>
             <source>Choose File...</source>

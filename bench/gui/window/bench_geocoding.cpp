@@ -1,5 +1,6 @@
 // A geocoding run of "All" against a local service that answers at once, through the window (with
-// the answer store off, with an empty store, and repeated over a store that holds every answer)
+// the answer store off, with an empty store, and repeated over a store that holds every answer;
+// with the store off also with the map pane shown, which follows the run)
 // and through the engine alone, beside the bare request loop that any run over the same service
 // must at least cost.
 #include "core/geo/GeocodingEngine.h"
@@ -7,10 +8,12 @@
 #include "gui/prefs/Prefs_Modul.h"
 #include "gui/table/SortableListbox.h"
 #include "gui/window/NeueKarteWindow.h"
+#include "MapPaneReady.h"
 #include "QtBenchmarkMain.h"
 #include "support/DialogAnswerer.h"
 #include "support/TestHttpServer.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -109,11 +112,20 @@ void timeRuns(benchmark::State &state, StoreUse use, const StoreFile &store,
 void BM_GeocodingRunAll(benchmark::State &state) {
     const int rows = int(state.range(0));
     const auto use = StoreUse(state.range(1));
+    const bool pane = state.range(2) != 0;
     const StoreFile store(use);
     Prefs_Modul::Prefs_PutValue(u"GeocodingService"_s, u"http://"_s + server().hostAndPort());
     Prefs_Modul::Prefs_PutValue(u"AnswerStore"_s, store.preference());
     NeueKarteWindow window;
     window.show();
+    if (pane) {
+        window.MapPaneMenue->trigger();
+        if (!waitForMapPane(window.mapPane(),
+                            u"document.querySelector('.leaflet-container') !== null"_s)) {
+            state.SkipWithError("the map pane did not start");
+            return;
+        }
+    }
     timeRuns(
         state, use, store, [&] { window.AdresslistBox->table()->replaceRows(addresses(rows)); },
         [&] {
@@ -125,6 +137,8 @@ void BM_GeocodingRunAll(benchmark::State &state) {
         });
     if (window.geodatenIndex() != rows)
         state.SkipWithError("the run did not reach the last row");
+    if (pane)
+        window.MapPaneMenue->trigger();
 }
 
 // The same run without a window: what a face other than the window pays.
@@ -163,7 +177,15 @@ void storeUses(benchmark::internal::Benchmark *benchmark) {
         benchmark->Args({10000, use});
     benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
 }
-BENCHMARK(BM_GeocodingRunAll)->Apply(storeUses);
+// The window's run also with the map pane shown, over no store.
+void runUses(benchmark::internal::Benchmark *benchmark) {
+    benchmark->ArgNames({"rows", "store", "pane"});
+    for (const StoreUse use : {StoreOff, StoreFirst, StoreRepeated})
+        benchmark->Args({10000, use, 0});
+    benchmark->Args({10000, StoreOff, 1});
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(BM_GeocodingRunAll)->Apply(runUses);
 BENCHMARK(BM_GeocodingEngineAll)->Apply(storeUses);
 
 // The next GET started from the previous one's finished signal, nothing else.

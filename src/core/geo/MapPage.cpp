@@ -109,16 +109,12 @@ QByteArrayView coordinateCells(const AddressRecord &row, QByteArray &text) {
     return text;
 }
 
-// An array of numbers as the base64 text of their little-endian bytes, in an element the page
-// reads by its id ("data-" and `id`): a typed array in the browser, with no number parsed one by
-// one.
+// An array of numbers as the base64 text of their little-endian bytes: a typed array in the
+// browser, with no number parsed one by one.
 template <typename Number>
-void appendArray(Utf8BlockWriter &writer, QByteArrayView id, const std::vector<Number> &values) {
+void appendBase64(Utf8BlockWriter &writer, const std::vector<Number> &values) {
     // Pieces of a whole number of three bytes, whose base64 texts join into that of the whole.
     constexpr std::size_t PieceValues = 3 * 4096;
-    writer.append(R"(<script type="text/plain" id="data-)");
-    writer.append(id);
-    writer.append(R"(">)");
     std::vector<Number> piece;
     for (std::size_t at = 0; at < values.size(); at += PieceValues) {
         piece.assign(values.begin() + qsizetype(at),
@@ -129,12 +125,44 @@ void appendArray(Utf8BlockWriter &writer, QByteArrayView id, const std::vector<N
                                               qsizetype(piece.size() * sizeof(Number)))
                           .toBase64());
     }
-    writer.append("</script>\n");
 }
 
-// The texts of rows [begin, end) as the JSON array the page's pop-ups and list read, one
-// [number, name, address, note] array per row; the note is "needs a look" for a row on the map
+// Hands each array of the index to `visit` with the name the page knows it by.
+template <typename Visit> void visitArrays(const MapClusterIndex &index, Visit &&visit) {
+    visit("points-x", index.x());
+    visit("points-y", index.y());
+    visit("points-row", index.rows());
+    visit("points-look", index.looks());
+    visit("unplaced", index.unplaced());
+    for (std::size_t zoom = 0; zoom < index.levels().size(); ++zoom) {
+        const MapClusterIndex::Level &level = index.levels()[zoom];
+        const QByteArray prefix = "level-" + QByteArray::number(qsizetype(zoom)) + '-';
+        visit(prefix + "count", level.count);
+        visit(prefix + "looks", level.looks);
+        visit(prefix + "x", level.x);
+        visit(prefix + "y", level.y);
+    }
+}
+
+// One row's [number, name, address, note] array; the note is "needs a look" for a row on the map
 // that needs one, and the coordinate cells of a row not on the map.
+void appendRowText(Utf8BlockWriter &writer, const AddressRecord &row, bool placed, bool look,
+                   QByteArray &scratch) {
+    writer.append("[");
+    appendJsonString(writer, row.cellUtf8(AddressRecord::Number));
+    writer.append(",");
+    appendJsonString(writer, row.cellUtf8(AddressRecord::Name));
+    writer.append(",");
+    appendJsonString(writer, address(row, scratch));
+    writer.append(",");
+    if (placed)
+        appendJsonString(writer, look ? "needs a look" : "");
+    else
+        appendJsonString(writer, coordinateCells(row, scratch));
+    writer.append("]");
+}
+
+// The texts of rows [begin, end) as the JSON array the page's pop-ups and list read.
 QByteArray rowTexts(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
                     const std::vector<quint32> &unplaced, std::size_t begin, std::size_t end) {
     QByteArray json;
@@ -143,48 +171,32 @@ QByteArray rowTexts(const std::vector<AddressRecord> &rows, const std::vector<bo
     auto nextUnplaced = std::ranges::lower_bound(unplaced, quint32(begin));
     writer.append("[");
     for (std::size_t i = begin; i < end; ++i) {
-        const AddressRecord &row = rows[i];
-        writer.append(i == begin ? "[" : ",[");
-        appendJsonString(writer, row.cellUtf8(AddressRecord::Number));
-        writer.append(",");
-        appendJsonString(writer, row.cellUtf8(AddressRecord::Name));
-        writer.append(",");
-        appendJsonString(writer, address(row, scratch));
-        writer.append(",");
-        if (nextUnplaced != unplaced.end() && *nextUnplaced == i) {
-            appendJsonString(writer, coordinateCells(row, scratch));
+        const bool placed = nextUnplaced == unplaced.end() || *nextUnplaced != i;
+        if (!placed)
             ++nextUnplaced;
-        } else {
-            appendJsonString(writer, i < needsLook.size() && needsLook[i] ? "needs a look" : "");
-        }
-        writer.append("]");
+        if (i != begin)
+            writer.append(",");
+        appendRowText(writer, rows[i], placed, i < needsLook.size() && needsLook[i], scratch);
     }
     writer.append("]");
     writer.finish();
     return json;
 }
 
-// The page's data: a JSON header, the typed arrays of the cluster index, and the rows' texts in
-// compressed pieces of TextRows rows, which the page inflates only for a pop-up or the list.
+// The fields of the map's JSON header, without the closing brace:
 //   {"tiles":"...","rows":N,"placed":P,"bounds":[south,west,north,east],"levels":L,
-//    "textRows":TextRows,"maxZoom":19,"cellPixels":64,"positionBits":29}
-// The parts are written one after the other, so that the page is never held whole.
-void writeData(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
-               QStringView tiles, Utf8BlockWriter &writer, const StepProgress &progress) {
-    const auto total = qint64(rows.size());
-    const auto indexProgress = [&progress, total](double share) {
-        reportStep(progress, qint64(IndexShare * share * double(total)), total);
-    };
-    const MapClusterIndex index(rows, needsLook, indexProgress);
+//    "textRows":TextRows,"maxZoom":19,"cellPixels":64,"positionBits":29
+void appendHeader(Utf8BlockWriter &writer, const MapClusterIndex &index, std::size_t rows,
+                  QStringView tiles) {
     const MapClusterIndex::Bounds &bounds = index.bounds();
-    writer.append(R"(<script type="application/json" id="map-data">{"tiles":)");
+    writer.append(R"({"tiles":)");
     appendJsonString(writer, tiles.toUtf8());
     const auto field = [&writer](QByteArrayView name, auto value) {
         writer.append(name);
         char *out = writer.reserve(NumberCharacters);
         writer.commit(std::to_chars(out, out + NumberCharacters, value).ptr);
     };
-    field(R"(,"rows":)", rows.size());
+    field(R"(,"rows":)", rows);
     field(R"(,"placed":)", index.x().size());
     field(R"(,"bounds":[)", bounds.south);
     field(",", bounds.west);
@@ -195,21 +207,29 @@ void writeData(const std::vector<AddressRecord> &rows, const std::vector<bool> &
     field(R"(,"maxZoom":)", MapClusterIndex::MaxZoom);
     field(R"(,"cellPixels":)", MapClusterIndex::CellPixels);
     field(R"(,"positionBits":)", MapClusterIndex::PositionBits);
-    writer.append("}");
-    writer.append("</script>\n");
-    appendArray(writer, "points-x", index.x());
-    appendArray(writer, "points-y", index.y());
-    appendArray(writer, "points-row", index.rows());
-    appendArray(writer, "points-look", index.looks());
-    appendArray(writer, "unplaced", index.unplaced());
-    for (std::size_t zoom = 0; zoom < index.levels().size(); ++zoom) {
-        const MapClusterIndex::Level &level = index.levels()[zoom];
-        const QByteArray prefix = "level-" + QByteArray::number(qsizetype(zoom)) + '-';
-        appendArray(writer, prefix + "count", level.count);
-        appendArray(writer, prefix + "looks", level.looks);
-        appendArray(writer, prefix + "x", level.x);
-        appendArray(writer, prefix + "y", level.y);
-    }
+}
+
+// The page's data: the JSON header in an element of its own, the typed arrays of the cluster
+// index in elements named "data-" and the array's name, and the rows' texts in compressed pieces
+// of TextRows rows, which the page inflates only for a pop-up or the list. The parts are written
+// one after the other, so that the page is never held whole.
+void writeData(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
+               QStringView tiles, Utf8BlockWriter &writer, const StepProgress &progress) {
+    const auto total = qint64(rows.size());
+    const auto indexProgress = [&progress, total](double share) {
+        reportStep(progress, qint64(IndexShare * share * double(total)), total);
+    };
+    const MapClusterIndex index(rows, needsLook, indexProgress);
+    writer.append(R"(<script type="application/json" id="map-data">)");
+    appendHeader(writer, index, rows.size(), tiles);
+    writer.append("}</script>\n");
+    visitArrays(index, [&writer](QByteArrayView id, const auto &values) {
+        writer.append(R"(<script type="text/plain" id="data-)");
+        writer.append(id);
+        writer.append(R"(">)");
+        appendBase64(writer, values);
+        writer.append("</script>\n");
+    });
     for (std::size_t begin = 0; begin < rows.size(); begin += TextRows) {
         reportStep(progress, qint64(IndexShare * double(total) + (1 - IndexShare) * double(begin)),
                    total);
@@ -280,6 +300,45 @@ Map data &copy; OpenStreetMap contributors.</p>
 </aside>
 )";
 
+// A page of the map: the head with its policy and style sheets, `body`, what `data` writes, then
+// the scripts: the map library, `extraScript` when there is one, and the page's own.
+template <typename Data>
+void writePage(Utf8BlockWriter &writer, const Library &library, const QByteArray &extraScript,
+               QByteArrayView title, QByteArrayView body, Data &&data) {
+    const QByteArray styles[] = {elementText(library.styleSheet, "style"),
+                                 elementText(resource(u":/geo/MapPage.css"_s), "style")};
+    std::vector<QByteArray> scripts{elementText(library.script, "script")};
+    if (!extraScript.isEmpty())
+        scripts.push_back(elementText(extraScript, "script"));
+    scripts.push_back(elementText(resource(u":/geo/MapPage.js"_s), "script"));
+    // Only these scripts and style sheets may act, and the page fetches nothing but tiles: were
+    // a cell ever to slip into the page as markup, it still could not run.
+    QByteArray head = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+                      "img-src http: https:; script-src";
+    for (const QByteArray &script : scripts)
+        head += ' ' + hashSource(script);
+    head += "; style-src";
+    for (const QByteArray &style : styles)
+        head += ' ' + hashSource(style);
+    head += "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+            "<title>plotfinch: ";
+    head += title;
+    head += "</title>\n";
+    for (const QByteArray &style : styles)
+        head += "<style>" + style + "</style>\n";
+    head += "</head>\n<body>\n";
+    head += body;
+    writer.append(head);
+    data();
+    for (const QByteArray &script : scripts) {
+        writer.append("<script>");
+        writer.append(script);
+        writer.append("</script>\n");
+    }
+    writer.append("</body>\n</html>\n");
+}
+
 } // namespace
 
 std::optional<QString> tileTemplate(QStringView configured) {
@@ -339,36 +398,9 @@ Library Library::read(const QString &folder) {
 void write(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
            QStringView tiles, const Library &library, const Utf8BlockWriter::Sink &sink,
            const StepProgress &progress) {
-    const QByteArray styles[] = {elementText(library.styleSheet, "style"),
-                                 elementText(resource(u":/geo/MapPage.css"_s), "style")};
-    const QByteArray scripts[] = {elementText(library.script, "script"),
-                                  elementText(resource(u":/geo/MapPage.js"_s), "script")};
-    // Only these scripts and style sheets may act, and the page fetches nothing but tiles: were
-    // a cell ever to slip into the page as markup, it still could not run.
-    QByteArray head = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-                      "img-src http: https:; script-src";
-    for (const QByteArray &script : scripts)
-        head += ' ' + hashSource(script);
-    head += "; style-src";
-    for (const QByteArray &style : styles)
-        head += ' ' + hashSource(style);
-    head += "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-            "<title>plotfinch: all rows on a map</title>\n";
-    for (const QByteArray &style : styles)
-        head += "<style>" + style + "</style>\n";
-    head += "</head>\n<body>\n";
-    head += PageBody;
-
     Utf8BlockWriter writer(sink);
-    writer.append(head);
-    writeData(rows, needsLook, tiles, writer, progress);
-    for (const QByteArray &script : scripts) {
-        writer.append("<script>");
-        writer.append(script);
-        writer.append("</script>\n");
-    }
-    writer.append("</body>\n</html>\n");
+    writePage(writer, library, {}, "all rows on a map", PageBody,
+              [&] { writeData(rows, needsLook, tiles, writer, progress); });
     writer.finish();
 }
 
@@ -377,6 +409,55 @@ QByteArray page(const std::vector<AddressRecord> &rows, const std::vector<bool> 
     QByteArray html;
     write(rows, needsLook, tiles, library, [&html](QByteArrayView piece) { html += piece; });
     return html;
+}
+
+QByteArray livePage(const Library &library, const QByteArray &channelScript) {
+    QByteArray html;
+    Utf8BlockWriter writer([&html](QByteArrayView piece) { html += piece; });
+    writePage(writer, library, channelScript, "map pane", "<div id=\"map\"></div>\n", [] {});
+    writer.finish();
+    return html;
+}
+
+QByteArray liveData(const MapClusterIndex &index, std::size_t rows, QStringView tiles) {
+    QByteArray json;
+    Utf8BlockWriter writer([&json](QByteArrayView piece) { json += piece; });
+    appendHeader(writer, index, rows, tiles);
+    writer.append(R"(,"arrays":{)");
+    bool first = true;
+    visitArrays(index, [&](QByteArrayView id, const auto &values) {
+        writer.append(first ? "\"" : ",\"");
+        first = false;
+        writer.append(id);
+        writer.append("\":\"");
+        appendBase64(writer, values);
+        writer.append("\"");
+    });
+    writer.append("}}");
+    writer.finish();
+    return json;
+}
+
+QByteArray rowTexts(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
+                    const std::vector<quint32> &asked) {
+    QByteArray json;
+    Utf8BlockWriter writer([&json](QByteArrayView piece) { json += piece; });
+    QByteArray scratch;
+    writer.append("[");
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        if (i != 0)
+            writer.append(",");
+        const std::size_t row = asked[i];
+        if (row >= rows.size()) {
+            writer.append("null");
+            continue;
+        }
+        appendRowText(writer, rows[row], MapClusterIndex::coordinates(rows[row]).has_value(),
+                      row < needsLook.size() && needsLook[row], scratch);
+    }
+    writer.append("]");
+    writer.finish();
+    return json;
 }
 
 } // namespace MapPage

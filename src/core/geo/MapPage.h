@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+class MapClusterIndex;
+
 // A self-contained HTML page that shows every row of the table on one map: a marker for each row
 // with usable coordinates, and beside the map a list of the rows without. The map library and
 // the rows are embedded, so the page works wherever it is opened; only the map tiles come from
@@ -54,5 +56,17 @@ void write(const std::vector<AddressRecord> &rows, const std::vector<bool> &need
 // The whole page.
 QByteArray page(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
                 QStringView tiles, const Library &library);
+
+// The map pane's page: the same map and script without rows, which a window hands to it through a
+// web channel as liveData() and rowTexts() (JSON data, read by JSON.parse). `channelScript` is the
+// channel's client script, let in by the page's policy like the map's own.
+QByteArray livePage(const Library &library, const QByteArray &channelScript);
+// The map's data as one JSON object: the header fields of the page's data and, under "arrays",
+// each typed array as the base64 text of its little-endian bytes.
+QByteArray liveData(const MapClusterIndex &index, std::size_t rows, QStringView tiles);
+// The texts of the rows asked for, as the page shows them: a JSON array of [number, name,
+// address, note], null for a row index outside the table.
+QByteArray rowTexts(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
+                    const std::vector<quint32> &asked);
 
 } // namespace MapPage

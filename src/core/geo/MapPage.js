@@ -16,6 +16,10 @@
 //   texts(rows)  a promise of [number, name, address, note] for each row index asked for
 // PlotfinchMap.fromPage(document) reads this page's data, PlotfinchMap.show(data, element)
 // draws a map of it, PlotfinchMap.listUnplaced(data, ...) fills the list beside it.
+// PlotfinchMap.live(pane, element) is the map pane's: `pane` is the window's web channel object,
+// which hands over the data as JSON text (the header fields, and the typed arrays in base64 under
+// "arrays") whenever the rows change, the selected rows, and the texts of rows on request; the
+// page tells it which row was clicked and where a row was put.
 'use strict';
 const PlotfinchMap = (function () {
     // Rows a circle's pop-up names at most, and the margin around rows a click zooms in on.
@@ -56,11 +60,8 @@ const PlotfinchMap = (function () {
         return bytes;
     }
 
-    // A typed array from its element, whose text is then let go.
-    function embeddedArray(page, id, Type) {
-        const node = page.getElementById('data-' + id);
-        const bytes = decodeBase64(node.textContent);
-        node.textContent = '';
+    function typedArray(base64, Type) {
+        const bytes = decodeBase64(base64);
         return new Type(bytes.buffer, bytes.byteOffset, bytes.byteLength / Type.BYTES_PER_ELEMENT);
     }
 
@@ -72,25 +73,35 @@ const PlotfinchMap = (function () {
         return level;
     }
 
-    // The data this page holds: a JSON header, typed arrays in base64 (in elements named "data-"
-    // and the array's name), and the texts of every `textRows` rows as a deflated JSON array in
-    // base64.
-    function fromPage(page) {
-        const data = JSON.parse(page.getElementById('map-data').textContent);
+    // The typed arrays of the data, each from `array(name, Type)`.
+    function withArrays(data, array) {
         data.points = {
-            x: embeddedArray(page, 'points-x', Uint32Array),
-            y: embeddedArray(page, 'points-y', Uint32Array),
-            row: embeddedArray(page, 'points-row', Uint32Array),
-            look: embeddedArray(page, 'points-look', Uint8Array)
+            x: array('points-x', Uint32Array),
+            y: array('points-y', Uint32Array),
+            row: array('points-row', Uint32Array),
+            look: array('points-look', Uint8Array)
         };
-        data.unplaced = embeddedArray(page, 'unplaced', Uint32Array);
+        data.unplaced = array('unplaced', Uint32Array);
         const levels = [];
         for (let zoom = 0; zoom < data.levels; ++zoom) {
-            const array = name => embeddedArray(page, 'level-' + zoom + '-' + name, Uint32Array);
-            levels.push(withFirstRows({count: array('count'), looks: array('looks'),
-                                       x: array('x'), y: array('y')}));
+            const level = name => array('level-' + zoom + '-' + name, Uint32Array);
+            levels.push(withFirstRows({count: level('count'), looks: level('looks'),
+                                       x: level('x'), y: level('y')}));
         }
         data.levels = levels;
+        return data;
+    }
+
+    // The data this page holds: a JSON header, typed arrays in base64 (in elements named "data-"
+    // and the array's name, whose text is let go once read), and the texts of every `textRows`
+    // rows as a deflated JSON array in base64.
+    function fromPage(page) {
+        const data = withArrays(JSON.parse(page.getElementById('map-data').textContent), (id, Type) => {
+            const node = page.getElementById('data-' + id);
+            const array = typedArray(node.textContent, Type);
+            node.textContent = '';
+            return array;
+        });
         const pieces = page.getElementsByClassName('row-texts');
         const inflated = new Map();
         function piece(index) {
@@ -132,15 +143,19 @@ const PlotfinchMap = (function () {
         return low;
     }
 
-    // Draws a map of `data` into the element and returns the map.
-    function show(data, mapElement) {
+    // Draws a map of `data` into the element. With `pane` ({rowClicked(row), rowMoved(row,
+    // latLng), putLabel}: the map pane) a row's marker can be clicked and dragged, and the map's
+    // pop-up menu puts the one selected row. Returns {map, replace(data), select(selection)}:
+    // new data drawn in the same view, and the selected rows ({count, rows: [{row, number, lat,
+    // lng}]}, lat and lng only for rows on the map) highlighted.
+    function show(data, mapElement, pane) {
         const map = L.map(mapElement, {maxZoom: data.maxZoom});
         L.tileLayer(data.tiles, {
             maxZoom: data.maxZoom,
             attribution: '&copy; <a href="https://www.openstreetmap.org/copyright">OpenStreetMap</a> contributors'
         }).addTo(map);
         const shapes = L.layerGroup().addTo(map);
-        const points = data.points;
+        let points = data.points;
         // Positions are pixels of zoom 0 after this many bits.
         const zoomZeroScale = Math.pow(2, data.positionBits - TilePixelBits);
         const cellBits = Math.log2(data.cellPixels);
@@ -156,7 +171,7 @@ const PlotfinchMap = (function () {
             const items = element(count > 1 ? 'ul' : 'div');
             list.append(items);
             data.texts(rows).then(texts => {
-                for (const text of texts)
+                for (const text of texts.filter(Boolean))
                     items.append(rowText(count > 1 ? 'li' : 'div', text));
                 if (count > rows.length)
                     list.append(element('div', 'row-extra', 'and ' + (count - rows.length) + ' more'));
@@ -166,11 +181,25 @@ const PlotfinchMap = (function () {
         }
 
         function rowShape(i) {
-            const marker = L.circleMarker(latLng(points.x[i], points.y[i]), {
-                radius: 7,
-                className: points.look[i] ? 'row-marker look' : 'row-marker'
-            });
-            return marker.bindPopup(() => popupOf(marker, [points.row[i]], 1));
+            const row = points.row[i];
+            const place = latLng(points.x[i], points.y[i]);
+            let marker;
+            if (pane) {
+                marker = L.marker(place, {
+                    icon: L.divIcon({className: points.look[i] ? 'row-dot look' : 'row-dot',
+                                     iconSize: [14, 14]}),
+                    draggable: true,
+                    keyboard: false
+                });
+                marker.on('click', () => pane.rowClicked(row));
+                marker.on('dragend', () => pane.rowMoved(row, marker.getLatLng()));
+            } else {
+                marker = L.circleMarker(place, {
+                    radius: 7,
+                    className: points.look[i] ? 'row-marker look' : 'row-marker'
+                });
+            }
+            return marker.bindPopup(() => popupOf(marker, [row], 1));
         }
 
         // A circle stands for several rows: a click zooms in on them, or, where they share one
@@ -253,14 +282,66 @@ const PlotfinchMap = (function () {
                     drawSquare(zoom, shift, column, line);
         }
 
-        map.on('moveend', draw);
-        if (data.placed > 0) {
-            const [south, west, north, east] = data.bounds;
-            map.fitBounds([[south, west], [north, east]], {padding: [FitPadding, FitPadding]});
-        } else {
-            map.fitWorld();
+        // The view takes in every row on the map, once there are any.
+        let fitted = false;
+        function fit() {
+            fitted = data.placed > 0;
+            if (fitted) {
+                const [south, west, north, east] = data.bounds;
+                map.fitBounds([[south, west], [north, east]], {padding: [FitPadding, FitPadding]});
+            } else {
+                map.fitWorld();
+            }
         }
-        return map;
+
+        const highlights = L.layerGroup().addTo(map);
+        let selection = {count: 0, rows: []};
+        function select(next) {
+            selection = next;
+            highlights.clearLayers();
+            const places = next.rows.filter(row => row.lat !== undefined)
+                               .map(row => L.latLng(row.lat, row.lng));
+            for (const place of places)
+                highlights.addLayer(L.circleMarker(place, {radius: 12, className: 'row-selected',
+                                                           interactive: false}));
+            if (places.length === 0)
+                return;
+            const bounds = L.latLngBounds(places);
+            if (map.getBounds().contains(bounds))
+                return;
+            if (places.length === 1)
+                map.panTo(places[0]);
+            else
+                map.fitBounds(bounds, {padding: [FitPadding, FitPadding], maxZoom: map.getZoom()});
+        }
+
+        if (pane) {
+            map.on('contextmenu', event => {
+                if (selection.count !== 1 || selection.rows.length !== 1)
+                    return;
+                const [only] = selection.rows;
+                const button = element('button', 'put-row',
+                                       pane.putLabel.replace('%1', () => only.number));
+                button.type = 'button';
+                button.addEventListener('click', () => {
+                    map.closePopup();
+                    pane.rowMoved(only.row, event.latlng);
+                });
+                L.popup().setLatLng(event.latlng).setContent(button).openOn(map);
+            });
+        }
+
+        map.on('moveend', draw);
+        fit();
+        function replace(next) {
+            data = next;
+            points = next.points;
+            if (fitted)
+                draw();
+            else
+                fit();
+        }
+        return {map, replace, select};
     }
 
     // The rows that are not on the map, `step` at a time: a list of a million would stall the
@@ -285,7 +366,37 @@ const PlotfinchMap = (function () {
         return showMore();
     }
 
-    return {fromPage, withFirstRows, show, listUnplaced};
+    // The map pane's map, fed by the window through its web channel object.
+    function live(pane, mapElement) {
+        let shown = null;
+        const texts = rows => new Promise(resolve =>
+            pane.texts(Array.from(rows), json => resolve(JSON.parse(json))));
+        const hooks = {
+            putLabel: pane.putRowLabel,
+            rowClicked: row => pane.rowClicked(row),
+            // A row dragged onto a copy of the world east or west of the first goes where it
+            // is on the first.
+            rowMoved: (row, place) => {
+                const wrapped = place.wrap();
+                pane.putRow(row, wrapped.lat, wrapped.lng);
+            }
+        };
+        pane.dataChanged.connect(json => {
+            const header = JSON.parse(json);
+            const arrays = header.arrays;
+            delete header.arrays;
+            const data = withArrays(header, (id, Type) => typedArray(arrays[id], Type));
+            data.texts = texts;
+            if (shown)
+                shown.replace(data);
+            else
+                shown = show(data, mapElement, hooks);
+        });
+        pane.selectionChanged.connect(json => shown?.select(JSON.parse(json)));
+        pane.ready();
+    }
+
+    return {fromPage, withFirstRows, show, listUnplaced, live};
 })();
 
 // The page of all rows: its own data, a map of it, and the list beside it.
@@ -298,4 +409,6 @@ if (document.getElementById('map-data')) {
     document.getElementById('none').hidden = data.unplaced.length > 0;
     PlotfinchMap.listUnplaced(data, document.getElementById('unplaced'),
                               document.getElementById('more'), ListStep);
+} else if (typeof QWebChannel === 'function' && window.qt?.webChannelTransport) {
+    new QWebChannel(qt.webChannelTransport, channel => PlotfinchMap.live(channel.objects.pane, 'map'));
 }

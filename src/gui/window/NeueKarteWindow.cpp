@@ -102,6 +102,7 @@ NeueKarteWindow::NeueKarteWindow(QWidget *parent)
     p_SetUpKeyboard();
     p_SetUpMapPage();
     p_SetUpReview();
+    p_SetUpMapPane();
 
     resize(DesignWidth, DesignHeight);
 }

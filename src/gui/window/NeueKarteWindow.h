@@ -19,6 +19,7 @@ class QUndoStack;
 class QToolButton;
 class QAction;
 class CommandMenu;
+class MapPane;
 class SortableListbox;
 class StatusBarWindow;
 
@@ -48,6 +49,8 @@ public:
     CommandMenu *CommandsMenu;
     // "All rows on a map...": in the "Commands" menu and the popup of "Show in browser".
     QAction *MapPageMenue;
+    // "Map pane": shows and hides the map beside the table.
+    QAction *MapPaneMenue;
     // Review and fix, in the "Commands" menu.
     QAction *UndoMenue;
     QAction *RedoMenue;
@@ -87,6 +90,7 @@ public:
     int rowsNeedingLook() const;
     QString lookCountText() const;
     QUndoStack *undoStack() const { return m_undoStack; }
+    MapPane *mapPane() const { return m_mapPane; }
     // Puts the row at a position by hand (a marker dragged, "Put row #N here"): undoable, and
     // kept in the answer store for the row's address.
     void p_PutRow(int row, double latitude, double longitude);
@@ -123,6 +127,8 @@ private:
     void p_SetUpKeyboard();
     // The map page command, its places and its enabling.
     void p_SetUpMapPage();
+    // The map pane, its command and the table's changes it follows.
+    void p_SetUpMapPane();
     // "Choose File..." from the character-set question on, for a chosen or a dropped file.
     void p_LoadAddressList(const QString &path);
     void placeAnchoredControls();
@@ -145,6 +151,7 @@ private:
     QUndoStack *m_undoStack = nullptr;
     QLabel *m_lookCount = nullptr;
     QTimer *m_followTimer = nullptr;
+    MapPane *m_mapPane = nullptr;
     void p_SetUpReview();
     void p_EditCell(int row, int column, const QString &text);
     void p_ChangeRow(int row, AddressRecord after, std::optional<GeocodingOutcome> outcome,

@@ -12,6 +12,8 @@
 #include "gui/prefs/Prefs_Modul.h"
 #include "gui/table/SortableListbox.h"
 #include "gui/window/CommandMenu.h"
+#include "gui/window/MapPane.h"
+#include "gui/window/MapPaneChannel.h"
 
 #include <QAction>
 #include <QDir>
@@ -27,6 +29,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 enum MenuRow { ByAddress = 0, ByGeocoordinates = 1 };
+
+// The preferences key that keeps whether the map pane shows: "1" shows it when the window opens.
+constexpr char16_t MapPaneKey[] = u"MapPane";
 
 // The map page of all rows, in the cache folder; each new page replaces the last.
 constexpr char16_t MapPageFileName[] = u"map.html";
@@ -146,4 +151,46 @@ void NeueKarteWindow::MapPageMenue_Action() {
         }
         openInBrowser(QUrl::fromLocalFile(path));
     });
+}
+
+void NeueKarteWindow::p_SetUpMapPane() {
+    AddressTableModel *table = AdresslistBox->table();
+    m_mapPane = new MapPane(
+        table, [this] { return m_rowOutcomes.approximateRows(*AdresslistBox->table()); },
+        [this] { return AdresslistBox->selectedRows(); }, this);
+    m_mapPane->setAllowedAreas(Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
+    addDockWidget(Qt::RightDockWidgetArea, m_mapPane);
+    m_mapPane->setVisible(Prefs_Modul::Prefs_GetValue(QString::fromUtf16(MapPaneKey)) == u"1");
+
+    // The dock's own action follows it however it is closed, with the dock's title as its text.
+    MapPaneMenue = m_mapPane->toggleViewAction();
+    MapPaneMenue->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
+    CommandsMenu->addAction(MapPaneMenue);
+    addAction(MapPaneMenue);
+    connect(MapPaneMenue, &QAction::toggled, this, [](bool shown) {
+        Prefs_Modul::Prefs_PutValue(QString::fromUtf16(MapPaneKey), shown ? u"1"_s : QString());
+        Prefs_Modul::Prefs_WriteToFile();
+    });
+
+    const auto follow = [this] { m_mapPane->rowsChanged(); };
+    connect(table, &QAbstractItemModel::modelReset, m_mapPane, follow);
+    connect(table, &QAbstractItemModel::rowsInserted, m_mapPane, follow);
+    connect(table, &QAbstractItemModel::rowsRemoved, m_mapPane, follow);
+    connect(table, &QAbstractItemModel::dataChanged, m_mapPane, follow);
+    connect(table, &QAbstractItemModel::layoutChanged, m_mapPane, follow);
+    connect(this, &NeueKarteWindow::outcomesChanged, m_mapPane, follow);
+    connect(AdresslistBox, &SortableListbox::selectionChangedByUser, m_mapPane,
+            &MapPane::selectionChanged);
+
+    const MapPaneChannel *channel = m_mapPane->channel();
+    connect(channel, &MapPaneChannel::rowChosen, this, [this](int row) {
+        if (row >= 0 && row < AdresslistBox->table()->rowCountAll())
+            p_ShowRow(row);
+    });
+    // A row put while the window cannot take it goes back to where it was.
+    connect(channel, &MapPaneChannel::rowPut, this,
+            [this](int row, double latitude, double longitude) {
+                p_PutRow(row, latitude, longitude);
+                m_mapPane->rowsChanged();
+            });
 }

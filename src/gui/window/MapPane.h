@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDockWidget>
+#include <QList>
+
+#include <functional>
+#include <vector>
+
+class AddressTableModel;
+class MapPaneChannel;
+class QLabel;
+class QStackedWidget;
+class QTimer;
+class QWebEngineView;
+
+// The map pane beside the table: the map of "All rows on a map..." in a web view, fed with the
+// table's rows through a web channel. It follows the table (rows added, changed, sorted, removed,
+// at most ten times a second, less often when the index of a large table takes long to make) and
+// its selection; a click on a row's marker and a row put on the map go to the window through
+// channel(). The web view starts only when the pane is first shown; where it cannot start, the
+// pane says so and the window works on.
+class MapPane : public QDockWidget {
+    Q_OBJECT
+public:
+    // `needsLook` tells for each row of the table whether the map shows it in its second colour;
+    // `selectedRows` gives the rows selected in the table, ascending.
+    MapPane(const AddressTableModel *table, std::function<std::vector<bool>()> needsLook,
+            std::function<QList<int>()> selectedRows, QWidget *parent = nullptr);
+    ~MapPane() override;
+
+    MapPaneChannel *channel() const { return m_channel; }
+    // The web view; nullptr before the pane is first shown and where it cannot show a map.
+    QWebEngineView *view() const;
+    // What the pane says instead of a map; empty while it shows one.
+    QString message() const;
+
+    // Room for a map of a country, whose rows stand apart: about half the window's design width.
+    QSize sizeHint() const override { return {460, 420}; }
+
+    // The table's rows or their outcomes changed: the map follows soon.
+    void rowsChanged();
+    // The table's selection changed: the map highlights the selected rows and pans to them.
+    void selectionChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void start();
+    void refresh();
+    void showMessage(const QString &text);
+    QString texts(const QVariantList &rows) const;
+
+    const AddressTableModel *m_table;
+    std::function<std::vector<bool>()> m_needsLook;
+    std::function<QList<int>()> m_selectedRows;
+    MapPaneChannel *m_channel;
+    QStackedWidget *m_stack;
+    QLabel *m_message;
+    QWebEngineView *m_view = nullptr;
+    QTimer *m_refreshTimer;
+    QString m_tiles;
+    std::vector<bool> m_looks; // as the map was last drawn
+    bool m_started = false;
+    bool m_pageReady = false;
+};
