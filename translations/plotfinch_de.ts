@@ -701,6 +701,33 @@ Speichern Sie sie als tabulatorgetrennten Text und laden Sie diesen.</translatio
         </message>
     </context>
     <context>
+        <name>RowPanel</name>
+        <message>
+            <source>Row panel</source>
+            <translation>Zeilenbereich</translation>
+        </message>
+        <message>
+            <source>Select one row to see it here.</source>
+            <translation>Wählen Sie eine Zeile, um sie hier zu sehen.</translation>
+        </message>
+        <message>
+            <source>Row #%1: %2</source>
+            <translation>Zeile #%1: %2</translation>
+        </message>
+        <message>
+            <source>Asked for: %1</source>
+            <translation>Gefragt nach: %1</translation>
+        </message>
+        <message>
+            <source>Coordinates: %1, %2</source>
+            <translation>Koordinaten: %1, %2</translation>
+        </message>
+        <message>
+            <source>No outcome: the row was not fetched, and the answer store keeps no answer for it.</source>
+            <translation>Kein Ergebnis: Die Zeile wurde nicht abgefragt, und der Antwortspeicher hält keine Antwort für sie.</translation>
+        </message>
+    </context>
+    <context>
         <name>RowRanges</name>
         <message>
             <source>"%1" is not a row number (from 1) or a range of them such as 1-20.</source>

@@ -701,6 +701,33 @@ Enregistrez-la en texte séparé par des tabulations et chargez celui-ci.</trans
         </message>
     </context>
     <context>
+        <name>RowPanel</name>
+        <message>
+            <source>Row panel</source>
+            <translation>Volet de ligne</translation>
+        </message>
+        <message>
+            <source>Select one row to see it here.</source>
+            <translation>Sélectionnez une ligne pour la voir ici.</translation>
+        </message>
+        <message>
+            <source>Row #%1: %2</source>
+            <translation>Ligne n°%1 : %2</translation>
+        </message>
+        <message>
+            <source>Asked for: %1</source>
+            <translation>Demandé : %1</translation>
+        </message>
+        <message>
+            <source>Coordinates: %1, %2</source>
+            <translation>Coordonnées : %1, %2</translation>
+        </message>
+        <message>
+            <source>No outcome: the row was not fetched, and the answer store keeps no answer for it.</source>
+            <translation>Aucun résultat : la ligne n'a pas été demandée, et le cache des réponses ne garde aucune réponse pour elle.</translation>
+        </message>
+    </context>
+    <context>
         <name>RowRanges</name>
         <message>
             <source>"%1" is not a row number (from 1) or a range of them such as 1-20.</source>

@@ -30,8 +30,9 @@ namespace {
 // How often at most the map follows the table.
 constexpr int FollowIntervalMs = 100;
 // The map of a large table waits this many times as long as it took to make before it is made
-// again, so that following a run costs the run a fifth of its time at most.
-constexpr int FollowSlowdown = 4;
+// again, so that following a run costs the run a tenth of its time at most.
+constexpr int FollowSlowdown = 9;
+constexpr qint64 LongestFollowIntervalMs = 60'000;
 // The most selected rows the map highlights; the rest of a selection of a million rows is left out.
 constexpr qsizetype HighlightedRows = 1000;
 // The most rows whose texts the page may ask for at once (a pop-up asks for a few dozen).
@@ -161,8 +162,8 @@ void MapPane::refresh() {
     Q_EMIT m_channel->dataChanged(
         QString::fromUtf8(MapPage::liveData(index, rows.size(), m_tiles)));
     selectionChanged();
-    m_refreshTimer->setInterval(
-        int(std::clamp<qint64>(FollowSlowdown * took.elapsed(), FollowIntervalMs, 60'000)));
+    m_refreshTimer->setInterval(int(std::clamp<qint64>(FollowSlowdown * took.elapsed(),
+                                                       FollowIntervalMs, LongestFollowIntervalMs)));
 }
 
 void MapPane::selectionChanged() {

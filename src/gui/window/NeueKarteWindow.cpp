@@ -6,11 +6,15 @@
 #include "gui/dialogs/Guarded.h"
 #include "gui/dialogs/StatusBarWindow.h"
 #include "gui/dialogs/WarnWindow.h"
+#include "gui/prefs/Prefs_Modul.h"
 #include "gui/table/SortableListbox.h"
 #include "gui/window/App.h"
+#include "gui/window/CommandMenu.h"
 #include "gui/window/Pictures.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -103,6 +107,7 @@ NeueKarteWindow::NeueKarteWindow(QWidget *parent)
     p_SetUpMapPage();
     p_SetUpReview();
     p_SetUpMapPane();
+    p_SetUpRowPanel();
 
     resize(DesignWidth, DesignHeight);
 }
@@ -199,4 +204,22 @@ void NeueKarteWindow::placeAnchoredControls() {
                                h - TableTop - TableBottomMargin);
     AboutBtn->move(AboutLeft, h - AboutBottomMargin);
     QuitBtn->move(w - QuitRightMargin, h - QuitBottomMargin);
+}
+
+// A dock of the right side or the bottom, hidden unless `key` holds "1" (so the window opens as it
+// did before there were docks). Its own action, which follows it however it is closed, is its
+// command in the Commands menu.
+void NeueKarteWindow::p_SetUpDock(QDockWidget *dock, QAction *&command,
+                                  const QKeySequence &shortcut, const QString &key) {
+    dock->setAllowedAreas(Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
+    addDockWidget(Qt::RightDockWidgetArea, dock, Qt::Vertical);
+    dock->setVisible(Prefs_Modul::Prefs_GetValue(key) == u"1");
+    command = dock->toggleViewAction();
+    command->setShortcut(shortcut);
+    CommandsMenu->addAction(command);
+    addAction(command);
+    connect(command, &QAction::toggled, this, [key](bool shown) {
+        Prefs_Modul::Prefs_PutValue(key, shown ? u"1"_s : QString());
+        Prefs_Modul::Prefs_WriteToFile();
+    });
 }

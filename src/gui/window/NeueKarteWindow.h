@@ -18,8 +18,10 @@ class QTimer;
 class QUndoStack;
 class QToolButton;
 class QAction;
+class QDockWidget;
 class CommandMenu;
 class MapPane;
+class RowPanel;
 class SortableListbox;
 class StatusBarWindow;
 
@@ -51,6 +53,8 @@ public:
     QAction *MapPageMenue;
     // "Map pane": shows and hides the map beside the table.
     QAction *MapPaneMenue;
+    // "Row panel": shows and hides the selected row in plain words.
+    QAction *RowPanelMenue;
     // Review and fix, in the "Commands" menu.
     QAction *UndoMenue;
     QAction *RedoMenue;
@@ -91,6 +95,7 @@ public:
     QString lookCountText() const;
     QUndoStack *undoStack() const { return m_undoStack; }
     MapPane *mapPane() const { return m_mapPane; }
+    RowPanel *rowPanel() const { return m_rowPanel; }
     // Puts the row at a position by hand (a marker dragged, "Put row #N here"): undoable, and
     // kept in the answer store for the row's address.
     void p_PutRow(int row, double latitude, double longitude);
@@ -129,6 +134,11 @@ private:
     void p_SetUpMapPage();
     // The map pane, its command and the table's changes it follows.
     void p_SetUpMapPane();
+    // The row panel, its command and what it follows.
+    void p_SetUpRowPanel();
+    // Shows or hides a dock by its command, and keeps whether it shows under `key`.
+    void p_SetUpDock(QDockWidget *dock, QAction *&command, const QKeySequence &shortcut,
+                     const QString &key);
     // "Choose File..." from the character-set question on, for a chosen or a dropped file.
     void p_LoadAddressList(const QString &path);
     void placeAnchoredControls();
@@ -152,6 +162,7 @@ private:
     QLabel *m_lookCount = nullptr;
     QTimer *m_followTimer = nullptr;
     MapPane *m_mapPane = nullptr;
+    RowPanel *m_rowPanel = nullptr;
     void p_SetUpReview();
     void p_EditCell(int row, int column, const QString &text);
     void p_ChangeRow(int row, AddressRecord after, std::optional<GeocodingOutcome> outcome,

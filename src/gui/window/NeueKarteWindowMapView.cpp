@@ -30,7 +30,7 @@ namespace {
 
 enum MenuRow { ByAddress = 0, ByGeocoordinates = 1 };
 
-// The preferences key that keeps whether the map pane shows: "1" shows it when the window opens.
+// The preferences key that keeps whether the map pane shows.
 constexpr char16_t MapPaneKey[] = u"MapPane";
 
 // The map page of all rows, in the cache folder; each new page replaces the last.
@@ -158,19 +158,8 @@ void NeueKarteWindow::p_SetUpMapPane() {
     m_mapPane = new MapPane(
         table, [this] { return m_rowOutcomes.approximateRows(*AdresslistBox->table()); },
         [this] { return AdresslistBox->selectedRows(); }, this);
-    m_mapPane->setAllowedAreas(Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
-    addDockWidget(Qt::RightDockWidgetArea, m_mapPane);
-    m_mapPane->setVisible(Prefs_Modul::Prefs_GetValue(QString::fromUtf16(MapPaneKey)) == u"1");
-
-    // The dock's own action follows it however it is closed, with the dock's title as its text.
-    MapPaneMenue = m_mapPane->toggleViewAction();
-    MapPaneMenue->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
-    CommandsMenu->addAction(MapPaneMenue);
-    addAction(MapPaneMenue);
-    connect(MapPaneMenue, &QAction::toggled, this, [](bool shown) {
-        Prefs_Modul::Prefs_PutValue(QString::fromUtf16(MapPaneKey), shown ? u"1"_s : QString());
-        Prefs_Modul::Prefs_WriteToFile();
-    });
+    p_SetUpDock(m_mapPane, MapPaneMenue, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M),
+                QString::fromUtf16(MapPaneKey));
 
     const auto follow = [this] { m_mapPane->rowsChanged(); };
     connect(table, &QAbstractItemModel::modelReset, m_mapPane, follow);

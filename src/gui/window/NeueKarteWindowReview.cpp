@@ -11,6 +11,7 @@
 #include "gui/prefs/Prefs_Modul.h"
 #include "gui/table/SortableListbox.h"
 #include "gui/window/CommandMenu.h"
+#include "gui/window/RowPanel.h"
 #include "gui/window/TableEditCommand.h"
 
 #include <QAction>
@@ -30,6 +31,9 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The preferences key that keeps whether the row panel shows.
+constexpr char16_t RowPanelKey[] = u"RowPanel";
 
 // How often at most the count of rows that need a look (and the map pane) follow a run.
 constexpr int FollowIntervalMs = 100;
@@ -275,4 +279,23 @@ void NeueKarteWindow::p_RemoveRows(const QList<int> &rows) {
                 m_rowOutcomes.record(*model, row, outcome);
             p_NoteOutcomesChanged();
         }));
+}
+
+void NeueKarteWindow::p_SetUpRowPanel() {
+    m_rowPanel = new RowPanel(
+        AdresslistBox->table(),
+        [this](int row) { return m_rowOutcomes.find(*AdresslistBox->table(), row); }, this);
+    for (QAction *command : {PreviousLookMenue, NextLookMenue, UndoMenue, RedoMenue})
+        m_rowPanel->addCommand(command);
+    p_SetUpDock(m_rowPanel, RowPanelMenue, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
+                QString::fromUtf16(RowPanelKey));
+    const auto follow = [this] {
+        if (m_rowPanel->isVisible())
+            m_rowPanel->showRow(
+                AdresslistBox->selectionCount() == 1 ? AdresslistBox->selectedIndex() : -1);
+    };
+    connect(AdresslistBox, &SortableListbox::selectionChangedByUser, m_rowPanel, follow);
+    connect(AdresslistBox->table(), &QAbstractItemModel::dataChanged, m_rowPanel, follow);
+    connect(this, &NeueKarteWindow::outcomesChanged, m_rowPanel, follow);
+    connect(RowPanelMenue, &QAction::toggled, m_rowPanel, follow);
 }

@@ -4,10 +4,12 @@
 #include "gui/prefs/Prefs_Modul.h"
 #include "gui/table/SortableListbox.h"
 #include "gui/window/NeueKarteWindow.h"
+#include "gui/window/RowPanel.h"
 #include "support/DialogAnswerer.h"
 #include "support/GeocoderReplies.h"
 #include "support/TestHttpServer.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -54,6 +56,7 @@ private Q_SLOTS:
     void undoAndRedo();
     void handPositionSurvivesRerun();
     void outcomesAfterSaveAndLoad();
+    void rowPanel();
 
 private:
     QString cell(int row, int column) const {
@@ -427,6 +430,62 @@ void TestReview::outcomesAfterSaveAndLoad() {
                                  u"Found, approximate location"_s, u"Set by hand"_s}));
     QCOMPARE(m_window->rowsNeedingLook(), 3);
     QCOMPARE(m_server->requests().size(), 4);
+}
+
+// The row panel follows the one selected row (its address, coordinates, outcome and carried
+// cells) and offers the review's commands as buttons.
+void TestReview::rowPanel() {
+    AddressTableModel *table = m_window->AdresslistBox->table();
+    AddressRecord first = address(1);
+    first.setCarriedCells({u"K-17"_s});
+    table->replaceList({{first, address(2), address(3, u"1"_s, u"2"_s)}, {u"customer"_s}});
+    m_server->enqueue(Response::page(statusOnly("ZERO_RESULTS")));
+    m_server->enqueue(Response::page(place("51", "11.5", "Town", "APPROXIMATE")));
+    run({u"All"_s, u"OK"_s});
+    QVERIFY(activate());
+
+    RowPanel *panel = m_window->rowPanel();
+    QVERIFY(!panel->isVisible());
+    m_window->RowPanelMenue->trigger();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(Prefs_Modul::Prefs_GetValue(u"RowPanel"_s), u"1"_s);
+    QCOMPARE(panel->text(), u"Select one row to see it here."_s);
+    const auto button = [panel](const QString &text) -> QToolButton * {
+        for (QToolButton *candidate : panel->findChildren<QToolButton *>())
+            if (candidate->text() == text)
+                return candidate;
+        return nullptr;
+    };
+    QVERIFY(button(u"Next row that needs a look"_s));
+    QVERIFY(button(u"Undo"_s));
+
+    // From the last row on, the next row that needs a look comes round to the first.
+    SortableListbox *view = m_window->AdresslistBox;
+    view->setCurrentIndex(view->model()->index(2, 0));
+    button(u"Next row that needs a look"_s)->click();
+    QCOMPARE(view->selectedRows(), QList<int>{0});
+    QCOMPARE(panel->text(), u"Row #1: Name 1\n"
+                            u"Asked for: Street 1, 10001 Town, Land\n"
+                            u"Coordinates: error, error\n"
+                            u"Not found\n"
+                            u"Status: ZERO_RESULTS\n"
+                            u"customer: K-17"_s);
+
+    // Put by hand, then taken back by the panel's Undo.
+    button(u"Next row that needs a look"_s)->click();
+    QCOMPARE(view->selectedRows(), QList<int>{1});
+    QVERIFY(panel->text().contains(u"\nFound, approximate location\n"_s));
+    m_window->p_PutRow(1, 48.25, 11.5);
+    QTRY_COMPARE(panel->text(), u"Row #2: Name 2\n"
+                                u"Asked for: Street 2, 10002 Town, Land\n"
+                                u"Coordinates: 48.2500000, 11.5000000\n"
+                                u"Set by hand"_s);
+    button(u"Undo"_s)->click();
+    QTRY_VERIFY(panel->text().contains(u"\nFound, approximate location\n"_s));
+
+    m_window->RowPanelMenue->trigger();
+    QVERIFY(!panel->isVisible());
+    QCOMPARE(Prefs_Modul::Prefs_GetValue(u"RowPanel"_s), QString());
 }
 
 QTEST_MAIN(TestReview)
