@@ -175,7 +175,9 @@ const PlotfinchMap = (function () {
                     items.append(rowText(count > 1 ? 'li' : 'div', text));
                 if (count > rows.length)
                     list.append(element('div', 'row-extra', 'and ' + (count - rows.length) + ' more'));
-                marker.getPopup()?.update();
+                // The map may have been drawn again meanwhile, without this marker.
+                if (marker.isPopupOpen())
+                    marker.getPopup().update();
             });
             return list;
         }
@@ -199,7 +201,9 @@ const PlotfinchMap = (function () {
                     className: points.look[i] ? 'row-marker look' : 'row-marker'
                 });
             }
-            return marker.bindPopup(() => popupOf(marker, [row], 1));
+            // Made once: the pop-up's update, once the texts are in, asks for its content again.
+            let content = null;
+            return marker.bindPopup(() => content ??= popupOf(marker, [row], 1));
         }
 
         // A circle stands for several rows: a click zooms in on them, or, where they share one
@@ -276,23 +280,35 @@ const PlotfinchMap = (function () {
             const firstLine = Math.max(0, Math.floor(view.min.y / data.cellPixels) - 1);
             const lastColumn = Math.min(squares - 1, Math.floor(view.max.x / data.cellPixels) + 1);
             const lastLine = Math.min(squares - 1, Math.floor(view.max.y / data.cellPixels) + 1);
-            shapes.clearLayers();
+            // A shape whose pop-up is open stays, so that a move (the pop-up's own, to come into
+            // view) does not close it.
+            shapes.eachLayer(shape => {
+                if (!shape.isPopupOpen())
+                    shapes.removeLayer(shape);
+            });
             for (let line = firstLine; line <= lastLine; ++line)
                 for (let column = firstColumn; column <= lastColumn; ++column)
                     drawSquare(zoom, shift, column, line);
         }
 
-        // The view takes in every row on the map, once there are any.
+        // The view takes in every row on the map, once there are any and the map has room: a
+        // margin wider than a narrow map would leave it no zoom at all.
         let fitted = false;
         function fit() {
-            fitted = data.placed > 0;
+            const size = map.getSize();
+            const padding = Math.min(FitPadding, Math.floor(Math.min(size.x, size.y) / 4));
+            fitted = data.placed > 0 && padding > 0;
             if (fitted) {
                 const [south, west, north, east] = data.bounds;
-                map.fitBounds([[south, west], [north, east]], {padding: [FitPadding, FitPadding]});
+                map.fitBounds([[south, west], [north, east]], {padding: [padding, padding]});
             } else {
                 map.fitWorld();
             }
         }
+        map.on('resize', () => {
+            if (!fitted)
+                fit();
+        });
 
         const highlights = L.layerGroup().addTo(map);
         let selection = {count: 0, rows: []};

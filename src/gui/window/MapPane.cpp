@@ -49,6 +49,7 @@ MapPane::MapPane(const AddressTableModel *table, std::function<std::vector<bool>
       m_channel(new MapPaneChannel([this](const QVariantList &rows) { return texts(rows); }, this)),
       m_stack(new QStackedWidget(this)), m_message(new QLabel(m_stack)),
       m_refreshTimer(new QTimer(this)) {
+    // Also the preferences key that keeps whether it shows.
     setObjectName(u"MapPane"_s);
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);

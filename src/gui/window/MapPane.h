@@ -34,9 +34,6 @@ public:
     // What the pane says instead of a map; empty while it shows one.
     QString message() const;
 
-    // Room for a map of a country, whose rows stand apart: about half the window's design width.
-    QSize sizeHint() const override { return {460, 420}; }
-
     // The table's rows or their outcomes changed: the map follows soon.
     void rowsChanged();
     // The table's selection changed: the map highlights the selected rows and pans to them.

@@ -181,6 +181,9 @@ void NeueKarteWindow::showEvent(QShowEvent *event) {
             move(screen->availableGeometry().center() - rect().center());
     }
     QMainWindow::showEvent(event);
+    for (QDockWidget *dock : findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly))
+        if (dock->isVisible())
+            p_WidenDock(dock);
 }
 
 void NeueKarteWindow::closeEvent(QCloseEvent *event) {
@@ -194,6 +197,9 @@ void NeueKarteWindow::closeEvent(QCloseEvent *event) {
 bool NeueKarteWindow::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_content && event->type() == QEvent::Resize)
         placeAnchoredControls();
+    if (event->type() == QEvent::Close)
+        if (const auto *dock = qobject_cast<QDockWidget *>(watched))
+            p_KeepDockShown(dock, false);
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -206,20 +212,48 @@ void NeueKarteWindow::placeAnchoredControls() {
     QuitBtn->move(w - QuitRightMargin, h - QuitBottomMargin);
 }
 
-// A dock of the right side or the bottom, hidden unless `key` holds "1" (so the window opens as it
-// did before there were docks). Its own action, which follows it however it is closed, is its
-// command in the Commands menu.
+// A dock of the right side or the bottom, hidden unless the preferences key of its object name
+// holds "1" (so the window opens as it did before there were docks). Its own action, which follows
+// it however it is shown or closed, is its command in the Commands menu. Its state is kept when
+// the user changes it (the command, the dock's close button), not when the window closes and
+// takes its docks along.
 void NeueKarteWindow::p_SetUpDock(QDockWidget *dock, QAction *&command,
-                                  const QKeySequence &shortcut, const QString &key) {
+                                  const QKeySequence &shortcut) {
     dock->setAllowedAreas(Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
     addDockWidget(Qt::RightDockWidgetArea, dock, Qt::Vertical);
-    dock->setVisible(Prefs_Modul::Prefs_GetValue(key) == u"1");
+    const bool shown = Prefs_Modul::Prefs_GetValue(dock->objectName()) == u"1";
+    dock->setVisible(shown);
     command = dock->toggleViewAction();
+    // A dock hidden before its window shows gets no hide event to tell its action.
+    command->setChecked(shown);
     command->setShortcut(shortcut);
     CommandsMenu->addAction(command);
     addAction(command);
-    connect(command, &QAction::toggled, this, [key](bool shown) {
-        Prefs_Modul::Prefs_PutValue(key, shown ? u"1"_s : QString());
-        Prefs_Modul::Prefs_WriteToFile();
+    connect(command, &QAction::triggered, this,
+            [dock](bool checked) { p_KeepDockShown(dock, checked); });
+    connect(command, &QAction::toggled, dock, [this, dock](bool shown) {
+        if (shown)
+            p_WidenDock(dock);
+    });
+    dock->installEventFilter(this);
+}
+
+void NeueKarteWindow::p_KeepDockShown(const QDockWidget *dock, bool shown) {
+    Prefs_Modul::Prefs_PutValue(dock->objectName(), shown ? u"1"_s : QString());
+    Prefs_Modul::Prefs_WriteToFile();
+}
+
+// A dock's first size is that of its content, which for a web view is next to nothing, and the
+// table keeps its design width: a dock beside it widens the window by half of that, once the window
+// has laid it out.
+void NeueKarteWindow::p_WidenDock(QDockWidget *dock) {
+    QTimer::singleShot(0, dock, [this, dock] {
+        constexpr int DockWidth = DesignWidth / 2;
+        if (!dock->isVisible() || dock->isFloating() ||
+            dockWidgetArea(dock) != Qt::RightDockWidgetArea || dock->width() >= DockWidth)
+            return;
+        if (!isMaximized() && !isFullScreen())
+            resize(width() + DockWidth - dock->width(), height());
+        resizeDocks({dock}, {DockWidth}, Qt::Horizontal);
     });
 }

@@ -136,9 +136,11 @@ private:
     void p_SetUpMapPane();
     // The row panel, its command and what it follows.
     void p_SetUpRowPanel();
-    // Shows or hides a dock by its command, and keeps whether it shows under `key`.
-    void p_SetUpDock(QDockWidget *dock, QAction *&command, const QKeySequence &shortcut,
-                     const QString &key);
+    // Shows or hides a dock by its command; whether it shows is kept in the preferences under
+    // the dock's object name.
+    void p_SetUpDock(QDockWidget *dock, QAction *&command, const QKeySequence &shortcut);
+    static void p_KeepDockShown(const QDockWidget *dock, bool shown);
+    void p_WidenDock(QDockWidget *dock);
     // "Choose File..." from the character-set question on, for a chosen or a dropped file.
     void p_LoadAddressList(const QString &path);
     void placeAnchoredControls();

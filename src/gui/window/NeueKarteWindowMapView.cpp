@@ -30,9 +30,6 @@ namespace {
 
 enum MenuRow { ByAddress = 0, ByGeocoordinates = 1 };
 
-// The preferences key that keeps whether the map pane shows.
-constexpr char16_t MapPaneKey[] = u"MapPane";
-
 // The map page of all rows, in the cache folder; each new page replaces the last.
 constexpr char16_t MapPageFileName[] = u"map.html";
 
@@ -158,8 +155,7 @@ void NeueKarteWindow::p_SetUpMapPane() {
     m_mapPane = new MapPane(
         table, [this] { return m_rowOutcomes.approximateRows(*AdresslistBox->table()); },
         [this] { return AdresslistBox->selectedRows(); }, this);
-    p_SetUpDock(m_mapPane, MapPaneMenue, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M),
-                QString::fromUtf16(MapPaneKey));
+    p_SetUpDock(m_mapPane, MapPaneMenue, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
 
     const auto follow = [this] { m_mapPane->rowsChanged(); };
     connect(table, &QAbstractItemModel::modelReset, m_mapPane, follow);

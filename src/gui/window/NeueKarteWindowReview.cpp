@@ -32,9 +32,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The preferences key that keeps whether the row panel shows.
-constexpr char16_t RowPanelKey[] = u"RowPanel";
-
 // How often at most the count of rows that need a look (and the map pane) follow a run.
 constexpr int FollowIntervalMs = 100;
 
@@ -287,8 +284,7 @@ void NeueKarteWindow::p_SetUpRowPanel() {
         [this](int row) { return m_rowOutcomes.find(*AdresslistBox->table(), row); }, this);
     for (QAction *command : {PreviousLookMenue, NextLookMenue, UndoMenue, RedoMenue})
         m_rowPanel->addCommand(command);
-    p_SetUpDock(m_rowPanel, RowPanelMenue, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
-                QString::fromUtf16(RowPanelKey));
+    p_SetUpDock(m_rowPanel, RowPanelMenue, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
     const auto follow = [this] {
         if (m_rowPanel->isVisible())
             m_rowPanel->showRow(
@@ -297,5 +293,5 @@ void NeueKarteWindow::p_SetUpRowPanel() {
     connect(AdresslistBox, &SortableListbox::selectionChangedByUser, m_rowPanel, follow);
     connect(AdresslistBox->table(), &QAbstractItemModel::dataChanged, m_rowPanel, follow);
     connect(this, &NeueKarteWindow::outcomesChanged, m_rowPanel, follow);
-    connect(RowPanelMenue, &QAction::toggled, m_rowPanel, follow);
+    connect(RowPanelMenue, &QAction::triggered, m_rowPanel, follow);
 }

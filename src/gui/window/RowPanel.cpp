@@ -16,6 +16,7 @@ RowPanel::RowPanel(const AddressTableModel *table,
                    std::function<const GeocodingOutcome *(int row)> outcome, QWidget *parent)
     : QDockWidget(tr("Row panel"), parent), m_table(table), m_outcome(std::move(outcome)),
       m_text(new QLabel), m_commands(new QHBoxLayout) {
+    // Also the preferences key that keeps whether it shows.
     setObjectName(u"RowPanel"_s);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <memory>
@@ -34,11 +35,13 @@ AddressRecord row(const QString &number, const QString &name, const QString &lat
                          u"Town"_s, u"Land"_s, latitude,  longitude};
 }
 
-// Whatever the script gives back, waited for.
+// Whatever the script gives back, waited for. It runs in a world of its own, beside the page's
+// scripts and outside the page's policy, which lets only the page's own scripts run; it sees and
+// acts on the same document.
 QVariant evaluate(QWebEnginePage *page, const QString &script) {
     QVariant result;
     QEventLoop loop;
-    page->runJavaScript(script, [&](const QVariant &value) {
+    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
         result = value;
         loop.quit();
     });
@@ -124,8 +127,11 @@ void TestMapPane::init() {
     QTRY_COMPARE_WITH_TIMEOUT(markers(), 3, PageTimeoutMs);
 }
 
+// The preferences file is shared by the tests: the pane is left hidden for the next.
 void TestMapPane::cleanup() {
     m_window.reset();
+    Prefs_Modul::Prefs_PutValue(u"MapPane"_s, QString());
+    Prefs_Modul::Prefs_WriteToFile();
 }
 
 void TestMapPane::paneFollowsTheTable() {
@@ -168,6 +174,9 @@ void TestMapPane::markerClickSelectsItsRow() {
             PageTimeoutMs);
         names.append(name);
         js(u"document.querySelector('.leaflet-popup-close-button').click()"_s);
+        // A closed pop-up fades out before it leaves the page.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            js(u"document.querySelectorAll('.leaflet-popup').length"_s).toInt(), 0, PageTimeoutMs);
     }
     names.sort();
     QCOMPARE(names, (QStringList{Markup, u"East"_s, u"North"_s}));
@@ -182,11 +191,13 @@ void TestMapPane::putRowHere() {
     QTRY_COMPARE_WITH_TIMEOUT(
         js(u"document.querySelectorAll('path.row-selected').length"_s).toInt(), 0, PageTimeoutMs);
     // The right click arrives only once the page knows of the selection.
-    QTRY_VERIFY_WITH_TIMEOUT(js(uR"(const map = document.getElementById('map');
-               const box = map.getBoundingClientRect();
-               map.dispatchEvent(new MouseEvent('contextmenu', {bubbles: true, cancelable: true,
-                   clientX: box.left + box.width / 2, clientY: box.top + box.height / 2}));
-               document.querySelector('.put-row')?.textContent ?? '')"_s)
+    QTRY_VERIFY_WITH_TIMEOUT(js(uR"((() => {
+                   const map = document.getElementById('map');
+                   const box = map.getBoundingClientRect();
+                   map.dispatchEvent(new MouseEvent('contextmenu', {bubbles: true, cancelable: true,
+                       clientX: box.left + box.width / 2, clientY: box.top + box.height / 2}));
+                   return document.querySelector('.put-row')?.textContent ?? '';
+               })())"_s)
                                      .toString() == u"Put row #4 here"_s,
                              PageTimeoutMs);
     js(u"document.querySelector('.put-row').click()"_s);
