@@ -168,6 +168,13 @@
         </message>
     </context>
     <context>
+        <name>DisplayCheck</name>
+        <message>
+            <source>no display was found; "plotfinch geocode" and "plotfinch convert" work without one.</source>
+            <translation>keine Anzeige gefunden; "plotfinch geocode" und "plotfinch convert" laufen auch ohne.</translation>
+        </message>
+    </context>
+    <context>
         <name>GeocodeCommand</name>
         <message>
             <source>%1 is not a file and was not read; the defaults apply.</source>
@@ -184,6 +191,10 @@
         <message>
             <source>--rows names row %1, but %2 has %3 rows.</source>
             <translation>--rows nennt Zeile %L1, aber %2 hat %L3 Zeilen.</translation>
+        </message>
+        <message>
+            <source>%1 was not read (%2); the defaults apply.</source>
+            <translation>%1 wurde nicht gelesen (%2); es gelten die Vorgaben.</translation>
         </message>
     </context>
     <context>
@@ -613,6 +624,20 @@ Speichern Sie sie als tabulatorgetrennten Text und laden Sie diesen.</translatio
         </message>
     </context>
     <context>
+        <name>Prefs</name>
+        <message>
+            <source>The preferences file %1 was not read (%2); the defaults apply.</source>
+            <translation>Die Einstellungsdatei %1 wurde nicht gelesen (%2); es gelten die Vorgaben.</translation>
+        </message>
+    </context>
+    <context>
+        <name>PrefsFile</name>
+        <message>
+            <source>larger than %1 MiB</source>
+            <translation>größer als %1 MiB</translation>
+        </message>
+    </context>
+    <context>
         <name>Progress</name>
         <message>
             <source>%1 s</source>
@@ -712,6 +737,10 @@ Speichern Sie sie als tabulatorgetrennten Text und laden Sie diesen.</translatio
         <message>
             <source>%1 was not written: %2</source>
             <translation>%1 wurde nicht geschrieben: %2</translation>
+        </message>
+        <message>
+            <source>The list may be in Windows Latin-1 or in Mac Roman: give --encoding windows-1252 or --encoding macintosh.</source>
+            <translation>Die Liste ist vielleicht in Windows Latin-1 oder Mac Roman: --encoding windows-1252 oder --encoding macintosh angeben.</translation>
         </message>
     </context>
     <context>

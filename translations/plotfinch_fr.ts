@@ -168,6 +168,13 @@
         </message>
     </context>
     <context>
+        <name>DisplayCheck</name>
+        <message>
+            <source>no display was found; "plotfinch geocode" and "plotfinch convert" work without one.</source>
+            <translation>aucun affichage trouvé ; « plotfinch geocode » et « plotfinch convert » fonctionnent sans.</translation>
+        </message>
+    </context>
+    <context>
         <name>GeocodeCommand</name>
         <message>
             <source>%1 is not a file and was not read; the defaults apply.</source>
@@ -184,6 +191,10 @@
         <message>
             <source>--rows names row %1, but %2 has %3 rows.</source>
             <translation>--rows indique la ligne %L1, mais %2 n'a que %L3 lignes.</translation>
+        </message>
+        <message>
+            <source>%1 was not read (%2); the defaults apply.</source>
+            <translation>%1 n'a pas été lu (%2) ; les valeurs par défaut s'appliquent.</translation>
         </message>
     </context>
     <context>
@@ -613,6 +624,20 @@ Enregistrez-la en texte séparé par des tabulations et chargez celui-ci.</trans
         </message>
     </context>
     <context>
+        <name>Prefs</name>
+        <message>
+            <source>The preferences file %1 was not read (%2); the defaults apply.</source>
+            <translation>Le fichier de préférences %1 n'a pas été lu (%2) ; les valeurs par défaut s'appliquent.</translation>
+        </message>
+    </context>
+    <context>
+        <name>PrefsFile</name>
+        <message>
+            <source>larger than %1 MiB</source>
+            <translation>plus de %1 Mio</translation>
+        </message>
+    </context>
+    <context>
         <name>Progress</name>
         <message>
             <source>%1 s</source>
@@ -712,6 +737,10 @@ Enregistrez-la en texte séparé par des tabulations et chargez celui-ci.</trans
         <message>
             <source>%1 was not written: %2</source>
             <translation>%1 n'a pas été écrit : %2</translation>
+        </message>
+        <message>
+            <source>The list may be in Windows Latin-1 or in Mac Roman: give --encoding windows-1252 or --encoding macintosh.</source>
+            <translation>La liste est peut-être en Windows Latin-1 ou en Mac Roman : indiquez --encoding windows-1252 ou --encoding macintosh.</translation>
         </message>
     </context>
     <context>

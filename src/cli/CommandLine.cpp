@@ -254,8 +254,12 @@ int dispatch(const QStringList &arguments) {
 bool wanted(int argc, char **argv) {
     if (argc < 2)
         return false;
-    if (argv[1][0] != '-')
-        return true;
+    if (argv[1][0] != '-') {
+        // A file alone is for the window to load, as a file manager's "Open with" passes it.
+        const QLatin1StringView first(argv[1]);
+        return argc > 2 || first == Geocode || first == Convert ||
+               !QFileInfo(QString::fromLocal8Bit(argv[1])).isFile();
+    }
     for (const char *option : {"-h", "-?", "--help", "--help-all", "-v", "--version"}) {
         if (std::strcmp(argv[1], option) == 0)
             return true;

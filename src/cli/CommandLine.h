@@ -15,9 +15,9 @@ enum ExitStatus : int {
 };
 
 // Whether the arguments ask for the command line rather than the window: a first argument that
-// is no option (a command, or a mistake for one), the help or the version, or a command's name
-// anywhere. Anything else, such as Qt's own options ("-platform offscreen"), is the window's, as
-// it always was.
+// is no option (a command, or a mistake for one) unless it is the only one and names a file, the
+// help or the version, or a command's name anywhere. Anything else, such as a file to load or
+// Qt's own options ("-platform offscreen"), is the window's.
 bool wanted(int argc, char **argv);
 
 // Runs the command line to its end; the exit status.

@@ -35,7 +35,7 @@ void saveTable(NeueKarteWindow *window, const QString &suggestedName, TableSave:
     if (path.isEmpty())
         return;
     SaveFile file(path);
-    StepProgressWindow progress(NeueKarteWindow::tr("saving file(hit ESC to cancel)..."));
+    StepProgressWindow progress(NeueKarteWindow::tr("saving file(hit ESC to cancel)..."), window);
     try {
         if (!TableSave::save(file, window->AdresslistBox->table()->records(), write,
                              progress.progress()))
@@ -71,10 +71,10 @@ void NeueKarteWindow::ChooseFileBtn_Action() {
     if (path.isEmpty())
         enableRowButtons();
     else
-        p_LoadAddressList(path);
+        LoadAddressList(path);
 }
 
-void NeueKarteWindow::p_LoadAddressList(const QString &path) {
+void NeueKarteWindow::LoadAddressList(const QString &path) {
     Guarded(u"Exception in ChooseFile, ReadFile"_s, [&] {
         // The table keeps its rows until the whole file has been read: a question closed with
         // Escape, a refused list or a file that cannot be read loses nothing.
@@ -82,7 +82,8 @@ void NeueKarteWindow::p_LoadAddressList(const QString &path) {
             try {
                 AddressListReader::requireFile(path);
                 if (const std::optional<TextEncoding> encoding = askEncoding()) {
-                    StepProgressWindow progress(tr("reading address list(hit ESC to cancel)..."));
+                    StepProgressWindow progress(tr("reading address list(hit ESC to cancel)..."),
+                                                this);
                     AdresslistBox->table()->replaceRows(
                         AddressListReader::readFile(path, *encoding, progress.progress()));
                     p_DropGeodatenOutcomes();
@@ -130,7 +131,7 @@ void NeueKarteWindow::dropEvent(QDropEvent *event) {
     // drop to end, and a modal question inside it would keep that program waiting.
     QTimer::singleShot(0, this, [this, file = *path] {
         if (p_Idle())
-            p_LoadAddressList(file);
+            LoadAddressList(file);
     });
 }
 
