@@ -78,7 +78,13 @@ bool TableFiles::open() {
 bool TableFiles::save(const std::function<const GeocodingOutcome *(std::size_t row)> &outcome) {
     bool saved = true;
     for (FormatOutput &output : m_formatOutputs) {
-        if (!output.save->save({m_rows, {}, {}, outcome})) {
+        bool written = false;
+        {
+            StepProgressLine line(u"writing "_s + shownPath(output.path), Progress::Unit::Rows,
+                                  m_job.quiet);
+            written = output.save->save({m_rows, {}, outcome}, line.progress());
+        }
+        if (!written) {
             Console::error(shownPath(output.path) + u" was not written: "_s +
                            output.save->errorString());
             saved = false;

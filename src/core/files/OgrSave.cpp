@@ -14,7 +14,9 @@
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -85,9 +87,16 @@ bool looksLikeFormula(QByteArrayView text) {
            !isPlainNumber(text);
 }
 
-// The attribute names: the data columns, the further columns, the outcome; a name given twice
-// (a further column called "zip") gets a number, since a table holds each name once.
-QList<QByteArray> attributeNames(const QStringList &extraHeaders) {
+// Whether the list has a region: written only then, so that a list without one saves the
+// attributes it always had.
+bool anyRegion(const std::vector<AddressRecord> &rows) {
+    return std::ranges::any_of(
+        rows, [](const AddressRecord &row) { return !row.regionUtf8().isEmpty(); });
+}
+
+// The attribute names: the data columns, the region, the carried columns, the outcome; a name
+// given twice (a carried column called "zip") gets a number, since a table holds each name once.
+QList<QByteArray> attributeNames(bool region, const QStringList &carriedHeaders) {
     QList<QByteArray> names;
     QSet<QString> taken;
     const auto add = [&](const QString &header) {
@@ -99,7 +108,9 @@ QList<QByteArray> attributeNames(const QStringList &extraHeaders) {
     };
     for (QStringView header : DataHeaders)
         add(header.toString());
-    for (const QString &header : extraHeaders)
+    if (region)
+        add(u"region"_s);
+    for (const QString &header : carriedHeaders)
         add(header);
     for (QStringView header : OutcomeAttributes::Names)
         add(header.toString());
@@ -110,9 +121,11 @@ QList<QByteArray> attributeNames(const QStringList &extraHeaders) {
 class DatasetWriter {
 public:
     DatasetWriter(const ExportFormat &format, const ExportTable &table)
-        : m_format(format), m_table(table) {}
+        : m_format(format), m_table(table), m_region(anyRegion(table.rows)) {}
 
-    QString write(const QString &path, const QString &layerName, qsizetype &rowsLeftOut) {
+    // Throws StepCancelled when `progress` asks to stop.
+    QString write(const QString &path, const QString &layerName, qsizetype &rowsLeftOut,
+                  const StepProgress &progress) {
         GDALDriverH driver = GDALGetDriverByName(m_format.driver);
         if (!driver)
             return u"GDAL has no %1 driver"_s.arg(QString::fromLatin1(m_format.driver));
@@ -121,7 +134,7 @@ public:
                                datasetOptions.list());
         if (!m_dataset)
             return lastGdalError(u"the file could not be created"_s);
-        QString error = writeLayer(layerName, rowsLeftOut);
+        QString error = writeLayer(layerName, rowsLeftOut, progress);
         // Closing writes what the driver still holds (an index, the end of the document).
         GDALClose(std::exchange(m_dataset, nullptr));
         if (error.isEmpty() && CPLGetLastErrorType() >= CE_Failure)
@@ -137,7 +150,8 @@ public:
     DatasetWriter &operator=(const DatasetWriter &) = delete;
 
 private:
-    QString writeLayer(const QString &layerName, qsizetype &rowsLeftOut) {
+    QString writeLayer(const QString &layerName, qsizetype &rowsLeftOut,
+                       const StepProgress &progress) {
         OGRSpatialReferenceH wgs84 = nullptr;
         if (m_format.hasGeometry) {
             wgs84 = OSRNewSpatialReference(nullptr);
@@ -152,7 +166,7 @@ private:
             OSRRelease(wgs84);
         if (!layer)
             return lastGdalError(u"the layer could not be created"_s);
-        const QList<QByteArray> names = attributeNames(m_table.extraHeaders);
+        const QList<QByteArray> names = attributeNames(m_region, m_table.carriedHeaders);
         const bool shapefile = qstrcmp(m_format.driver, "ESRI Shapefile") == 0;
         OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
         for (const QByteArray &name : names) {
@@ -174,19 +188,21 @@ private:
         // One transaction for all rows where the format has them (GeoPackage): a commit per row
         // would take a thousand times as long.
         const bool transaction = GDALDatasetStartTransaction(m_dataset, FALSE) == OGRERR_NONE;
-        QString error = writeRows(layer, rowsLeftOut);
+        QString error = writeRows(layer, rowsLeftOut, progress);
         if (transaction && GDALDatasetCommitTransaction(m_dataset) != OGRERR_NONE &&
             error.isEmpty())
             error = lastGdalError(u"the rows could not be written"_s);
         return error;
     }
 
-    QString writeRows(OGRLayerH layer, qsizetype &rowsLeftOut) {
-        OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
-        OGRGeometryH point = OGR_G_CreateGeometry(wkbPoint);
-        QString error;
-        const int extraCount = int(m_table.extraHeaders.size());
-        for (std::size_t row = 0; row < m_table.rows.size() && error.isEmpty(); ++row) {
+    QString writeRows(OGRLayerH layer, qsizetype &rowsLeftOut, const StepProgress &progress) {
+        const std::unique_ptr<OGRFeatureHS, decltype(&OGR_F_Destroy)> feature(
+            OGR_F_Create(OGR_L_GetLayerDefn(layer)), &OGR_F_Destroy);
+        const std::unique_ptr<OGRGeometryHS, decltype(&OGR_G_DestroyGeometry)> point(
+            OGR_G_CreateGeometry(wkbPoint), &OGR_G_DestroyGeometry);
+        const int carriedCount = int(m_table.carriedHeaders.size());
+        for (std::size_t row = 0; row < m_table.rows.size(); ++row) {
+            reportRow(progress, row, m_table.rows.size());
             const AddressRecord &record = m_table.rows[row];
             const std::optional<UsableCoordinates::Position> position =
                 UsableCoordinates::of(record);
@@ -196,29 +212,27 @@ private:
             }
             int attribute = 0;
             for (AddressRecord::Column column : DataColumns)
-                setText(feature, attribute++, record.cellUtf8(column));
-            const QStringList extra =
-                extraCount && m_table.extraCells ? m_table.extraCells(row) : QStringList();
-            for (int index = 0; index < extraCount; ++index)
-                setText(feature, attribute++, extra.value(index).toUtf8());
+                setText(feature.get(), attribute++, record.cellUtf8(column));
+            if (m_region)
+                setText(feature.get(), attribute++, record.regionUtf8());
+            for (int index = 0; index < carriedCount; ++index)
+                setText(feature.get(), attribute++, record.carriedUtf8(index));
             const GeocodingOutcome *outcome = m_table.outcome ? m_table.outcome(row) : nullptr;
             for (const QByteArray &text : OutcomeAttributes::of(record, outcome))
-                setText(feature, attribute++, text);
+                setText(feature.get(), attribute++, text);
             if (m_format.hasGeometry) {
                 if (position) {
-                    OGR_G_SetPoint_2D(point, 0, position->longitude, position->latitude);
-                    OGR_F_SetGeometry(feature, point);
+                    OGR_G_SetPoint_2D(point.get(), 0, position->longitude, position->latitude);
+                    OGR_F_SetGeometry(feature.get(), point.get());
                 } else {
-                    OGR_F_SetGeometryDirectly(feature, nullptr);
+                    OGR_F_SetGeometryDirectly(feature.get(), nullptr);
                 }
             }
-            OGR_F_SetFID(feature, OGRNullFID);
-            if (OGR_L_CreateFeature(layer, feature) != OGRERR_NONE)
-                error = lastGdalError(u"a row could not be written"_s);
+            OGR_F_SetFID(feature.get(), OGRNullFID);
+            if (OGR_L_CreateFeature(layer, feature.get()) != OGRERR_NONE)
+                return lastGdalError(u"a row could not be written"_s);
         }
-        OGR_G_DestroyGeometry(point);
-        OGR_F_Destroy(feature);
-        return error;
+        return {};
     }
 
     void setText(OGRFeatureH feature, int attribute, QByteArrayView text) {
@@ -236,6 +250,7 @@ private:
 
     const ExportFormat &m_format;
     const ExportTable &m_table;
+    const bool m_region; // the list has a region: each row gets the attribute
     GDALDatasetH m_dataset = nullptr;
     std::vector<int> m_fields; // the layer's field of each attribute
     std::string m_buffer;
@@ -277,7 +292,7 @@ bool OgrSave::addPart(const QString &extension, std::unique_ptr<SaveFile> file) 
     return true;
 }
 
-bool OgrSave::save(const ExportTable &table) {
+bool OgrSave::save(const ExportTable &table, const StepProgress &progress) {
     if (!m_error.isEmpty())
         return false;
     QTemporaryDir folder;
@@ -292,7 +307,8 @@ bool OgrSave::save(const ExportTable &table) {
             qstrcmp(m_format.driver, "GPX") == 0 ? u"waypoints"_s : m_layerName;
         m_rowsLeftOut = 0;
         m_error = DatasetWriter(m_format, table)
-                      .write(base + u'.' + m_format.extension.toString(), layerName, m_rowsLeftOut);
+                      .write(base + u'.' + m_format.extension.toString(), layerName, m_rowsLeftOut,
+                             progress);
     }
     for (Part &part : m_parts) {
         if (!m_error.isEmpty())

@@ -25,6 +25,10 @@ QByteArray statusWithout(const AddressRecord &row) {
 }
 
 QByteArray statusOf(const GeocodingOutcome &outcome) {
+    if (outcome.changed)
+        return "changed";
+    if (outcome.byHand)
+        return "set by hand";
     switch (outcome.kind) {
     case GeocodingOutcome::Kind::NotAsked:
         break;
@@ -51,11 +55,14 @@ std::array<QByteArray, Count> of(const AddressRecord &row, const GeocodingOutcom
     }
     if (outcome->kind == GeocodingOutcome::Kind::NotAsked)
         return {statusOf(*outcome), {}, {}, {}, {}, {}};
+    const QByteArray source = outcome->byHand        ? "hand"
+                              : outcome->fromStore() ? "answer store"
+                                                     : "service";
     return {statusOf(*outcome),
             outcome->status.toUtf8(),
             outcome->locationType.toUtf8(),
             outcome->formattedAddress.toUtf8(),
-            outcome->fromStore() ? "answer store" : "service",
+            source,
             outcome->answeredAt.toUTC().toString(Qt::ISODate).toUtf8()};
 }
 

@@ -165,10 +165,17 @@ void NeueKarteWindow::SaveAsMenue_Action() {
         }
         const AddressTableModel &table = *AdresslistBox->table();
         OgrSave save(path, *format);
-        if (!save.save({table.records(), {}, {}, [this, &table](std::size_t row) {
-                            return m_rowOutcomes.find(table, int(row));
-                        }}))
-            throw std::runtime_error(save.errorString().toStdString());
+        try {
+            StepProgressWindow progress(tr("saving file(hit ESC to cancel)..."));
+            if (!save.save({table.records(), table.carriedHeaders(),
+                            [this, &table](std::size_t row) {
+                                return m_rowOutcomes.find(table, int(row));
+                            }},
+                           progress.progress()))
+                throw std::runtime_error(save.errorString().toStdString());
+        } catch (const StepCancelled &) {
+            return;
+        }
         if (save.rowsLeftOut() > 0)
             WarnWindow::Ask(1,
                             u"%1 of the rows have no usable coordinates and were left out: %2 "

@@ -94,14 +94,25 @@ const std::vector<AddressRecord> Rows{
     {u"3"_s, u"Halb"_s, {}, u"Gasse 2"_s, u"12345"_s, u"Wien"_s, u"AT"_s, u"error"_s, u"7.5"_s},
 };
 
-ExportTable tableOf(const std::vector<AddressRecord> &rows) {
+// The rows with a region and a carried cell each; the last row lacks its carried cell.
+const std::vector<AddressRecord> &rowsWithExtras() {
+    static const std::vector<AddressRecord> rows = [] {
+        std::vector<AddressRecord> rows = Rows;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            rows[i].setRegion(u"Sachsen"_s);
+            if (i + 1 < rows.size())
+                rows[i].setCarriedCells({u"007-"_s + QString::number(i)});
+        }
+        return rows;
+    }();
+    return rows;
+}
+
+ExportTable exportTable() {
     static const GeocodingOutcome outcome = found();
-    return {rows,
-            {u"region"_s, u"Kundennummer"_s},
-            [](std::size_t row) {
-                return QStringList{u"Sachsen"_s, u"007-"_s + QString::number(row)};
-            },
-            [](std::size_t row) { return row == 0 ? &outcome : nullptr; }};
+    return {rowsWithExtras(), {u"Kundennummer"_s}, [](std::size_t row) {
+                return row == 0 ? &outcome : nullptr;
+            }};
 }
 
 } // namespace
@@ -119,6 +130,7 @@ private Q_SLOTS:
     void outcomeStatus_data();
     void outcomeStatus();
     void failedOutputKeepsTheOldFile();
+    void cancelledSaveKeepsTheOldFile();
 };
 
 void TestOgrSave::everyFormatReadsBack_data() {
@@ -139,7 +151,7 @@ void TestOgrSave::everyFormatReadsBack() {
     const QString path = dir.filePath(name);
 
     OgrSave save(path, *ExportFormat::forPath(path));
-    QVERIFY2(save.save(tableOf(Rows)), qPrintable(save.errorString()));
+    QVERIFY2(save.save(exportTable()), qPrintable(save.errorString()));
 
     QCOMPARE(save.rowsLeftOut(), everyRow ? 0 : 2);
     const std::vector<Feature> features = readBack(path);
@@ -173,6 +185,8 @@ void TestOgrSave::everyFormatReadsBack() {
     QCOMPARE(features[1].value(u"zip"_s), u"00123"_s);
     QCOMPARE(features[1].value(u"geocode_status"_s), u"not asked"_s);
     QCOMPARE(features[2].value(u"latitude"_s), u"error"_s);
+    QCOMPARE(features[2].value(u"region"_s), u"Sachsen"_s);
+    QCOMPARE(features[2].value(u"Kundennummer"_s), QString());
     QCOMPARE(features[2].value(u"geocode_status"_s), u"changed"_s);
     // Never 0,0: no geometry at all.
     QVERIFY(!features[1].point);
@@ -208,7 +222,9 @@ void TestOgrSave::csvCellsReadBackAsWritten() {
     QVERIFY2(save.save({rows}), qPrintable(save.errorString()));
 
     const QByteArray bytes = contentOf(path);
-    QVERIFY(bytes.startsWith("\xEF\xBB\xBFname,description,"));
+    // A list without a region has no such attribute.
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBFname,description,street,zip,city,country,latitude,"
+                             "longitude,geocode_status,"));
     QVERIFY(bytes.contains("\r\n"));
     const std::vector<Feature> features = ::readBack(path);
     QCOMPARE(features.size(), 2u);
@@ -232,7 +248,7 @@ void TestOgrSave::xmlFormatsValidate() {
 
     const QString gpx = dir.filePath(u"places.gpx"_s);
     OgrSave gpxSave(gpx, *ExportFormat::forPath(gpx));
-    QVERIFY(gpxSave.save(tableOf(Rows)));
+    QVERIFY(gpxSave.save(exportTable()));
     // No GPX 1.1 schema ships with the system: well-formed, and the shape a reader expects.
     QVERIFY(lint({gpx}));
     const QByteArray gpxText = contentOf(gpx);
@@ -247,7 +263,7 @@ void TestOgrSave::xmlFormatsValidate() {
         QSKIP("the KML schema is not next to the source tree");
     const QString kml = dir.filePath(u"places.kml"_s);
     OgrSave kmlSave(kml, *ExportFormat::forPath(kml));
-    QVERIFY(kmlSave.save(tableOf(Rows)));
+    QVERIFY(kmlSave.save(exportTable()));
     QVERIFY2(lint({u"--schema"_s, schema, kml}), contentOf(kml).constData());
     const QByteArray kmlText = contentOf(kml);
     QCOMPARE(kmlText.count("<Placemark"), 3);
@@ -283,39 +299,49 @@ void TestOgrSave::outcomeStatus_data() {
     QTest::addColumn<bool>("partial");
     QTest::addColumn<QString>("locationType");
     QTest::addColumn<bool>("fromStore");
+    QTest::addColumn<QString>("mark"); // "by hand" or "changed": the user's doing
     QTest::addColumn<QString>("latitude");
     QTest::addColumn<QString>("longitude");
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("source");
     using Kind = GeocodingOutcome::Kind;
     const QString lat = u"51.5"_s, lng = u"7.5"_s;
-    QTest::newRow("found") << int(Kind::Found) << false << u"ROOFTOP"_s << false << lat << lng
-                           << u"found"_s << u"service"_s;
-    QTest::newRow("partial") << int(Kind::Found) << true << u"ROOFTOP"_s << false << lat << lng
-                             << u"partial"_s << u"service"_s;
+    QTest::newRow("found") << int(Kind::Found) << false << u"ROOFTOP"_s << false << QString() << lat
+                           << lng << u"found"_s << u"service"_s;
+    QTest::newRow("partial") << int(Kind::Found) << true << u"ROOFTOP"_s << false << QString()
+                             << lat << lng << u"partial"_s << u"service"_s;
     QTest::newRow("approximate, from the store")
-        << int(Kind::Found) << false << u"APPROXIMATE"_s << true << lat << lng << u"approximate"_s
-        << u"answer store"_s;
-    QTest::newRow("not found") << int(Kind::NotFound) << false << QString() << false << u"error"_s
-                               << u"error"_s << u"not found"_s << u"service"_s;
+        << int(Kind::Found) << false << u"APPROXIMATE"_s << true << QString() << lat << lng
+        << u"approximate"_s << u"answer store"_s;
+    QTest::newRow("not found") << int(Kind::NotFound) << false << QString() << false << QString()
+                               << u"error"_s << u"error"_s << u"not found"_s << u"service"_s;
     QTest::newRow("zero coordinates")
-        << int(Kind::ZeroCoordinates) << false << QString() << false << u"data"_s << u"data"_s
-        << u"without coordinates"_s << u"service"_s;
+        << int(Kind::ZeroCoordinates) << false << QString() << false << QString() << u"data"_s
+        << u"data"_s << u"without coordinates"_s << u"service"_s;
     QTest::newRow("run ended before the row")
-        << int(Kind::NotAsked) << false << QString() << false << QString() << QString()
+        << int(Kind::NotAsked) << false << QString() << false << QString() << QString() << QString()
         << u"not asked"_s << QString();
-    QTest::newRow("typed coordinates")
-        << -1 << false << QString() << false << lat << lng << u"set by hand"_s << u"hand"_s;
+    QTest::newRow("typed coordinates") << -1 << false << QString() << false << QString() << lat
+                                       << lng << u"set by hand"_s << u"hand"_s;
     QTest::newRow("never fetched") << -1 << false << QString() << false << QString() << QString()
-                                   << u"not asked"_s << QString();
-    QTest::newRow("markers of an earlier run") << -1 << false << QString() << false << u"ERROR"_s
-                                               << u"error"_s << u"not found"_s << QString();
-    QTest::newRow("data of an earlier run") << -1 << false << QString() << false << u"data"_s
-                                            << u"data"_s << u"without coordinates"_s << QString();
-    QTest::newRow("the fallback point") << -1 << false << QString() << false << u"51.1656910"_s
-                                        << u"10.4515260"_s << u"changed"_s << QString();
-    QTest::newRow("edited into text")
-        << -1 << false << QString() << false << u"north"_s << lng << u"changed"_s << QString();
+                                   << QString() << u"not asked"_s << QString();
+    QTest::newRow("markers of an earlier run")
+        << -1 << false << QString() << false << QString() << u"ERROR"_s << u"error"_s
+        << u"not found"_s << QString();
+    QTest::newRow("data of an earlier run")
+        << -1 << false << QString() << false << QString() << u"data"_s << u"data"_s
+        << u"without coordinates"_s << QString();
+    QTest::newRow("the fallback point")
+        << -1 << false << QString() << false << QString() << u"51.1656910"_s << u"10.4515260"_s
+        << u"changed"_s << QString();
+    QTest::newRow("put on the map by hand")
+        << int(Kind::Found) << false << QString() << false << u"by hand"_s << lat << lng
+        << u"set by hand"_s << u"hand"_s;
+    QTest::newRow("found, then edited")
+        << int(Kind::Found) << false << u"ROOFTOP"_s << false << u"changed"_s << lat << lng
+        << u"changed"_s << u"service"_s;
+    QTest::newRow("edited into text") << -1 << false << QString() << false << QString()
+                                      << u"north"_s << lng << u"changed"_s << QString();
 }
 
 void TestOgrSave::outcomeStatus() {
@@ -323,6 +349,7 @@ void TestOgrSave::outcomeStatus() {
     QFETCH(bool, partial);
     QFETCH(QString, locationType);
     QFETCH(bool, fromStore);
+    QFETCH(QString, mark);
     QFETCH(QString, latitude);
     QFETCH(QString, longitude);
     QFETCH(QString, status);
@@ -335,6 +362,8 @@ void TestOgrSave::outcomeStatus() {
         outcome.answeredAt = QDateTime::currentDateTimeUtc();
         if (fromStore)
             outcome.storedAt = outcome.answeredAt;
+        outcome.byHand = mark == u"by hand"_s;
+        outcome.changed = mark == u"changed"_s;
     }
     const AddressRecord row{u"1"_s, u"A"_s, {}, {}, {}, u"Town"_s, {}, latitude, longitude};
 
@@ -352,18 +381,37 @@ void TestOgrSave::failedOutputKeepsTheOldFile() {
     QVERIFY(QDir().mkpath(folder));
     OgrSave intoFolder(folder, *ExportFormat::forPath(folder));
     QVERIFY(!intoFolder.errorString().isEmpty());
-    QVERIFY(!intoFolder.save(tableOf(Rows)));
+    QVERIFY(!intoFolder.save(exportTable()));
 
     // A Shapefile is refused whole when one of its companions cannot be written.
     const QString shapefile = dir.filePath(u"places.shp"_s);
     QVERIFY(QDir().mkpath(dir.filePath(u"places.dbf"_s)));
     OgrSave shape(shapefile, *ExportFormat::forPath(shapefile));
-    QVERIFY(!shape.save(tableOf(Rows)));
+    QVERIFY(!shape.save(exportTable()));
     QVERIFY(!QFile::exists(shapefile));
 
     // Standard output takes one file only.
     OgrSave toOutput(SaveFile::StandardOutput, *ExportFormat::named(u"shp"));
     QVERIFY(!toOutput.errorString().isEmpty());
+}
+
+// Escape during a long save: the progress asks to stop, and the file stays as it was.
+void TestOgrSave::cancelledSaveKeepsTheOldFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"places.gpkg"_s);
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    old.close();
+    QList<qint64> totals;
+
+    OgrSave save(path, *ExportFormat::forPath(path));
+    QVERIFY_THROWS_EXCEPTION(StepCancelled, save.save(exportTable(), [&](qint64, qint64 total) {
+        totals.append(total);
+        return false;
+    }));
+
+    QCOMPARE(totals, QList<qint64>{3});
+    QCOMPARE(contentOf(path), "old");
 }
 
 QTEST_GUILESS_MAIN(TestOgrSave)
