@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+
+class QCommandLineParser;
 
 // plotfinch without its window: "plotfinch geocode ...", "plotfinch convert ..." and
 // "plotfinch store ...", run with a QCoreApplication, so that no display is needed, and nothing
@@ -22,6 +25,10 @@ bool wanted(int argc, char **argv);
 
 // Runs the command line to its end; the exit status.
 int run(int argc, char **argv);
+
+// The parser's help, its usage line naming `command` after the program (empty: before any
+// command).
+QString commandHelp(const QCommandLineParser &parser, const QString &program, QStringView command);
 
 // Says on standard error what is wrong with the arguments of `command` (empty: before any
 // command) and where help is; BadUsage.

@@ -196,9 +196,9 @@ private:
     }
 
     QString writeRows(OGRLayerH layer, qsizetype &rowsLeftOut, const StepProgress &progress) {
-        const std::unique_ptr<OGRFeatureHS, decltype(&OGR_F_Destroy)> feature(
+        const std::unique_ptr<void, decltype(&OGR_F_Destroy)> feature(
             OGR_F_Create(OGR_L_GetLayerDefn(layer)), &OGR_F_Destroy);
-        const std::unique_ptr<OGRGeometryHS, decltype(&OGR_G_DestroyGeometry)> point(
+        const std::unique_ptr<void, decltype(&OGR_G_DestroyGeometry)> point(
             OGR_G_CreateGeometry(wkbPoint), &OGR_G_DestroyGeometry);
         const int carriedCount = int(m_table.carriedHeaders.size());
         for (std::size_t row = 0; row < m_table.rows.size(); ++row) {
