@@ -167,7 +167,7 @@ void NeueKarteWindow::SaveAsMenue_Action() {
         const AddressTableModel &table = *AdresslistBox->table();
         OgrSave save(path, *format);
         try {
-            StepProgressWindow progress(tr("saving file(hit ESC to cancel)..."));
+            StepProgressWindow progress(tr("saving file(hit ESC to cancel)..."), this);
             if (!save.save({table.records(), table.carriedHeaders(),
                             [this, &table](std::size_t row) {
                                 return m_rowOutcomes.find(table, int(row));
