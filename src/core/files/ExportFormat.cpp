@@ -24,7 +24,7 @@ constexpr std::array<ExportFormat, 10> Formats{{
     {u"FlatGeobuf", u"FlatGeobuf", u"fgb", "FlatGeobuf", {}, true, false, true, "", ""},
     {u"GPX", u"GPX waypoints", u"gpx", "GPX", {}, true, false, true, "GPX_USE_EXTENSIONS=YES", ""},
     {u"KML", u"KML with all attributes", u"kml", "KML", {}, true, false, false, "", ""},
-    {u"CSV", u"CSV", u"csv", "CSV", {}, false, true, false, "", "WRITE_BOM=YES LINEFORMAT=CRLF"},
+    {u"CSV", u"CSV", u"csv", "CSV", {}, false, true, false, "", ""},
     {u"XLSX", u"Excel workbook", u"xlsx", "XLSX", {}, false, true, false, "", ""},
     {u"ODS", u"OpenDocument spreadsheet", u"ods", "ODS", {}, false, true, false, "", ""},
 }};

@@ -12,7 +12,7 @@ struct ExportFormat {
     QStringView name;       // for --format, compared without regard to letter case
     QStringView title;      // for the save dialog's list of file types
     QStringView extension;  // without the dot; the format of a path that ends in it
-    const char *driver;     // the GDAL driver
+    const char *driver;     // the GDAL driver; "CSV" is written by CsvExportWriter
     QStringView companions; // further files beside the main one, such as "shx dbf prj cpg"
     bool hasGeometry;       // false: latitude and longitude are the only place
     bool guardsFormulas;    // a spreadsheet would take a cell beginning with "=" for a formula
