@@ -10,7 +10,7 @@
 // formats, GPX, KML with every attribute, CSV and the spreadsheets.
 struct ExportFormat {
     QStringView name;       // for --format, compared without regard to letter case
-    QStringView title;      // for the save dialog's list of file types
+    const char *title;      // for the save dialog's list of file types (translated())
     QStringView extension;  // without the dot; the format of a path that ends in it
     const char *driver;     // the GDAL driver; "CSV" is written by CsvExportWriter
     QStringView companions; // further files beside the main one, such as "shx dbf prj cpg"
@@ -22,6 +22,8 @@ struct ExportFormat {
     const char *datasetOptions; // GDAL creation options, blank-separated
     const char *layerOptions;
 
+    // The title in the user's language.
+    QString translatedTitle() const;
     // The dialog's filter entry: "GeoJSON (*.geojson)".
     QString filter() const;
     // The extensions of the companion files.

@@ -4,6 +4,7 @@
 #include "core/files/ExportRows.h"
 #include "core/geo/UsableCoordinates.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -71,12 +72,14 @@ public:
                   const StepProgress &progress) {
         GDALDriverH driver = GDALGetDriverByName(m_format.driver);
         if (!driver)
-            return u"GDAL has no %1 driver"_s.arg(QString::fromLatin1(m_format.driver));
+            return QCoreApplication::translate("OgrSave", "GDAL has no %1 driver")
+                .arg(QString::fromLatin1(m_format.driver));
         const Options datasetOptions(m_format.datasetOptions);
         m_dataset = GDALCreate(driver, QFile::encodeName(path).constData(), 0, 0, 0, GDT_Unknown,
                                datasetOptions.list());
         if (!m_dataset)
-            return lastGdalError(u"the file could not be created"_s);
+            return lastGdalError(
+                QCoreApplication::translate("OgrSave", "the file could not be created"));
         QString error = writeLayer(layerName, rowsLeftOut, progress);
         // Closing writes what the driver still holds (an index, the end of the document).
         GDALClose(std::exchange(m_dataset, nullptr));
@@ -108,7 +111,8 @@ private:
         if (wgs84)
             OSRRelease(wgs84);
         if (!layer)
-            return lastGdalError(u"the layer could not be created"_s);
+            return lastGdalError(
+                QCoreApplication::translate("OgrSave", "the layer could not be created"));
         const bool shapefile = qstrcmp(m_format.driver, "ESRI Shapefile") == 0;
         OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
         for (const QByteArray &name : m_rows.names()) {
@@ -120,7 +124,8 @@ private:
             OGR_Fld_Destroy(field);
             if (created != OGRERR_NONE)
                 return lastGdalError(
-                    u"the attribute %1 could not be made"_s.arg(QString::fromUtf8(name)));
+                    QCoreApplication::translate("OgrSave", "the attribute %1 could not be made")
+                        .arg(QString::fromUtf8(name)));
             // A layer with fields of its own (KML's name and description, GPX's waypoint
             // elements) takes such a name as its field, which may stand anywhere.
             m_fields.push_back(OGR_FD_GetFieldCount(definition) > countBefore
@@ -133,7 +138,8 @@ private:
         QString error = writeRows(layer, rowsLeftOut, progress);
         if (transaction && GDALDatasetCommitTransaction(m_dataset) != OGRERR_NONE &&
             error.isEmpty())
-            error = lastGdalError(u"the rows could not be written"_s);
+            error = lastGdalError(
+                QCoreApplication::translate("OgrSave", "the rows could not be written"));
         return error;
     }
 
@@ -164,7 +170,8 @@ private:
             }
             OGR_F_SetFID(feature.get(), OGRNullFID);
             if (OGR_L_CreateFeature(layer, feature.get()) != OGRERR_NONE)
-                return lastGdalError(u"a row could not be written"_s);
+                return lastGdalError(
+                    QCoreApplication::translate("OgrSave", "a row could not be written"));
         }
         return {};
     }
@@ -208,7 +215,9 @@ OgrSave::OgrSave(const QString &path, const ExportFormat &format) : m_format(for
 OgrSave::OgrSave(SaveFile::StandardOutputTag, const ExportFormat &format)
     : m_format(format), m_layerName(u"placemarks"_s) {
     if (!format.companions.isEmpty()) {
-        m_error = u"%1 is more than one file and cannot go to standard output"_s.arg(format.title);
+        m_error = QCoreApplication::translate(
+                      "OgrSave", "%1 is more than one file and cannot go to standard output")
+                      .arg(format.translatedTitle());
         return;
     }
     addPart(format.extension.toString(), std::make_unique<SaveFile>(SaveFile::StandardOutput));
