@@ -64,12 +64,17 @@ struct Options {
         u"FILE"_s};
     QCommandLineOption out{
         u"out"_s,
-        u"Save the list with its outcomes to FILE, in the format its extension names: %1 "
-        "(- for standard output, with --format). May be given more than once."_s.arg(
-            ExportFormat::extensionList()),
+        QCoreApplication::translate(
+            "CommandLine",
+            "Save the list with its outcomes to FILE, in the format its extension names: %1 "
+            "(- for standard output, with --format). May be given more than once.")
+            .arg(ExportFormat::extensionList()),
         u"FILE"_s};
     QCommandLineOption format{
-        u"format"_s, u"The format of each --out FILE whose name has none of those extensions."_s,
+        u"format"_s,
+        QCoreApplication::translate(
+            "CommandLine",
+            "The format of each --out FILE whose name has none of those extensions."),
         u"NAME"_s};
     QCommandLineOption rows{
         u"rows"_s,
@@ -144,15 +149,18 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
     if (parser.isSet(options.format)) {
         named = ExportFormat::named(parser.value(options.format));
         if (!named)
-            return refuse(u"Unknown --format \"%1\": use %2."_s.arg(parser.value(options.format),
-                                                                    ExportFormat::extensionList()));
+            return refuse(
+                QCoreApplication::translate("CommandLine", "Unknown --format \"%1\": use %2.")
+                    .arg(parser.value(options.format), ExportFormat::extensionList()));
     }
     for (const QString &out : outs) {
         const ExportFormat *format =
             out == Job::StandardOutput ? nullptr : ExportFormat::forPath(out);
         if (!format && !named)
-            return refuse(u"--out %1: the name has no extension of a format (%2); name one with "
-                          "--format."_s.arg(out, ExportFormat::extensionList()));
+            return refuse(QCoreApplication::translate(
+                              "CommandLine", "--out %1: the name has no extension of a format "
+                                             "(%2); name one with --format.")
+                              .arg(out, ExportFormat::extensionList()));
         job.formatOutputs.push_back({out, format ? format : named});
     }
     const bool none = job.tabOutput.isEmpty() && job.kmlOutput.isEmpty() && outs.isEmpty();
@@ -183,10 +191,14 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
             continue;
         }
         if (sameFile(paths[a], job.input))
-            return refuse(u"The output %1 is the INPUT %2."_s.arg(paths[a], job.input));
+            return refuse(
+                QCoreApplication::translate("CommandLine", "The output %1 is the INPUT %2.")
+                    .arg(paths[a], job.input));
         for (qsizetype b = a + 1; b < paths.size(); ++b)
             if (paths[b] != Job::StandardOutput && sameFile(paths[a], paths[b]))
-                return refuse(u"%1 and %2 name the same file."_s.arg(paths[a], paths[b]));
+                return refuse(
+                    QCoreApplication::translate("CommandLine", "%1 and %2 name the same file.")
+                        .arg(paths[a], paths[b]));
     }
     if (command == Geocode) {
         if (givenTwice(options.rows))

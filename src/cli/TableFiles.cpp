@@ -79,8 +79,8 @@ bool TableFiles::open() {
         const FormatOutput &output = m_formatOutputs.emplace_back(formatOutput);
         if (output.save->errorString().isEmpty())
             continue;
-        Console::error(shownPath(output.path) + u" cannot be written: "_s +
-                       output.save->errorString());
+        Console::error(QCoreApplication::translate("TableFiles", "%1 cannot be written: %2")
+                           .arg(shownPath(output.path), output.save->errorString()));
         opened = false;
     }
     return opened;
@@ -96,11 +96,13 @@ bool TableFiles::save(const std::function<const GeocodingOutcome *(std::size_t r
             written = output.save->save({m_rows, {}, outcome}, line.progress());
         }
         if (!written) {
-            Console::error(shownPath(output.path) + u" was not written: "_s +
-                           output.save->errorString());
+            Console::error(QCoreApplication::translate("TableFiles", "%1 was not written: %2")
+                               .arg(shownPath(output.path), output.save->errorString()));
             saved = false;
         } else if (output.save->rowsLeftOut() > 0) {
-            Console::error(u"%1: %2 of the rows have no usable coordinates and were left out."_s
+            Console::error(QCoreApplication::translate(
+                               "TableFiles",
+                               "%1: %2 of the rows have no usable coordinates and were left out.")
                                .arg(shownPath(output.path))
                                .arg(output.save->rowsLeftOut()));
         }

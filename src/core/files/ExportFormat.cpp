@@ -1,5 +1,7 @@
 #include "core/files/ExportFormat.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 using namespace Qt::Literals::StringLiterals;
@@ -7,12 +9,30 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr std::array<ExportFormat, 10> Formats{{
-    {u"GeoJSON", u"GeoJSON", u"geojson", "GeoJSON", {}, true, false, false, "", "RFC7946=YES"},
-    {u"GeoPackage", u"GeoPackage", u"gpkg", "GPKG", {}, true, false, false, "", ""},
-    {u"Shapefile", u"ESRI Shapefile", u"shp", "ESRI Shapefile", u"shx dbf prj cpg", true, false,
-     false, "", "ENCODING=UTF-8 RESIZE=YES"},
+    {u"GeoJSON",
+     QT_TRANSLATE_NOOP("ExportFormat", "GeoJSON"),
+     u"geojson",
+     "GeoJSON",
+     {},
+     true,
+     false,
+     false,
+     "",
+     "RFC7946=YES"},
+    {u"GeoPackage",
+     QT_TRANSLATE_NOOP("ExportFormat", "GeoPackage"),
+     u"gpkg",
+     "GPKG",
+     {},
+     true,
+     false,
+     false,
+     "",
+     ""},
+    {u"Shapefile", QT_TRANSLATE_NOOP("ExportFormat", "ESRI Shapefile"), u"shp", "ESRI Shapefile",
+     u"shx dbf prj cpg", true, false, false, "", "ENCODING=UTF-8 RESIZE=YES"},
     {u"Shapefile-zip",
-     u"ESRI Shapefile, zipped",
+     QT_TRANSLATE_NOOP("ExportFormat", "ESRI Shapefile, zipped"),
      u"shp.zip",
      "ESRI Shapefile",
      {},
@@ -21,18 +41,76 @@ constexpr std::array<ExportFormat, 10> Formats{{
      false,
      "",
      "ENCODING=UTF-8 RESIZE=YES"},
-    {u"FlatGeobuf", u"FlatGeobuf", u"fgb", "FlatGeobuf", {}, true, false, true, "", ""},
-    {u"GPX", u"GPX waypoints", u"gpx", "GPX", {}, true, false, true, "GPX_USE_EXTENSIONS=YES", ""},
-    {u"KML", u"KML with all attributes", u"kml", "KML", {}, true, false, false, "", ""},
-    {u"CSV", u"CSV", u"csv", "CSV", {}, false, true, false, "", "WRITE_BOM=YES LINEFORMAT=CRLF"},
-    {u"XLSX", u"Excel workbook", u"xlsx", "XLSX", {}, false, true, false, "", ""},
-    {u"ODS", u"OpenDocument spreadsheet", u"ods", "ODS", {}, false, true, false, "", ""},
+    {u"FlatGeobuf",
+     QT_TRANSLATE_NOOP("ExportFormat", "FlatGeobuf"),
+     u"fgb",
+     "FlatGeobuf",
+     {},
+     true,
+     false,
+     true,
+     "",
+     ""},
+    {u"GPX",
+     QT_TRANSLATE_NOOP("ExportFormat", "GPX waypoints"),
+     u"gpx",
+     "GPX",
+     {},
+     true,
+     false,
+     true,
+     "GPX_USE_EXTENSIONS=YES",
+     ""},
+    {u"KML",
+     QT_TRANSLATE_NOOP("ExportFormat", "KML with all attributes"),
+     u"kml",
+     "KML",
+     {},
+     true,
+     false,
+     false,
+     "",
+     ""},
+    {u"CSV",
+     QT_TRANSLATE_NOOP("ExportFormat", "CSV"),
+     u"csv",
+     "CSV",
+     {},
+     false,
+     true,
+     false,
+     "",
+     ""},
+    {u"XLSX",
+     QT_TRANSLATE_NOOP("ExportFormat", "Excel workbook"),
+     u"xlsx",
+     "XLSX",
+     {},
+     false,
+     true,
+     false,
+     "",
+     ""},
+    {u"ODS",
+     QT_TRANSLATE_NOOP("ExportFormat", "OpenDocument spreadsheet"),
+     u"ods",
+     "ODS",
+     {},
+     false,
+     true,
+     false,
+     "",
+     ""},
 }};
 
 } // namespace
 
+QString ExportFormat::translatedTitle() const {
+    return QCoreApplication::translate("ExportFormat", title);
+}
+
 QString ExportFormat::filter() const {
-    return u"%1 (*.%2)"_s.arg(title, extension);
+    return u"%1 (*.%2)"_s.arg(translatedTitle(), extension);
 }
 
 QStringList ExportFormat::companionExtensions() const {

@@ -10,9 +10,9 @@
 // formats, GPX, KML with every attribute, CSV and the spreadsheets.
 struct ExportFormat {
     QStringView name;       // for --format, compared without regard to letter case
-    QStringView title;      // for the save dialog's list of file types
+    const char *title;      // for the save dialog's list of file types (translated())
     QStringView extension;  // without the dot; the format of a path that ends in it
-    const char *driver;     // the GDAL driver
+    const char *driver;     // the GDAL driver; "CSV" is written by CsvExportWriter
     QStringView companions; // further files beside the main one, such as "shx dbf prj cpg"
     bool hasGeometry;       // false: latitude and longitude are the only place
     bool guardsFormulas;    // a spreadsheet would take a cell beginning with "=" for a formula
@@ -22,6 +22,8 @@ struct ExportFormat {
     const char *datasetOptions; // GDAL creation options, blank-separated
     const char *layerOptions;
 
+    // The title in the user's language.
+    QString translatedTitle() const;
     // The dialog's filter entry: "GeoJSON (*.geojson)".
     QString filter() const;
     // The extensions of the companion files.

@@ -1,11 +1,12 @@
 #include "core/files/OgrSave.h"
 
-#include "core/files/OutcomeAttributes.h"
+#include "core/files/CsvExportWriter.h"
+#include "core/files/ExportRows.h"
 #include "core/geo/UsableCoordinates.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include <cpl_error.h>
@@ -23,13 +24,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr std::array<AddressRecord::Column, 8> DataColumns{
-    AddressRecord::Name,     AddressRecord::Description, AddressRecord::Street,
-    AddressRecord::Zip,      AddressRecord::City,        AddressRecord::Country,
-    AddressRecord::Latitude, AddressRecord::Longitude};
-constexpr std::array<QStringView, 8> DataHeaders{
-    u"name", u"description", u"street", u"zip", u"city", u"country", u"latitude", u"longitude"};
 
 constexpr qsizetype CopyBlock = qsizetype(1) << 20;
 // The widest text a Shapefile's table holds; the fields shrink to what they hold at the end.
@@ -67,73 +61,25 @@ private:
     char **m_list;
 };
 
-// A number as a spreadsheet reads it: an optional sign, digits, and a decimal part.
-bool isPlainNumber(QByteArrayView text) {
-    if (text.startsWith('-') || text.startsWith('+'))
-        text = text.sliced(1);
-    const qsizetype point = text.indexOf('.');
-    const QByteArrayView whole = point < 0 ? text : text.first(point);
-    const QByteArrayView fraction = point < 0 ? QByteArrayView("0") : text.sliced(point + 1);
-    const auto digits = [](QByteArrayView part) {
-        return !part.isEmpty() &&
-               std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    return digits(whole) && digits(fraction);
-}
-
-// Whether a spreadsheet would take the cell for a formula (or a command to run).
-bool looksLikeFormula(QByteArrayView text) {
-    return !text.isEmpty() && QByteArrayView("=+-@\t\r").contains(text.front()) &&
-           !isPlainNumber(text);
-}
-
-// Whether the list has a region: written only then, so that a list without one saves the
-// attributes it always had.
-bool anyRegion(const std::vector<AddressRecord> &rows) {
-    return std::ranges::any_of(
-        rows, [](const AddressRecord &row) { return !row.regionUtf8().isEmpty(); });
-}
-
-// The attribute names: the data columns, the region, the carried columns, the outcome; a name
-// given twice (a carried column called "zip") gets a number, since a table holds each name once.
-QList<QByteArray> attributeNames(bool region, const QStringList &carriedHeaders) {
-    QList<QByteArray> names;
-    QSet<QString> taken;
-    const auto add = [&](const QString &header) {
-        QString name = header.isEmpty() ? u"column"_s : header;
-        for (int n = 2; taken.contains(name.toLower()); ++n)
-            name = u"%1_%2"_s.arg(header.isEmpty() ? u"column"_s : header).arg(n);
-        taken.insert(name.toLower());
-        names.append(name.toUtf8());
-    };
-    for (QStringView header : DataHeaders)
-        add(header.toString());
-    if (region)
-        add(u"region"_s);
-    for (const QString &header : carriedHeaders)
-        add(header);
-    for (QStringView header : OutcomeAttributes::Names)
-        add(header.toString());
-    return names;
-}
-
 // Writes the table as one layer of a new dataset at `path`; an error text, empty on success.
 class DatasetWriter {
 public:
     DatasetWriter(const ExportFormat &format, const ExportTable &table)
-        : m_format(format), m_table(table), m_region(anyRegion(table.rows)) {}
+        : m_format(format), m_table(table), m_rows(table) {}
 
     // Throws StepCancelled when `progress` asks to stop.
     QString write(const QString &path, const QString &layerName, qsizetype &rowsLeftOut,
                   const StepProgress &progress) {
         GDALDriverH driver = GDALGetDriverByName(m_format.driver);
         if (!driver)
-            return u"GDAL has no %1 driver"_s.arg(QString::fromLatin1(m_format.driver));
+            return QCoreApplication::translate("OgrSave", "GDAL has no %1 driver")
+                .arg(QString::fromLatin1(m_format.driver));
         const Options datasetOptions(m_format.datasetOptions);
         m_dataset = GDALCreate(driver, QFile::encodeName(path).constData(), 0, 0, 0, GDT_Unknown,
                                datasetOptions.list());
         if (!m_dataset)
-            return lastGdalError(u"the file could not be created"_s);
+            return lastGdalError(
+                QCoreApplication::translate("OgrSave", "the file could not be created"));
         QString error = writeLayer(layerName, rowsLeftOut, progress);
         // Closing writes what the driver still holds (an index, the end of the document).
         GDALClose(std::exchange(m_dataset, nullptr));
@@ -165,11 +111,11 @@ private:
         if (wgs84)
             OSRRelease(wgs84);
         if (!layer)
-            return lastGdalError(u"the layer could not be created"_s);
-        const QList<QByteArray> names = attributeNames(m_region, m_table.carriedHeaders);
+            return lastGdalError(
+                QCoreApplication::translate("OgrSave", "the layer could not be created"));
         const bool shapefile = qstrcmp(m_format.driver, "ESRI Shapefile") == 0;
         OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
-        for (const QByteArray &name : names) {
+        for (const QByteArray &name : m_rows.names()) {
             OGRFieldDefnH field = OGR_Fld_Create(name.constData(), OFTString);
             if (shapefile)
                 OGR_Fld_SetWidth(field, ShapefileFieldWidth);
@@ -178,7 +124,8 @@ private:
             OGR_Fld_Destroy(field);
             if (created != OGRERR_NONE)
                 return lastGdalError(
-                    u"the attribute %1 could not be made"_s.arg(QString::fromUtf8(name)));
+                    QCoreApplication::translate("OgrSave", "the attribute %1 could not be made")
+                        .arg(QString::fromUtf8(name)));
             // A layer with fields of its own (KML's name and description, GPX's waypoint
             // elements) takes such a name as its field, which may stand anywhere.
             m_fields.push_back(OGR_FD_GetFieldCount(definition) > countBefore
@@ -191,7 +138,8 @@ private:
         QString error = writeRows(layer, rowsLeftOut, progress);
         if (transaction && GDALDatasetCommitTransaction(m_dataset) != OGRERR_NONE &&
             error.isEmpty())
-            error = lastGdalError(u"the rows could not be written"_s);
+            error = lastGdalError(
+                QCoreApplication::translate("OgrSave", "the rows could not be written"));
         return error;
     }
 
@@ -200,7 +148,6 @@ private:
             OGR_F_Create(OGR_L_GetLayerDefn(layer)), &OGR_F_Destroy);
         const std::unique_ptr<void, decltype(&OGR_G_DestroyGeometry)> point(
             OGR_G_CreateGeometry(wkbPoint), &OGR_G_DestroyGeometry);
-        const int carriedCount = int(m_table.carriedHeaders.size());
         for (std::size_t row = 0; row < m_table.rows.size(); ++row) {
             reportRow(progress, row, m_table.rows.size());
             const AddressRecord &record = m_table.rows[row];
@@ -210,16 +157,9 @@ private:
                 ++rowsLeftOut;
                 continue;
             }
-            int attribute = 0;
-            for (AddressRecord::Column column : DataColumns)
-                setText(feature.get(), attribute++, record.cellUtf8(column));
-            if (m_region)
-                setText(feature.get(), attribute++, record.regionUtf8());
-            for (int index = 0; index < carriedCount; ++index)
-                setText(feature.get(), attribute++, record.carriedUtf8(index));
-            const GeocodingOutcome *outcome = m_table.outcome ? m_table.outcome(row) : nullptr;
-            for (const QByteArray &text : OutcomeAttributes::of(record, outcome))
-                setText(feature.get(), attribute++, text);
+            m_rows.forEachCell(row, [&](int attribute, QByteArrayView text) {
+                setText(feature.get(), attribute, text);
+            });
             if (m_format.hasGeometry) {
                 if (position) {
                     OGR_G_SetPoint_2D(point.get(), 0, position->longitude, position->latitude);
@@ -230,7 +170,8 @@ private:
             }
             OGR_F_SetFID(feature.get(), OGRNullFID);
             if (OGR_L_CreateFeature(layer, feature.get()) != OGRERR_NONE)
-                return lastGdalError(u"a row could not be written"_s);
+                return lastGdalError(
+                    QCoreApplication::translate("OgrSave", "a row could not be written"));
         }
         return {};
     }
@@ -242,7 +183,7 @@ private:
             return;
         }
         m_buffer.clear();
-        if (m_format.guardsFormulas && looksLikeFormula(text))
+        if (m_format.guardsFormulas && ExportRows::looksLikeFormula(text))
             m_buffer.push_back('\'');
         m_buffer.append(text.data(), size_t(text.size()));
         OGR_F_SetFieldString(feature, field, m_buffer.c_str());
@@ -250,7 +191,7 @@ private:
 
     const ExportFormat &m_format;
     const ExportTable &m_table;
-    const bool m_region; // the list has a region: each row gets the attribute
+    const ExportRows m_rows;
     GDALDatasetH m_dataset = nullptr;
     std::vector<int> m_fields; // the layer's field of each attribute
     std::string m_buffer;
@@ -274,7 +215,9 @@ OgrSave::OgrSave(const QString &path, const ExportFormat &format) : m_format(for
 OgrSave::OgrSave(SaveFile::StandardOutputTag, const ExportFormat &format)
     : m_format(format), m_layerName(u"placemarks"_s) {
     if (!format.companions.isEmpty()) {
-        m_error = u"%1 is more than one file and cannot go to standard output"_s.arg(format.title);
+        m_error = QCoreApplication::translate(
+                      "OgrSave", "%1 is more than one file and cannot go to standard output")
+                      .arg(format.translatedTitle());
         return;
     }
     addPart(format.extension.toString(), std::make_unique<SaveFile>(SaveFile::StandardOutput));
@@ -295,6 +238,15 @@ bool OgrSave::addPart(const QString &extension, std::unique_ptr<SaveFile> file) 
 bool OgrSave::save(const ExportTable &table, const StepProgress &progress) {
     if (!m_error.isEmpty())
         return false;
+    m_rowsLeftOut = 0;
+    if (qstrcmp(m_format.driver, "CSV") == 0) {
+        SaveFile &file = *m_parts.front().file;
+        CsvExportWriter::write(
+            table, [&file](QByteArrayView block) { file.write(block); }, progress);
+        if (!file.commit())
+            m_error = file.errorString();
+        return m_error.isEmpty();
+    }
     QTemporaryDir folder;
     if (!folder.isValid()) {
         m_error = folder.errorString();
@@ -305,7 +257,6 @@ bool OgrSave::save(const ExportTable &table, const StepProgress &progress) {
         const QuietGdal quiet;
         const QString layerName =
             qstrcmp(m_format.driver, "GPX") == 0 ? u"waypoints"_s : m_layerName;
-        m_rowsLeftOut = 0;
         m_error = DatasetWriter(m_format, table)
                       .write(base + u'.' + m_format.extension.toString(), layerName, m_rowsLeftOut,
                              progress);

@@ -10,10 +10,11 @@
 #include <memory>
 #include <vector>
 
-// Saves a table in one of the export formats through GDAL/OGR. GDAL writes into a folder of its
-// own; its files then take their places as every save does (SaveFile): all written or the old
-// files untouched, a symlink kept, a pipe or device written into as it stands. The files are
-// opened at once, so that one that cannot be written is known before any work is done.
+// Saves a table in one of the export formats through GDAL/OGR (CSV through CsvExportWriter,
+// straight into its file). GDAL writes into a folder of its own; its files then take their places
+// as every save does (SaveFile): all written or the old files untouched, a symlink kept, a pipe or
+// device written into as it stands. The files are opened at once, so that one that cannot be
+// written is known before any work is done.
 //
 // Every row is a feature with the eight data columns, the region (when the list has one), the
 // carried columns and the outcome attributes, all as text (a zip keeps its zeros), and a point in

@@ -179,9 +179,10 @@ void NeueKarteWindow::SaveAsMenue_Action() {
         }
         if (save.rowsLeftOut() > 0)
             WarnWindow::Ask(1,
-                            u"%1 of the rows have no usable coordinates and were left out: %2 "
-                            "holds only places with a position."_s.arg(save.rowsLeftOut())
-                                .arg(format->title),
+                            tr("%1 of the rows have no usable coordinates and were left out: %2 "
+                               "holds only places with a position.")
+                                .arg(save.rowsLeftOut())
+                                .arg(format->translatedTitle()),
                             u"OK"_s);
     });
 }

@@ -46,7 +46,7 @@ void NeueKarteWindow::p_SetUpKeyboard() {
     CommandsMenu->addCommand(SaveFileBtn, QKeySequence(Qt::CTRL | Qt::Key_S));
     CommandsMenu->addCommand(SaveKMLFileBtn, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     SaveAsMenue =
-        CommandsMenu->addCommand(u"Save as..."_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S),
+        CommandsMenu->addCommand(tr("Save as..."), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S),
                                  [this] { SaveAsMenue_Action(); });
     SaveAsMenue->setObjectName(u"SaveAsMenue"_s);
     CommandsMenu->enableWith(SaveAsMenue, SaveKMLFileBtn);

@@ -124,6 +124,8 @@ private Q_SLOTS:
     void everyFormatReadsBack();
     void csvCellsReadBackAsWritten_data();
     void csvCellsReadBackAsWritten();
+    void csvCellsQuotedAsGdalQuotesThem_data();
+    void csvCellsQuotedAsGdalQuotesThem();
     void xmlFormatsValidate();
     void formatByPathAndName_data();
     void formatByPathAndName();
@@ -232,6 +234,45 @@ void TestOgrSave::csvCellsReadBackAsWritten() {
         QCOMPARE(feature.value(u"name"_s), readBack);
         QCOMPARE(feature.value(u"street"_s), u"Weg 1"_s);
     }
+}
+
+// The bytes of a cell in the CSV, as GDAL's CSV driver writes them: a reader that guesses types
+// meets the same file whichever of the two wrote it.
+void TestOgrSave::csvCellsQuotedAsGdalQuotesThem_data() {
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("plain") << u"plain"_s << "plain"_ba;
+    QTest::newRow("leading blank") << u" lead"_s << " lead"_ba;
+    QTest::newRow("number") << u"12"_s << "\"12\""_ba;
+    QTest::newRow("zip") << u"01067"_s << "\"01067\""_ba;
+    QTest::newRow("negative number") << u"-12.5"_s << "\"-12.5\""_ba;
+    QTest::newRow("exponent") << u"1e5"_s << "\"1e5\""_ba;
+    QTest::newRow("number in blanks") << u" 12 "_s << "\" 12 \""_ba;
+    QTest::newRow("half an exponent") << u"1.5e"_s << "1.5e"_ba;
+    QTest::newRow("two points") << u"1.2.3"_s << "1.2.3"_ba;
+    QTest::newRow("lone sign") << u"-"_s << "'-"_ba;
+    QTest::newRow("comma") << u"x,y"_s << "\"x,y\""_ba;
+    QTest::newRow("semicolon") << u"a;b"_s << "\"a;b\""_ba;
+    QTest::newRow("quotes") << u"say \"hi\""_s << "\"say \"\"hi\"\"\""_ba;
+    QTest::newRow("line break") << u"two\r\nlines"_s << "\"two\r\nlines\""_ba;
+    QTest::newRow("formula") << u"=SUM(1;2)"_s << "\"'=SUM(1;2)\""_ba;
+    QTest::newRow("TAB first") << u"\tx"_s << "\"'\tx\""_ba;
+    QTest::newRow("at") << u"@cmd"_s << "'@cmd"_ba;
+    QTest::newRow("non-ASCII") << u"Ärger ✓"_s << "Ärger ✓"_ba;
+}
+
+void TestOgrSave::csvCellsQuotedAsGdalQuotesThem() {
+    QFETCH(QString, cell);
+    QFETCH(QByteArray, written);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"cells.csv"_s);
+    const std::vector<AddressRecord> rows{{u"1"_s, cell, {}, u"Weg 1"_s}};
+
+    OgrSave save(path, *ExportFormat::named(u"csv"));
+    QVERIFY2(save.save({rows}), qPrintable(save.errorString()));
+
+    const QByteArray bytes = contentOf(path);
+    QCOMPARE(bytes.sliced(bytes.indexOf("\r\n") + 2), written + ",,Weg 1,,,,,,not asked,,,,,\r\n");
 }
 
 void TestOgrSave::xmlFormatsValidate() {
