@@ -132,6 +132,7 @@ private Q_SLOTS:
     void outcomeStatus_data();
     void outcomeStatus();
     void failedOutputKeepsTheOldFile();
+    void cancelledSaveKeepsTheOldFile_data();
     void cancelledSaveKeepsTheOldFile();
 };
 
@@ -436,10 +437,17 @@ void TestOgrSave::failedOutputKeepsTheOldFile() {
     QVERIFY(!toOutput.errorString().isEmpty());
 }
 
+void TestOgrSave::cancelledSaveKeepsTheOldFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("through GDAL") << u"places.gpkg"_s;
+    QTest::newRow("CSV, written straight") << u"places.csv"_s;
+}
+
 // Escape during a long save: the progress asks to stop, and the file stays as it was.
 void TestOgrSave::cancelledSaveKeepsTheOldFile() {
+    QFETCH(QString, name);
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"places.gpkg"_s);
+    const QString path = dir.filePath(name);
     QFile old(path);
     QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
     old.close();
