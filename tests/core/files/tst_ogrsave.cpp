@@ -126,6 +126,8 @@ private Q_SLOTS:
     void csvCellsReadBackAsWritten();
     void csvCellsQuotedAsGdalQuotesThem_data();
     void csvCellsQuotedAsGdalQuotesThem();
+    void formulasGuardedInSpreadsheets_data();
+    void formulasGuardedInSpreadsheets();
     void xmlFormatsValidate();
     void formatByPathAndName_data();
     void formatByPathAndName();
@@ -274,6 +276,31 @@ void TestOgrSave::csvCellsQuotedAsGdalQuotesThem() {
 
     const QByteArray bytes = contentOf(path);
     QCOMPARE(bytes.sliced(bytes.indexOf("\r\n") + 2), written + ",,Weg 1,,,,,,not asked,,,,,\r\n");
+}
+
+void TestOgrSave::formulasGuardedInSpreadsheets_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("formula"); // what "=SUM(1;2)" reads back as
+    QTest::newRow("XLSX") << u"cells.xlsx"_s << u"'=SUM(1;2)"_s;
+    QTest::newRow("ODS") << u"cells.ods"_s << u"'=SUM(1;2)"_s;
+    QTest::newRow("GeoJSON: no spreadsheet") << u"cells.geojson"_s << u"=SUM(1;2)"_s;
+}
+
+void TestOgrSave::formulasGuardedInSpreadsheets() {
+    QFETCH(QString, name);
+    QFETCH(QString, formula);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    const std::vector<AddressRecord> rows{{u"1"_s, u"=SUM(1;2)"_s, u"-12.5"_s, u"@cmd"_s}};
+
+    OgrSave save(path, *ExportFormat::forPath(path));
+    QVERIFY2(save.save({rows}), qPrintable(save.errorString()));
+
+    const std::vector<Feature> features = ::readBack(path);
+    QCOMPARE(features.size(), 1u);
+    QCOMPARE(features[0].value(u"name"_s), formula);
+    QCOMPARE(features[0].value(u"description"_s), u"-12.5"_s);
+    QCOMPARE(features[0].value(u"street"_s), formula.startsWith(u'\'') ? u"'@cmd"_s : u"@cmd"_s);
 }
 
 void TestOgrSave::xmlFormatsValidate() {
