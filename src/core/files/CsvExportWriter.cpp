@@ -3,6 +3,7 @@
 #include "core/files/ExportRows.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -70,15 +71,44 @@ bool readsAsNumber(QByteArrayView text) {
     return true;
 }
 
+constexpr quint64 Ones = 0x0101010101010101;
+constexpr quint64 HighBits = Ones * 0x80;
+
+// True when one of the eight bytes in `word` may put its cell in quotes (is below 14, a quote, a
+// comma or a semicolon): only such cells need a closer look.
+bool mayNeedQuotes(quint64 word) {
+    const auto hasZeroByte = [](quint64 x) { return (x - Ones) & ~x & HighBits; };
+    return (((word - Ones * 14) & ~word & HighBits) | hasZeroByte(word ^ (Ones * '"')) |
+            hasZeroByte(word ^ (Ones * ',')) | hasZeroByte(word ^ (Ones * ';'))) != 0;
+}
+
+bool mayNeedQuotes(QByteArrayView text) {
+    const char *at = text.data();
+    const char *const end = at + text.size();
+    quint64 word;
+    for (; end - at >= 8; at += 8) {
+        std::memcpy(&word, at, sizeof word);
+        if (mayNeedQuotes(word))
+            return true;
+    }
+    if (at == end)
+        return false;
+    word = Ones * 'a'; // padding that flags nothing
+    std::memcpy(&word, at, size_t(end - at));
+    return mayNeedQuotes(word);
+}
+
 void appendCell(Utf8BlockWriter &writer, QByteArrayView text, bool guard) {
     if (text.isEmpty())
         return;
     bool special = false;
     qsizetype quotes = 0;
-    for (const char c : text) {
-        if (QuotedBytes[static_cast<unsigned char>(c)]) {
-            special = true;
-            quotes += c == '"';
+    if (mayNeedQuotes(text)) {
+        for (const char c : text) {
+            if (QuotedBytes[static_cast<unsigned char>(c)]) {
+                special = true;
+                quotes += c == '"';
+            }
         }
     }
     const bool formula = guard && ExportRows::looksLikeFormula(text);

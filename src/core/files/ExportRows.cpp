@@ -53,6 +53,17 @@ ExportRows::ExportRows(const ExportTable &table)
 }
 
 bool ExportRows::looksLikeFormula(QByteArrayView text) {
-    return !text.isEmpty() && QByteArrayView("=+-@\t\r").contains(text.front()) &&
-           !isPlainNumber(text);
+    if (text.isEmpty())
+        return false;
+    switch (text.front()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+        return !isPlainNumber(text);
+    default:
+        return false;
+    }
 }
