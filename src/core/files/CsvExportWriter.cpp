@@ -138,7 +138,7 @@ namespace CsvExportWriter {
 
 void write(const ExportTable &table, const Utf8BlockWriter::Sink &sink,
            const StepProgress &progress) {
-    const ExportRows rows(table);
+    const ExportRows rows(table, true);
     Utf8BlockWriter writer(sink);
     writer.append(ByteOrderMark);
     // The names as GDAL writes them: quoted where needed, never read as numbers or formulas.
