@@ -281,6 +281,7 @@ void TestOgrSave::csvCellsQuotedAsGdalQuotesThem() {
 void TestOgrSave::formulasGuardedInSpreadsheets_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("formula"); // what "=SUM(1;2)" reads back as
+    QTest::newRow("CSV") << u"cells.csv"_s << u"'=SUM(1;2)"_s;
     QTest::newRow("XLSX") << u"cells.xlsx"_s << u"'=SUM(1;2)"_s;
     QTest::newRow("ODS") << u"cells.ods"_s << u"'=SUM(1;2)"_s;
     QTest::newRow("GeoJSON: no spreadsheet") << u"cells.geojson"_s << u"=SUM(1;2)"_s;
@@ -291,16 +292,20 @@ void TestOgrSave::formulasGuardedInSpreadsheets() {
     QFETCH(QString, formula);
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
-    const std::vector<AddressRecord> rows{{u"1"_s, u"=SUM(1;2)"_s, u"-12.5"_s, u"@cmd"_s}};
+    std::vector<AddressRecord> rows{{u"1"_s, u"=SUM(1;2)"_s, u"-12.5"_s, u"@cmd"_s}};
+    rows[0].setCarriedCells({u"carried"_s});
 
     OgrSave save(path, *ExportFormat::forPath(path));
-    QVERIFY2(save.save({rows}), qPrintable(save.errorString()));
+    QVERIFY2(save.save({rows, {u"=HEADER()"_s}}), qPrintable(save.errorString()));
 
     const std::vector<Feature> features = ::readBack(path);
     QCOMPARE(features.size(), 1u);
     QCOMPARE(features[0].value(u"name"_s), formula);
     QCOMPARE(features[0].value(u"description"_s), u"-12.5"_s);
     QCOMPARE(features[0].value(u"street"_s), formula.startsWith(u'\'') ? u"'@cmd"_s : u"@cmd"_s);
+    // The header of a carried column is a cell of the sheet too.
+    QCOMPARE(features[0].value(formula.startsWith(u'\'') ? u"'=HEADER()"_s : u"=HEADER()"_s),
+             u"carried"_s);
 }
 
 void TestOgrSave::xmlFormatsValidate() {
