@@ -5,6 +5,7 @@
 #include "cli/Job.h"
 #include "cli/StoreCommand.h"
 #include "cli/TableFiles.h"
+#include "core/files/SameFile.h"
 #include "core/net/ApplicationIdentity.h"
 #include "core/platform/Translations.h"
 
@@ -43,7 +44,7 @@ std::optional<TextEncoding> encodingNamed(QStringView name) {
     return std::nullopt;
 }
 
-// The options of both sub-commands; geocode has them all, convert the first three.
+// The options of both sub-commands; geocode has them all, convert the first five.
 struct Options {
     QCommandLineOption encoding{
         u"encoding"_s,
@@ -61,6 +62,20 @@ struct Options {
         QCoreApplication::translate("CommandLine",
                                     "Save the KML document to FILE (- for standard output)."),
         u"FILE"_s};
+    QCommandLineOption out{
+        u"out"_s,
+        QCoreApplication::translate(
+            "CommandLine",
+            "Save the list with its outcomes to FILE, in the format its extension names: %1 "
+            "(- for standard output, with --format). May be given more than once.")
+            .arg(ExportFormat::extensionList()),
+        u"FILE"_s};
+    QCommandLineOption format{
+        u"format"_s,
+        QCoreApplication::translate(
+            "CommandLine",
+            "The format of each --out FILE whose name has none of those extensions."),
+        u"NAME"_s};
     QCommandLineOption rows{
         u"rows"_s,
         QCoreApplication::translate(
@@ -80,17 +95,6 @@ struct Options {
                                     "Tell how many requests the run would send and show the first "
                                     "(the key blanked), without sending any or saving anything.")};
 };
-
-QString help(const QCommandLineParser &parser, const QString &program, QStringView command) {
-    QString text = parser.helpText();
-    const char *const parserContext = "QCommandLineParser";
-    const char *const usage = "Usage: %1";
-    if (!command.isEmpty())
-        text.replace(QCoreApplication::translate(parserContext, usage).arg(program),
-                     QCoreApplication::translate(parserContext, usage)
-                         .arg(program + u' ' + command.toString()));
-    return text.trimmed();
-}
 
 // Qt's parser offers --help-all beside --help, for the options of its GUI as well, which a
 // command has none of: both show the same.
@@ -120,7 +124,8 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
     const auto givenTwice = [&parser](const QCommandLineOption &option) {
         return parser.values(option).size() > 1;
     };
-    for (const QCommandLineOption *option : {&options.encoding, &options.tab, &options.kml}) {
+    for (const QCommandLineOption *option :
+         {&options.encoding, &options.tab, &options.kml, &options.format}) {
         if (givenTwice(*option))
             return refuse(
                 QCoreApplication::translate("CommandLine", "--%1 is given more than once.")
@@ -135,11 +140,30 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
     job.encoding = *encoding;
     job.tabOutput = parser.value(options.tab);
     job.kmlOutput = parser.value(options.kml);
+    const QStringList outs = parser.values(options.out);
     if ((parser.isSet(options.tab) && job.tabOutput.isEmpty()) ||
-        (parser.isSet(options.kml) && job.kmlOutput.isEmpty()))
+        (parser.isSet(options.kml) && job.kmlOutput.isEmpty()) || outs.contains(QString()))
         return refuse(QCoreApplication::translate(
             "CommandLine", "An output needs a file name, or - for standard output."));
-    const bool none = job.tabOutput.isEmpty() && job.kmlOutput.isEmpty();
+    const ExportFormat *named = nullptr;
+    if (parser.isSet(options.format)) {
+        named = ExportFormat::named(parser.value(options.format));
+        if (!named)
+            return refuse(
+                QCoreApplication::translate("CommandLine", "Unknown --format \"%1\": use %2.")
+                    .arg(parser.value(options.format), ExportFormat::extensionList()));
+    }
+    for (const QString &out : outs) {
+        const ExportFormat *format =
+            out == Job::StandardOutput ? nullptr : ExportFormat::forPath(out);
+        if (!format && !named)
+            return refuse(QCoreApplication::translate(
+                              "CommandLine", "--out %1: the name has no extension of a format "
+                                             "(%2); name one with --format.")
+                              .arg(out, ExportFormat::extensionList()));
+        job.formatOutputs.push_back({out, format ? format : named});
+    }
+    const bool none = job.tabOutput.isEmpty() && job.kmlOutput.isEmpty() && outs.isEmpty();
     const bool both = !job.tabOutput.isEmpty() && !job.kmlOutput.isEmpty();
     const bool dryRun = command == Geocode && parser.isSet(options.dryRun);
     if (command == Geocode && none && !dryRun)
@@ -148,13 +172,34 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
     if (command == Convert && (none || both))
         return refuse(QCoreApplication::translate("CommandLine",
                                                   "Name one output: --tab FILE or --kml FILE."));
-    if (both && (job.tabOutput == job.kmlOutput || QFileInfo(job.tabOutput).absoluteFilePath() ==
-                                                       QFileInfo(job.kmlOutput).absoluteFilePath()))
+    if (both && (job.tabOutput == job.kmlOutput || sameFile(job.tabOutput, job.kmlOutput)))
         return refuse(job.tabOutput == Job::StandardOutput
                           ? QCoreApplication::translate(
                                 "CommandLine", "Only one output can go to standard output.")
                           : QCoreApplication::translate("CommandLine",
                                                         "--tab and --kml name the same file."));
+    // Every output against the list it comes from and against every other: writing one would
+    // destroy the other, through a symlink or a hard link as well.
+    QStringList paths{job.tabOutput, job.kmlOutput};
+    paths += outs;
+    paths.removeAll(QString());
+    for (qsizetype a = 0; a < paths.size(); ++a) {
+        if (paths[a] == Job::StandardOutput) {
+            if (paths.indexOf(Job::StandardOutput, a + 1) > a)
+                return refuse(QCoreApplication::translate(
+                    "CommandLine", "Only one output can go to standard output."));
+            continue;
+        }
+        if (sameFile(paths[a], job.input))
+            return refuse(
+                QCoreApplication::translate("CommandLine", "The output %1 is the INPUT %2.")
+                    .arg(paths[a], job.input));
+        for (qsizetype b = a + 1; b < paths.size(); ++b)
+            if (paths[b] != Job::StandardOutput && sameFile(paths[a], paths[b]))
+                return refuse(
+                    QCoreApplication::translate("CommandLine", "%1 and %2 name the same file.")
+                        .arg(paths[a], paths[b]));
+    }
     if (command == Geocode) {
         if (givenTwice(options.rows))
             return refuse(
@@ -179,7 +224,7 @@ int runCommand(QStringView command, const QStringList &arguments) {
     parser.addPositionalArgument(
         u"INPUT"_s,
         QCoreApplication::translate("CommandLine", "The tab-separated address list to read."));
-    parser.addOptions({options.encoding, options.tab, options.kml});
+    parser.addOptions({options.encoding, options.tab, options.kml, options.out, options.format});
     if (command == Geocode) {
         parser.setApplicationDescription(QCoreApplication::translate(
             "CommandLine",
@@ -197,7 +242,7 @@ int runCommand(QStringView command, const QStringList &arguments) {
     if (!parser.parse(arguments))
         return usageError(command.toString(), parser.errorText());
     if (asksForHelp(parser, helpOption)) {
-        Console::print(help(parser, arguments.first(), command));
+        Console::print(commandHelp(parser, arguments.first(), command));
         return Success;
     }
     const std::optional<Job> job = jobOf(parser, options, command);
@@ -217,14 +262,15 @@ int dispatch(const QStringList &arguments) {
         "a command it works without one:\n"
         "  geocode  geocode an address list and save it\n"
         "  convert  save an address list as a placemark table or KML document\n"
+        "  store    copy answers between answer stores, or tell what one holds\n"
         "\"plotfinch COMMAND --help\" tells more of each."));
     // The options after the command are the command's.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    parser.addPositionalArgument(u"COMMAND"_s,
-                                 QCoreApplication::translate("CommandLine", "geocode or convert."),
-                                 u"COMMAND [options]"_s);
+    parser.addPositionalArgument(
+        u"COMMAND"_s, QCoreApplication::translate("CommandLine", "geocode, convert or store."),
+        u"COMMAND [options]"_s);
     if (!parser.parse(arguments))
         return usageError({}, parser.errorText());
     if (parser.isSet(versionOption)) {
@@ -233,7 +279,7 @@ int dispatch(const QStringList &arguments) {
         return Success;
     }
     if (asksForHelp(parser, helpOption)) {
-        Console::print(help(parser, arguments.first(), {}));
+        Console::print(commandHelp(parser, arguments.first(), {}));
         return Success;
     }
     const QStringList rest = parser.positionalArguments();
@@ -243,9 +289,10 @@ int dispatch(const QStringList &arguments) {
     if (command == Store)
         return StoreCommand::run(QStringList{arguments.first()} + rest.mid(1));
     if (command != Geocode && command != Convert)
-        return usageError({}, QCoreApplication::translate(
-                                  "CommandLine", "Unknown command \"%1\": use geocode or convert.")
-                                  .arg(command));
+        return usageError(
+            {}, QCoreApplication::translate(
+                    "CommandLine", "Unknown command \"%1\": use geocode, convert or store.")
+                    .arg(command));
     return runCommand(command, QStringList{arguments.first()} + rest.mid(1));
 }
 
@@ -254,8 +301,12 @@ int dispatch(const QStringList &arguments) {
 bool wanted(int argc, char **argv) {
     if (argc < 2)
         return false;
-    if (argv[1][0] != '-')
-        return true;
+    if (argv[1][0] != '-') {
+        // A file alone is for the window to load, as a file manager's "Open with" passes it.
+        const QLatin1StringView first(argv[1]);
+        return argc > 2 || first == Geocode || first == Convert ||
+               !QFileInfo(QString::fromLocal8Bit(argv[1])).isFile();
+    }
     for (const char *option : {"-h", "-?", "--help", "--help-all", "-v", "--version"}) {
         if (std::strcmp(argv[1], option) == 0)
             return true;
@@ -281,6 +332,17 @@ int run(int argc, char **argv) {
         Console::error(QString::fromLocal8Bit(error.what()));
         return WorkFailed;
     }
+}
+
+QString commandHelp(const QCommandLineParser &parser, const QString &program, QStringView command) {
+    QString text = parser.helpText();
+    const char *const parserContext = "QCommandLineParser";
+    const char *const usage = "Usage: %1";
+    if (!command.isEmpty())
+        text.replace(QCoreApplication::translate(parserContext, usage).arg(program),
+                     QCoreApplication::translate(parserContext, usage)
+                         .arg(program + u' ' + command.toString()));
+    return text.trimmed();
 }
 
 int usageError(const QString &command, const QString &text) {

@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "core/files/AddressListReader.h"
+#include "core/files/ExportFormat.h"
 #include "core/files/KmlWriter.h"
 #include "core/files/PlacemarkTableWriter.h"
 #include "core/store/AnswerStoreSettings.h"
@@ -13,6 +14,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cpl_conv.h>
+#include <gdal.h>
+#include <ogr_api.h>
 
 #include <csignal>
 #include <functional>
@@ -76,6 +81,41 @@ QList<int> rowsAsked(const TestHttpServer &server) {
     return rows;
 }
 
+// The features GDAL reads from the file's first layer, and of these the ones with a point, and
+// the values of `attribute` (GPX's reader gives the waypoint's extensions an "ogr_" before their
+// names); a feature count of -1 when GDAL cannot open it.
+struct Features {
+    int count = -1;
+    int points = 0;
+    QStringList values;
+};
+
+Features featuresOf(const QString &path, const QByteArray &attribute) {
+    GDALAllRegister();
+    // Spreadsheet rows of text only: the first row is still the header.
+    for (const char *option : {"OGR_XLSX_HEADERS", "OGR_ODS_HEADERS"})
+        CPLSetConfigOption(option, "FORCE");
+    Features features;
+    GDALDatasetH dataset =
+        GDALOpenEx(QFile::encodeName(path).constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+    if (!dataset)
+        return features;
+    OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
+    features.count = 0;
+    while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+        ++features.count;
+        int field = OGR_F_GetFieldIndex(feature, attribute.constData());
+        if (field < 0)
+            field = OGR_F_GetFieldIndex(feature, ("ogr_" + attribute).constData());
+        if (field >= 0)
+            features.values.append(QString::fromUtf8(OGR_F_GetFieldAsString(feature, field)));
+        features.points += OGR_F_GetGeometryRef(feature) != nullptr;
+        OGR_F_Destroy(feature);
+    }
+    GDALClose(dataset);
+    return features;
+}
+
 struct Run {
     bool ended = false;
     int status = -1;
@@ -96,6 +136,8 @@ private Q_SLOTS:
 
     void commandLineOrWindow_data();
     void commandLineOrWindow();
+    void windowWithoutDisplay_data();
+    void windowWithoutDisplay();
     void helpAndVersion_data();
     void helpAndVersion();
     void geocodeWritesEachOutput_data();
@@ -106,6 +148,7 @@ private Q_SLOTS:
     void askedRows();
     void secondRunServedFromTheStore();
     void paceFromPreferences();
+    void oversizedPreferencesLeftUnread();
     void interruptSavesTheRowsDone();
     void refusedRunSavesTheRowsDone();
     void dryRunSendsNothing();
@@ -118,6 +161,12 @@ private Q_SLOTS:
     void unwritableOutputFailsBeforeAnyRequest();
     void convertWritesEachForm_data();
     void convertWritesEachForm();
+    void convertWritesEachFormat_data();
+    void convertWritesEachFormat();
+    void formatNamedOrToStandardOutput();
+    void geocodeOutCarriesOutcomes();
+    void outputOnInputOrAnotherRefused_data();
+    void outputOnInputOrAnotherRefused();
 
 private:
     QString path(const QString &name) const { return m_home->filePath(name); }
@@ -207,7 +256,14 @@ void TestCommandLine::commandLineOrWindow_data() {
     QTest::newRow("Qt's options: the window")
         << QByteArrayList{"-platform", "offscreen", "-style", "fusion"} << false;
     QTest::newRow("a command") << QByteArrayList{"geocode", "list.tab"} << true;
-    QTest::newRow("no command, but no option either") << QByteArrayList{"list.tab"} << true;
+    // A file alone is a list for the window to load; this test's own executable is a file.
+    const QByteArray file = QFile::encodeName(QCoreApplication::applicationFilePath());
+    QTest::newRow("a file alone: the window") << QByteArrayList{file} << false;
+    QTest::newRow("Qt's options and a file: the window")
+        << QByteArrayList{"-platform", "offscreen", file} << false;
+    QTest::newRow("a file and more: a command forgotten") << QByteArrayList{file, "--tab"} << true;
+    QTest::newRow("no file, no command: a mistyped command") << QByteArrayList{"list.tab"} << true;
+    QTest::newRow("a folder") << QByteArrayList{"/"} << true;
     QTest::newRow("an option before the command") << QByteArrayList{"--quiet", "convert"} << true;
     QTest::newRow("help") << QByteArrayList{"-h"} << true;
     QTest::newRow("version") << QByteArrayList{"--version"} << true;
@@ -221,6 +277,27 @@ void TestCommandLine::commandLineOrWindow() {
     for (QByteArray &argument : arguments)
         argv.push_back(argument.data());
     QCOMPARE(CommandLine::wanted(int(argv.size()), argv.data()), commandLine);
+}
+
+// What would be the window's, with no display to show it on, ends at once with one line that
+// points at the commands.
+void TestCommandLine::windowWithoutDisplay_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no arguments") << QStringList{};
+    QTest::newRow("a list to load") << QStringList{u"list.tab"_s};
+}
+
+void TestCommandLine::windowWithoutDisplay() {
+    QFETCH(QStringList, arguments);
+    writeFile(u"list.tab"_s, list(1));
+
+    const Run result = run(arguments);
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::WorkFailed);
+    QCOMPARE(result.err, "plotfinch: no display was found; \"plotfinch geocode\" and \"plotfinch "
+                         "convert\" work without one.\n"_ba);
+    QCOMPARE(result.out, QByteArray());
 }
 
 void TestCommandLine::helpAndVersion_data() {
@@ -406,6 +483,26 @@ void TestCommandLine::secondRunServedFromTheStore() {
 // The pace keys of the preferences file steer the command line's run as the window's: four
 // requests out at once (four connections, replies in no fixed order), started no closer than the
 // 20 a second allow, and each answer in its own row.
+// A preferences file past its limit is not read (the window's notice, on standard error), nor
+// changed; the run goes on with the defaults.
+void TestCommandLine::oversizedPreferencesLeftUnread() {
+    const QString preferences = path(u"config/plotfinchPrefs.txt"_s);
+    constexpr qint64 Size = 2 * 1024 * 1024;
+    QVERIFY(QFile::resize(preferences, Size));
+    writeFile(u"list.tab"_s, list(1, {{"1", "2"}}));
+
+    const Run result =
+        run({u"geocode"_s, u"list.tab"_s, u"--only-missing"_s, u"--tab"_s, u"out.tab"_s, u"-q"_s});
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::Success);
+    QCOMPARE(QString::fromUtf8(result.err),
+             u"plotfinch: "_s + preferences +
+                 u" was not read (larger than 1 MiB); the defaults apply.\n"_s);
+    QCOMPARE(QFileInfo(preferences).size(), Size);
+    QCOMPARE(m_server->requestCount(), 0);
+}
+
 void TestCommandLine::paceFromPreferences() {
     constexpr qint64 NsPerMs = 1000 * 1000;
     constexpr qint64 PacedGapMs = 50;
@@ -614,22 +711,27 @@ void TestCommandLine::badUsage() {
     QVERIFY(!QFile::exists(path(u"out.tab"_s)));
 }
 
-// A list the window would refuse is refused with the reader's own message; nothing is asked or
+// A list the window would refuse is refused with the reader's own message, except that text that
+// is not UTF-8 names the options to give instead of the window's buttons; nothing is asked or
 // written.
 void TestCommandLine::refusedList_data() {
     QTest::addColumn<QByteArray>("input"); // empty: a folder in its place
     QTest::addColumn<QStringList>("encoding");
-    QTest::newRow("not UTF-8") << "name\tcity\nA\tM\xfcnchen\n"_ba << QStringList();
+    QTest::addColumn<QString>("hint"); // what follows the reader's first line; empty: its own
+    const QString options = u"The list may be in Windows Latin-1 or in Mac Roman: give --encoding "
+                            "windows-1252 or --encoding macintosh."_s;
+    QTest::newRow("not UTF-8") << "name\tcity\nA\tM\xfcnchen\n"_ba << QStringList() << options;
     QTest::newRow("--encoding UTF-8, not UTF-8")
-        << "name\tcity\nA\tM\xfcnchen\n"_ba << QStringList{u"--encoding"_s, u"UTF-8"_s};
-    QTest::newRow("comma-separated") << "name,city\nA,Berlin\n"_ba << QStringList();
-    QTest::newRow("no known column") << "foo\tbar\n1\t2\n"_ba << QStringList();
-    QTest::newRow("a folder") << QByteArray() << QStringList();
+        << "name\tcity\nA\tM\xfcnchen\n"_ba << QStringList{u"--encoding"_s, u"UTF-8"_s} << options;
+    QTest::newRow("comma-separated") << "name,city\nA,Berlin\n"_ba << QStringList() << QString();
+    QTest::newRow("no known column") << "foo\tbar\n1\t2\n"_ba << QStringList() << QString();
+    QTest::newRow("a folder") << QByteArray() << QStringList() << QString();
 }
 
 void TestCommandLine::refusedList() {
     QFETCH(QByteArray, input);
     QFETCH(QStringList, encoding);
+    QFETCH(QString, hint);
     if (input.isEmpty())
         QVERIFY(QDir().mkpath(path(u"list.tab"_s)));
     else
@@ -641,6 +743,8 @@ void TestCommandLine::refusedList() {
         refusal = refused.text();
     }
     QVERIFY(!refusal.isEmpty());
+    if (!hint.isEmpty())
+        refusal = refusal.section(u'\n', 0, 0) + u'\n' + hint;
 
     const Run result =
         run(QStringList{u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s} + encoding);
@@ -714,6 +818,124 @@ void TestCommandLine::convertWritesEachForm() {
         format == u"--tab"_s ? PlacemarkTableWriter::text(rows) : KmlWriter::text(rows);
     QCOMPARE(output == u"-"_s ? result.out : readFile(output), saved);
     QCOMPARE(result.err, QByteArray());
+    QCOMPARE(m_server->requestCount(), 0);
+}
+
+// Two rows with coordinates and one without, through every format; the one without is left out
+// where the format has no place for it.
+void TestCommandLine::convertWritesEachFormat_data() {
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("features");
+    QTest::addColumn<int>("points");
+    for (const ExportFormat &format : ExportFormat::all())
+        QTest::newRow(qPrintable(format.name.toString()))
+            << u"out."_s + format.extension.toString() << (format.pointsOnly ? 2 : 3)
+            << (format.hasGeometry ? 2 : 0);
+}
+
+void TestCommandLine::convertWritesEachFormat() {
+    QFETCH(QString, output);
+    QFETCH(int, features);
+    QFETCH(int, points);
+    writeFile(u"list.tab"_s, list(3, {{"51.5", "7.5"}, {"-33.9", "151.2"}}));
+
+    const Run result = run({u"convert"_s, u"list.tab"_s, u"--out"_s, output});
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::Success);
+    const Features read = featuresOf(path(output), "street");
+    QCOMPARE(read.count, features);
+    QCOMPARE(read.points, points);
+    // A FlatGeobuf file with its spatial index holds the features in the index's order.
+    QVERIFY2(read.values.contains(u"Street 1"_s), qPrintable(read.values.join(u", "_s)));
+    QCOMPARE(result.err, features == 3 ? QByteArray()
+                                       : "plotfinch: " + output.toUtf8() +
+                                             ": 1 of the rows have no usable coordinates and were "
+                                             "left out.\n");
+}
+
+void TestCommandLine::formatNamedOrToStandardOutput() {
+    writeFile(u"list.tab"_s, list(2, {{"51.5", "7.5"}}));
+
+    const Run result = run({u"convert"_s, u"list.tab"_s, u"--format"_s, u"GeoPackage"_s, u"--out"_s,
+                            u"places"_s, u"--out"_s, u"places.csv"_s, u"--tab"_s, u"places.tab"_s});
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::Success);
+    QVERIFY(readFile(u"places"_s).startsWith("SQLite format 3"));
+    QVERIFY(readFile(u"places.csv"_s).startsWith("\xEF\xBB\xBFname,"));
+    QVERIFY(readFile(u"places.tab"_s).startsWith("#\tname"));
+
+    const Run toOutput =
+        run({u"convert"_s, u"list.tab"_s, u"--format"_s, u"geojson"_s, u"--out"_s, u"-"_s});
+    QCOMPARE(toOutput.status, CommandLine::Success);
+    QVERIFY2(toOutput.out.contains("\"type\": \"FeatureCollection\""), toOutput.out.constData());
+    QVERIFY(toOutput.out.contains("\"geometry\": null"));
+}
+
+void TestCommandLine::geocodeOutCarriesOutcomes() {
+    writeFile(u"list.tab"_s, list(2));
+    m_server->enqueue(Response::page(location(latitudeOf(1), longitudeOf(1))));
+    m_server->enqueue(Response::page(statusOnly("ZERO_RESULTS")));
+
+    const Run result =
+        run({u"geocode"_s, u"list.tab"_s, u"--quiet"_s, u"--out"_s, u"out.geojson"_s});
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::Success);
+    QCOMPARE(featuresOf(path(u"out.geojson"_s), "geocode_status").values,
+             (QStringList{u"found"_s, u"not found"_s}));
+    QCOMPARE(featuresOf(path(u"out.geojson"_s), "geocode_source").values,
+             (QStringList{u"service"_s, u"service"_s}));
+    const QByteArray text = readFile(u"out.geojson"_s);
+    QVERIFY2(text.contains("\"geocode_status\": \"not found\""), text.constData());
+    QVERIFY(text.contains("\"geocode_service_status\": \"ZERO_RESULTS\""));
+    QCOMPARE(featuresOf(path(u"out.geojson"_s), "geocode_status").points, 1);
+}
+
+void TestCommandLine::outputOnInputOrAnotherRefused_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("said");
+    const QString in = u"list.tab"_s;
+    const QString out = u"--out"_s;
+    QTest::newRow("output is the input")
+        << QStringList{u"convert"_s, in, out, in, u"--format"_s, u"csv"_s} << "is the INPUT"_ba;
+    QTest::newRow("output is the input through a symlink")
+        << QStringList{u"convert"_s, in, out, u"link.csv"_s} << "is the INPUT"_ba;
+    QTest::newRow("--tab on the input")
+        << QStringList{u"convert"_s, in, u"--tab"_s, u"./list.tab"_s} << "is the INPUT"_ba;
+    QTest::newRow("two outputs one file")
+        << QStringList{u"geocode"_s, in, out, u"old.csv"_s, out, u"sub/../old.csv"_s}
+        << "name the same file"_ba;
+    QTest::newRow("two outputs one file through a symlink")
+        << QStringList{u"geocode"_s, in, out, u"old.csv"_s, u"--kml"_s, u"alias.csv"_s}
+        << "name the same file"_ba;
+    QTest::newRow("two to standard output")
+        << QStringList{u"geocode"_s, in, u"--tab"_s, u"-"_s, out, u"-"_s, u"--format"_s, u"csv"_s}
+        << "Only one output can go to standard output"_ba;
+    QTest::newRow("no format") << QStringList{u"convert"_s, in, out, u"places"_s}
+                               << "--out places: the name has no extension"_ba;
+    QTest::newRow("unknown format")
+        << QStringList{u"convert"_s, in, out, u"a.csv"_s, u"--format"_s, u"dxf"_s}
+        << "Unknown --format \"dxf\""_ba;
+}
+
+void TestCommandLine::outputOnInputOrAnotherRefused() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, said);
+    writeFile(u"list.tab"_s, list(3));
+    writeFile(u"old.csv"_s, "old\n");
+    QDir().mkpath(path(u"sub"_s));
+    QVERIFY(QFile::link(path(u"list.tab"_s), path(u"link.csv"_s)));
+    QVERIFY(QFile::link(path(u"old.csv"_s), path(u"alias.csv"_s)));
+
+    const Run result = run(arguments);
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::BadUsage);
+    QVERIFY2(result.err.contains(said), result.err.constData());
+    QCOMPARE(readFile(u"list.tab"_s), list(3));
+    QCOMPARE(readFile(u"old.csv"_s), "old\n"_ba);
     QCOMPARE(m_server->requestCount(), 0);
 }
 

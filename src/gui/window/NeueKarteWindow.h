@@ -5,7 +5,10 @@
 
 #include <optional>
 #include <QPointer>
+#include <QSize>
 #include <QString>
+
+#include <optional>
 
 #include "core/geo/GeocodingEngine.h"
 #include "core/geo/GeocodingSettings.h"
@@ -14,6 +17,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 class QUndoStack;
 class QToolButton;
@@ -51,6 +55,8 @@ public:
     CommandMenu *CommandsMenu;
     // "All rows on a map...": in the "Commands" menu and the popup of "Show in browser".
     QAction *MapPageMenue;
+    // "Save as...": the table with its outcomes in a format of GIS, GPS or spreadsheet tools.
+    QAction *SaveAsMenue;
     // "Map pane": shows and hides the map beside the table.
     QAction *MapPaneMenue;
     // "Row panel": shows and hides the selected row in plain words.
@@ -67,6 +73,9 @@ public:
     QList<qint32> MarkierteRows{0};
 
     void ChooseFileBtn_Action();
+    // "Choose File..." from the character-set question on, for a chosen or a dropped file or the
+    // one the window was started with.
+    void LoadAddressList(const QString &path);
     void AdresslistBox_Open();
     void AdresslistBox_Change();
     void GeodatenBtn_Action();
@@ -85,6 +94,7 @@ public:
     void AdresslistBox_OpenRow(int row);
     // Every row on one map: a page written to the cache folder and opened in the browser.
     void MapPageMenue_Action();
+    void SaveAsMenue_Action();
 
     static QString String_ReplaceUmlauteURLCode(const QString &text);
 
@@ -118,6 +128,7 @@ protected:
     void p_GeodatenGetNextMarkierte();
 
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -141,12 +152,18 @@ private:
     void p_SetUpDock(QDockWidget *dock, QAction *&command, const QKeySequence &shortcut);
     static void p_KeepDockShown(const QDockWidget *dock, bool shown);
     void p_WidenDock(QDockWidget *dock);
-    // "Choose File..." from the character-set question on, for a chosen or a dropped file.
-    void p_LoadAddressList(const QString &path);
     void placeAnchoredControls();
+    // The design size where the screen holds it; where it does not (a small screen, a large scale
+    // factor), the window's largest size that does, with the controls at their design places
+    // inside a view that scrolls, so that every button stays reachable.
+    void p_FitToScreen();
     bool eventFilter(QObject *watched, QEvent *event) override;
+    QScrollArea *m_scroller;
     QWidget *m_content;
     bool m_placed = false;
+    // The frame's size p_FitToScreen counted with when the window did not fit the screen, until
+    // the window manager has framed the shown window.
+    std::optional<QSize> m_fittedFrame;
 
     // The geocoding run in progress: the engine that carries it (from the progress window's start
     // to the run's end), its id (0: none yet), the table's generation when it started, and whether

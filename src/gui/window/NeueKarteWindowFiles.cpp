@@ -1,9 +1,12 @@
-// The main window's file commands: "Choose File...", "Save tab-file..." and "Save kml-file...".
+// The main window's file commands: "Choose File...", "Save tab-file...", "Save kml-file..." and
+// "Save as...".
 
 #include "gui/window/NeueKarteWindow.h"
 
 #include "core/files/AddressListReader.h"
+#include "core/files/ExportFormat.h"
 #include "core/files/KmlWriter.h"
+#include "core/files/OgrSave.h"
 #include "core/files/PlacemarkTableWriter.h"
 #include "core/files/SaveFile.h"
 #include "core/files/TableSave.h"
@@ -35,7 +38,7 @@ void saveTable(NeueKarteWindow *window, const QString &suggestedName, TableSave:
     if (path.isEmpty())
         return;
     SaveFile file(path);
-    StepProgressWindow progress(NeueKarteWindow::tr("saving file(hit ESC to cancel)..."));
+    StepProgressWindow progress(NeueKarteWindow::tr("saving file(hit ESC to cancel)..."), window);
     try {
         if (!TableSave::save(file, window->AdresslistBox->table()->records(), write,
                              progress.progress()))
@@ -71,10 +74,10 @@ void NeueKarteWindow::ChooseFileBtn_Action() {
     if (path.isEmpty())
         enableRowButtons();
     else
-        p_LoadAddressList(path);
+        LoadAddressList(path);
 }
 
-void NeueKarteWindow::p_LoadAddressList(const QString &path) {
+void NeueKarteWindow::LoadAddressList(const QString &path) {
     Guarded(u"Exception in ChooseFile, ReadFile"_s, [&] {
         // The table keeps its rows until the whole file has been read: a question closed with
         // Escape, a refused list or a file that cannot be read loses nothing.
@@ -82,7 +85,8 @@ void NeueKarteWindow::p_LoadAddressList(const QString &path) {
             try {
                 AddressListReader::requireFile(path);
                 if (const std::optional<TextEncoding> encoding = askEncoding()) {
-                    StepProgressWindow progress(tr("reading address list(hit ESC to cancel)..."));
+                    StepProgressWindow progress(tr("reading address list(hit ESC to cancel)..."),
+                                                this);
                     AdresslistBox->table()->replaceRows(
                         AddressListReader::readFile(path, *encoding, progress.progress()));
                     p_DropGeodatenOutcomes();
@@ -130,7 +134,7 @@ void NeueKarteWindow::dropEvent(QDropEvent *event) {
     // drop to end, and a modal question inside it would keep that program waiting.
     QTimer::singleShot(0, this, [this, file = *path] {
         if (p_Idle())
-            p_LoadAddressList(file);
+            LoadAddressList(file);
     });
 }
 
@@ -142,4 +146,43 @@ void NeueKarteWindow::SaveFileBtn_Action() {
 void NeueKarteWindow::SaveKMLFileBtn_Action() {
     Guarded(u"Exception in WriteMapFile"_s,
             [this] { saveTable(this, u"placemarks(kml).kml"_s, KmlWriter::write); });
+}
+
+void NeueKarteWindow::SaveAsMenue_Action() {
+    Guarded(u"Exception in WriteMapFile"_s, [this] {
+        QStringList filters;
+        for (const ExportFormat &format : ExportFormat::all())
+            filters.append(format.filter());
+        QString chosenFilter = filters.first();
+        QString path = QFileDialog::getSaveFileName(this, QString(), u"placemarks.geojson"_s,
+                                                    filters.join(u";;"_s), &chosenFilter);
+        if (path.isEmpty())
+            return;
+        // The name's extension says the format; a name without one gets the chosen type's.
+        const ExportFormat *format = ExportFormat::forPath(path);
+        if (!format) {
+            format = &ExportFormat::all()[std::max<qsizetype>(filters.indexOf(chosenFilter), 0)];
+            path += u'.' + format->extension.toString();
+        }
+        const AddressTableModel &table = *AdresslistBox->table();
+        OgrSave save(path, *format);
+        try {
+            StepProgressWindow progress(tr("saving file(hit ESC to cancel)..."), this);
+            if (!save.save({table.records(), table.carriedHeaders(),
+                            [this, &table](std::size_t row) {
+                                return m_rowOutcomes.find(table, int(row));
+                            }},
+                           progress.progress()))
+                throw std::runtime_error(save.errorString().toStdString());
+        } catch (const StepCancelled &) {
+            return;
+        }
+        if (save.rowsLeftOut() > 0)
+            WarnWindow::Ask(1,
+                            tr("%1 of the rows have no usable coordinates and were left out: %2 "
+                               "holds only places with a position.")
+                                .arg(save.rowsLeftOut())
+                                .arg(format->translatedTitle()),
+                            u"OK"_s);
+    });
 }
