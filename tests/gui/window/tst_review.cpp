@@ -479,7 +479,8 @@ void TestReview::rowPanel() {
     QTRY_COMPARE(panel->text(), u"Row #2: Name 2\n"
                                 u"Asked for: Street 2, 10002 Town, Land\n"
                                 u"Coordinates: 48.2500000, 11.5000000\n"
-                                u"Set by hand"_s);
+                                u"Set by hand\n"
+                                u"customer: "_s);
     button(u"Undo"_s)->click();
     QTRY_VERIFY(panel->text().contains(u"\nFound, approximate location\n"_s));
 
