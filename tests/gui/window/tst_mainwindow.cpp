@@ -391,10 +391,11 @@ private Q_SLOTS:
         // kml-file..." is), the map page's, then review and fix's.
         const QList<QAction *> actions = window->CommandsMenu->actions().first(std::size(entries));
         QCOMPARE(window->CommandsMenu->title(), u"Commands"_s);
-        QCOMPARE(window->CommandsMenu->actions().mid(std::size(entries)),
-                 (QList<QAction *>{window->SaveAsMenue, window->MapPageMenue, window->UndoMenue,
-                                   window->RedoMenue, window->NextLookMenue,
-                                   window->PreviousLookMenue}));
+        QCOMPARE(
+            window->CommandsMenu->actions().mid(std::size(entries)),
+            (QList<QAction *>{window->SaveAsMenue, window->MapPageMenue, window->UndoMenue,
+                              window->RedoMenue, window->NextLookMenue, window->PreviousLookMenue,
+                              window->MapPaneMenue, window->RowPanelMenue}));
         QCOMPARE(window->SaveAsMenue->text(), u"Save as..."_s);
         QCOMPARE(window->SaveAsMenue->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
         const auto enabledStates = [&] {
@@ -448,8 +449,10 @@ private Q_SLOTS:
         DialogAnswerer answerer({DialogAnswerer::Cancel, u"Cancel"_s, u"OK"_s});
         PopupWatcher popups;
 
+        // Showing a pane beside the table changes nothing and may be done any time.
         for (QAction *entry : window->CommandsMenu->actions())
-            entry->trigger();
+            if (entry != window->MapPaneMenue && entry != window->RowPanelMenue)
+                entry->trigger();
         QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
         window->AdresslistBox_OpenRow(1);
         QDragEnterEvent enter(QPoint(400, 200), Qt::CopyAction, &oneFile, Qt::LeftButton, {});
