@@ -2,11 +2,13 @@
 
 #include "cli/Console.h"
 #include "cli/StepProgressLine.h"
+#include "core/files/AddressListFile.h"
 #include "core/files/AddressListReader.h"
 #include "core/files/KmlWriter.h"
 #include "core/files/PlacemarkTableWriter.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,8 +34,20 @@ TableFiles::Output::Output(const QString &path, TableSave::Writer write)
 
 bool TableFiles::read() {
     try {
-        StepProgressLine line(u"reading "_s + m_job.input, Progress::Unit::Megabytes, m_job.quiet);
-        m_rows = AddressListReader::readFile(m_job.input, m_job.encoding, line.progress());
+        const AddressListFile::Options options{m_job.encoding, m_job.sheet, m_job.mapping};
+        AddressList list;
+        if (m_job.input == Job::StandardInput) {
+            QFile input;
+            if (!input.open(stdin, QIODevice::ReadOnly))
+                throw AddressListReader::ReadError(input.errorString().toStdString());
+            list = AddressListFile::readBytes(input.readAll(), options);
+        } else {
+            StepProgressLine line(u"reading "_s + m_job.input, Progress::Unit::Megabytes,
+                                  m_job.quiet);
+            list = AddressListFile::read(m_job.input, options, line.progress());
+        }
+        m_rows = std::move(list.rows);
+        m_carriedHeaders = std::move(list.carriedHeaders);
         return true;
     } catch (const ImportRefusal &refusal) {
         Console::error(m_job.input + u": "_s + refusal.text());

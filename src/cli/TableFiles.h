@@ -5,6 +5,8 @@
 #include "core/files/TableSave.h"
 #include "core/table/AddressRecord.h"
 
+#include <QStringList>
+
 #include <list>
 #include <optional>
 #include <vector>
@@ -19,6 +21,8 @@ public:
     // False when the list was refused or could not be read.
     bool read();
     std::vector<AddressRecord> &rows() { return m_rows; }
+    // The headers of the list's carried columns, which each row holds beside its cells.
+    const QStringList &carriedHeaders() const { return m_carriedHeaders; }
 
     // Opens every output, so that one that cannot be written is known before any work is done;
     // false when one cannot be.
@@ -36,5 +40,6 @@ private:
 
     const Job &m_job;
     std::vector<AddressRecord> m_rows;
+    QStringList m_carriedHeaders;
     std::list<Output> m_outputs; // a SaveFile stays where it was made
 };

@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "core/files/AddressListFile.h"
 #include "core/files/AddressListReader.h"
 #include "core/files/KmlWriter.h"
 #include "core/files/PlacemarkTableWriter.h"
@@ -118,6 +119,8 @@ private Q_SLOTS:
     void unwritableOutputFailsBeforeAnyRequest();
     void convertWritesEachForm_data();
     void convertWritesEachForm();
+    void convertReadsEveryList_data();
+    void convertReadsEveryList();
 
 private:
     QString path(const QString &name) const { return m_home->filePath(name); }
@@ -622,7 +625,10 @@ void TestCommandLine::refusedList_data() {
     QTest::newRow("not UTF-8") << "name\tcity\nA\tM\xfcnchen\n"_ba << QStringList();
     QTest::newRow("--encoding UTF-8, not UTF-8")
         << "name\tcity\nA\tM\xfcnchen\n"_ba << QStringList{u"--encoding"_s, u"UTF-8"_s};
-    QTest::newRow("comma-separated") << "name,city\nA,Berlin\n"_ba << QStringList();
+    QTest::newRow("a quoted field that never ends")
+        << "name,city\nA,\"Berlin\n"_ba << QStringList();
+    QTest::newRow("a column choice that names no column")
+        << "name,city\nA,Berlin\n"_ba << QStringList{u"--map"_s, u"zip=PLZ"_s};
     QTest::newRow("no known column") << "foo\tbar\n1\t2\n"_ba << QStringList();
     QTest::newRow("a folder") << QByteArray() << QStringList();
 }
@@ -636,7 +642,9 @@ void TestCommandLine::refusedList() {
         writeFile(u"list.tab"_s, input);
     QString refusal;
     try {
-        AddressListReader::readFile(path(u"list.tab"_s), TextEncoding::Utf8);
+        const qsizetype map = encoding.indexOf(u"--map"_s);
+        AddressListFile::read(path(u"list.tab"_s),
+                              {TextEncoding::Utf8, {}, map < 0 ? QString() : encoding[map + 1]});
     } catch (const ImportRefusal &refused) {
         refusal = refused.text();
     }
@@ -715,6 +723,62 @@ void TestCommandLine::convertWritesEachForm() {
     QCOMPARE(output == u"-"_s ? result.out : readFile(output), saved);
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(m_server->requestCount(), 0);
+}
+
+// CSV, spreadsheets and standard input, with a column choice and a sheet; the tab file written
+// from them is today's.
+void TestCommandLine::convertReadsEveryList_data() {
+    QTest::addColumn<QString>("input"); // a file name, or - for standard input
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("line"); // the second line of the tab file
+    const QByteArray csv = "Addr;Postal;Town;Nr\n\"Main 1\";10001;New York;7\n"_ba;
+    const QByteArray row = "1\t\t\tMain 1\t10001\tNew York\t\t\t\n"_ba;
+    QTest::newRow("CSV, chosen street")
+        << u"list.csv"_s << csv << QStringList{u"--map"_s, u"street=Addr"_s} << row;
+    QTest::newRow("CSV on standard input")
+        << u"-"_s << csv << QStringList{u"--map"_s, u"street=Addr"_s} << row;
+    QTest::newRow("windows-1252 named") << u"list.csv"_s << "name,city\nA,M\xfcnchen\n"_ba
+                                        << QStringList{u"--encoding"_s, u"windows-1252"_s}
+                                        << "1\tA\t\t\t\tM\xc3\xbcnchen\t\t\t\n"_ba;
+    QTest::newRow("spreadsheet, its sheet named")
+        << u"addresses.xlsx"_s << QByteArray() << QStringList{u"--sheet"_s, u"kunden"_s}
+        << "1\tB\xc3\xa4"
+           "ckerei M\xc3\xbcller & S\xc3\xb6hne\t\tHauptstra\xc3\x9f"
+           "e 5\t01067\t"
+           "Dresden\tDE\t\t\n"_ba;
+}
+
+void TestCommandLine::convertReadsEveryList() {
+    QFETCH(QString, input);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, line);
+    if (bytes.isEmpty()) {
+        const QString fixture =
+            qEnvironmentVariable("PLOTFINCH_SHARED_DIR", QStringLiteral(PLOTFINCH_SHARED_DIR)) +
+            u"/fixtures/spreadsheets/"_s + input;
+        if (!QFile::exists(fixture))
+            QSKIP("the spreadsheet fixtures are missing (../shared/fixtures/spreadsheets)");
+        QVERIFY(QFile::copy(fixture, path(input)));
+    } else if (input != u"-"_s) {
+        writeFile(input, bytes);
+    }
+
+    const Run result = run(QStringList{u"convert"_s, input, u"--tab"_s, u"out.tab"_s} + options,
+                           [&](QProcess &child) {
+                               if (input == u"-"_s)
+                                   child.write(bytes);
+                               child.closeWriteChannel();
+                           });
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.status, CommandLine::Success);
+    const QByteArrayList lines = readFile(u"out.tab"_s).split('\n');
+    QCOMPARE(lines.value(0),
+             "#\tname\tdescription\tstreet\tzip\tcity\tcountry\tlatitude\tlongitude"_ba);
+    QCOMPARE(lines.value(1) + '\n', line);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

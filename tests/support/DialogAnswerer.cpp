@@ -1,5 +1,6 @@
 #include "support/DialogAnswerer.h"
 
+#include "gui/dialogs/ColumnChoiceDialog.h"
 #include "gui/dialogs/WarnWindow.h"
 
 #include <QAbstractButton>
@@ -26,6 +27,8 @@ QString messageOf(QWidget *dialog) {
         const QStringList selected = files->selectedFiles();
         return selected.isEmpty() ? QString() : QFileInfo(selected.first()).fileName();
     }
+    if (auto *choice = qobject_cast<ColumnChoiceDialog *>(dialog))
+        return choice->windowTitle();
     return {};
 }
 } // namespace
@@ -37,9 +40,9 @@ DialogAnswerer::DialogAnswerer(QStringList answers) : m_answers(std::move(answer
 
 void DialogAnswerer::poll() {
     QWidget *dialog = QApplication::activeModalWidget();
-    const bool answerable = qobject_cast<WarnWindow *>(dialog) ||
-                            qobject_cast<QMessageBox *>(dialog) ||
-                            qobject_cast<QFileDialog *>(dialog);
+    const bool answerable =
+        qobject_cast<WarnWindow *>(dialog) || qobject_cast<QMessageBox *>(dialog) ||
+        qobject_cast<QFileDialog *>(dialog) || qobject_cast<ColumnChoiceDialog *>(dialog);
     if (!answerable || !dialog->isVisible() || m_answers.isEmpty() ||
         m_answered.contains(QPointer<QWidget>(dialog)))
         return;

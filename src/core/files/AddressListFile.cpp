@@ -21,19 +21,22 @@ AddressListFile::Form AddressListFile::formOfFile(const QString &path) {
     return formOf(path, file.read(StartBytes));
 }
 
-AddressList AddressListFile::read(const QString &path, const Options &options) {
+AddressList AddressListFile::read(const QString &path, const Options &options,
+                                  const StepProgress &progress) {
     switch (formOfFile(path)) {
     case Form::Spreadsheet:
         return SpreadsheetListReader::read(path, options.sheet, options.mapping);
     case Form::Csv:
-        return CsvListReader::readFile(path, {options.encoding, options.mapping, 0});
+        return CsvListReader::readFile(path, {options.encoding, options.mapping, 0}, progress);
     case Form::Tab:
         break;
     }
     // A column choice for a tab-separated list: read as delimited text with tabs.
     if (!options.mapping.isEmpty())
-        return CsvListReader::readFile(path, {options.encoding, options.mapping, '\t'});
-    return {AddressListReader::readFile(path, options.encoding.value_or(TextEncoding::Utf8)), {}};
+        return CsvListReader::readFile(path, {options.encoding, options.mapping, '\t'}, progress);
+    return {
+        AddressListReader::readFile(path, options.encoding.value_or(TextEncoding::Utf8), progress),
+        {}};
 }
 
 AddressList AddressListFile::readBytes(QByteArrayView bytes, const Options &options) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/files/FieldDecoder.h"
+#include "core/files/StepProgress.h"
 #include "core/table/AddressList.h"
 
 #include <QByteArrayView>
@@ -27,8 +28,9 @@ public:
     static Form formOfFile(const QString &path);
 
     // Throw ImportRefusal for a list that is refused, AddressListReader::ReadError when the file
-    // cannot be read.
-    static AddressList read(const QString &path, const Options &options);
+    // cannot be read, StepCancelled when `progress` asks to stop (a spreadsheet is read at once).
+    static AddressList read(const QString &path, const Options &options,
+                            const StepProgress &progress = {});
     // A list that is not in a file (standard input): tab- or comma-separated.
     static AddressList readBytes(QByteArrayView bytes, const Options &options);
 

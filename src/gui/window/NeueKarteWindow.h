@@ -2,15 +2,19 @@
 
 #include <QList>
 #include <QMainWindow>
-
-#include <optional>
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
+#include "core/files/StepProgress.h"
 #include "core/geo/GeocodingEngine.h"
 #include "core/geo/GeocodingSettings.h"
 #include "core/geo/RowOutcomes.h"
+#include "core/table/AddressList.h"
 #include "core/table/AddressRecord.h"
+#include "gui/dialogs/ColumnChoiceDialog.h"
 
 class QLabel;
 class QPushButton;
@@ -123,8 +127,21 @@ private:
     void p_SetUpKeyboard();
     // The map page command, its places and its enabling.
     void p_SetUpMapPage();
-    // "Choose File..." from the character-set question on, for a chosen or a dropped file.
-    void p_LoadAddressList(const QString &path);
+    // "Choose File..." from the character-set question on, for a chosen or a dropped file; a
+    // CSV list or a spreadsheet through the mapping step, which `askColumns` shows for any list
+    // even when a choice is remembered for its header.
+    void p_LoadAddressList(const QString &path, bool askColumns = false);
+    // "Paste list": the cells on the clipboard, loaded as a file would be.
+    void p_PasteList();
+    // Reads a list with a column choice (ColumnMapping's text form) and a character set (none:
+    // as detected), telling its progress.
+    using ListRead = std::function<AddressList(const QString &, std::optional<TextEncoding>,
+                                               const StepProgress &)>;
+    // Loads the list that `read` gives for a column choice, after the mapping step for `head`.
+    void p_LoadWithColumnChoice(const ColumnChoiceDialog::Head &head,
+                                std::optional<TextEncoding> encoding,
+                                const std::function<ColumnChoiceDialog::Head(TextEncoding)> &reread,
+                                bool ask, const ListRead &read);
     void placeAnchoredControls();
     bool eventFilter(QObject *watched, QEvent *event) override;
     QWidget *m_content;

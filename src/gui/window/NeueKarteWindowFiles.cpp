@@ -1,22 +1,31 @@
-// The main window's file commands: "Choose File...", "Save tab-file..." and "Save kml-file...".
+// The main window's file commands: "Choose File...", "Load with column choice...", "Paste list",
+// "Save tab-file..." and "Save kml-file...".
 
 #include "gui/window/NeueKarteWindow.h"
 
+#include "core/files/AddressListFile.h"
 #include "core/files/AddressListReader.h"
+#include "core/files/ColumnMapping.h"
+#include "core/files/CsvListReader.h"
 #include "core/files/KmlWriter.h"
 #include "core/files/PlacemarkTableWriter.h"
 #include "core/files/SaveFile.h"
+#include "core/files/SpreadsheetListReader.h"
 #include "core/files/TableSave.h"
 #include "core/table/AddressTableModel.h"
 #include "gui/dialogs/GlobalModule.h"
 #include "gui/dialogs/Guarded.h"
 #include "gui/dialogs/StepProgressWindow.h"
 #include "gui/dialogs/WarnWindow.h"
+#include "gui/prefs/Prefs_Modul.h"
 #include "gui/table/SortableListbox.h"
 
+#include <QClipboard>
+#include <QCryptographicHash>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -64,6 +73,24 @@ std::optional<TextEncoding> askEncoding() {
     return AddressListReader::encodingForAnswer(GlobalModule::WarnWindowResult);
 }
 
+// Rows the mapping step shows of a list.
+constexpr int PreviewRows = 8;
+
+// The preferences key that remembers the column choice for a header: the same names in the same
+// order.
+QString choiceKey(const QStringList &headers) {
+    return u"ColumnChoice."_s +
+           QString::fromLatin1(
+               QCryptographicHash::hash(headers.join(u'\n').toUtf8(), QCryptographicHash::Sha1)
+                   .toHex());
+}
+
+CsvListReader::Head csvHead(const QByteArray &start, std::optional<TextEncoding> encoding,
+                            char separator) {
+    return CsvListReader::head(start, {encoding, {}, separator}, PreviewRows,
+                               start.size() < AddressListFile::StartBytes);
+}
+
 } // namespace
 
 void NeueKarteWindow::ChooseFileBtn_Action() {
@@ -74,8 +101,46 @@ void NeueKarteWindow::ChooseFileBtn_Action() {
         p_LoadAddressList(path);
 }
 
-void NeueKarteWindow::p_LoadAddressList(const QString &path) {
+void NeueKarteWindow::p_LoadAddressList(const QString &path, bool askColumns) {
     Guarded(u"Exception in ChooseFile, ReadFile"_s, [&] {
+        const AddressListFile::Form form = AddressListFile::formOfFile(path);
+        if (form != AddressListFile::Form::Tab || askColumns) {
+            try {
+                AddressListReader::requireFile(path);
+                if (form == AddressListFile::Form::Spreadsheet) {
+                    const SpreadsheetListReader::Head head =
+                        SpreadsheetListReader::head(path, {}, PreviewRows);
+                    p_LoadWithColumnChoice({head.headers, head.rows}, std::nullopt, {}, askColumns,
+                                           [&](const QString &mapping, std::optional<TextEncoding>,
+                                               const StepProgress &) {
+                                               return SpreadsheetListReader::read(path, head.sheet,
+                                                                                  mapping);
+                                           });
+                    return;
+                }
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly))
+                    throw AddressListReader::ReadError(file.errorString().toStdString());
+                const QByteArray start = file.read(AddressListFile::StartBytes);
+                const char separator = form == AddressListFile::Form::Tab ? '\t' : 0;
+                const CsvListReader::Head head = csvHead(start, std::nullopt, separator);
+                p_LoadWithColumnChoice(
+                    {head.headers, head.rows}, head.encoding,
+                    [&](TextEncoding encoding) -> ColumnChoiceDialog::Head {
+                        const CsvListReader::Head again = csvHead(start, encoding, separator);
+                        return {again.headers, again.rows};
+                    },
+                    askColumns,
+                    [&](const QString &mapping, std::optional<TextEncoding> encoding,
+                        const StepProgress &progress) {
+                        return CsvListReader::readFile(path, {encoding, mapping, separator},
+                                                       progress);
+                    });
+            } catch (const ImportRefusal &refusal) {
+                WarnWindow::Ask(1, refusal.text(), u"OK"_s);
+            }
+            return;
+        }
         // The table keeps its rows until the whole file has been read: a question closed with
         // Escape, a refused list or a file that cannot be read loses nothing.
         for (;;) {
@@ -102,6 +167,60 @@ void NeueKarteWindow::p_LoadAddressList(const QString &path) {
     });
     // Whichever way the load ended, the table holds what it holds now.
     enableRowButtons();
+}
+
+void NeueKarteWindow::p_PasteList() {
+    // Cells copied from a spreadsheet: tab-separated text, a cell with a line break in quotes.
+    const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();
+    if (text.trimmed().isEmpty())
+        return;
+    Guarded(u"Exception in ChooseFile, ReadFile"_s, [&] {
+        try {
+            const CsvListReader::Options options{TextEncoding::Utf8, {}, '\t'};
+            const CsvListReader::Head head = CsvListReader::head(text, options, PreviewRows, true);
+            p_LoadWithColumnChoice(
+                {head.headers, head.rows}, std::nullopt, {}, false,
+                [&](const QString &mapping, std::optional<TextEncoding>, const StepProgress &) {
+                    return CsvListReader::read(text, {TextEncoding::Utf8, mapping, '\t'});
+                });
+        } catch (const ImportRefusal &refusal) {
+            WarnWindow::Ask(1, refusal.text(), u"OK"_s);
+        }
+    });
+    enableRowButtons();
+}
+
+void NeueKarteWindow::p_LoadWithColumnChoice(
+    const ColumnChoiceDialog::Head &head, std::optional<TextEncoding> encoding,
+    const std::function<ColumnChoiceDialog::Head(TextEncoding)> &reread, bool ask,
+    const ListRead &read) {
+    const QString key = choiceKey(head.headers);
+    QString mapping = Prefs_Modul::Prefs_GetValue(key);
+    QString error;
+    const std::optional<ColumnMapping> remembered =
+        mapping.isEmpty() ? std::nullopt : ColumnMapping::fromText(mapping, head.headers, &error);
+    std::optional<TextEncoding> chosenEncoding;
+    if (ask || !remembered) {
+        ColumnChoiceDialog dialog(this, head,
+                                  remembered.value_or(ColumnMapping::fromNames(head.headers)),
+                                  encoding, reread);
+        if (dialog.exec() != QDialog::Accepted)
+            return; // Escape: the table stays as it is
+        mapping = dialog.mappingText();
+        chosenEncoding = dialog.encoding();
+        // A list of the same shape loads next time without the question.
+        Prefs_Modul::Prefs_PutValue(key, mapping);
+        Prefs_Modul::Prefs_WriteToFile();
+    }
+    try {
+        StepProgressWindow progress(tr("reading address list(hit ESC to cancel)..."));
+        AdresslistBox->table()->replaceList(read(mapping, chosenEncoding, progress.progress()));
+    } catch (const StepCancelled &) {
+        return;
+    }
+    p_DropGeodatenOutcomes();
+    p_ClearUndo();
+    p_LookUpOutcomes();
 }
 
 void NeueKarteWindow::dragEnterEvent(QDragEnterEvent *event) {
