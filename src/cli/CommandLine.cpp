@@ -53,12 +53,18 @@ struct Options {
         u"name"_s, u"utf-8"_s};
     QCommandLineOption sheet{
         u"sheet"_s,
-        u"The sheet of a spreadsheet INPUT to read; the first with a header row if not given."_s,
+        QCoreApplication::translate(
+            "CommandLine",
+            "The sheet of a spreadsheet INPUT to read; the first with a header row if not given."),
         u"NAME"_s};
     QCommandLineOption map{
         u"map"_s,
-        u"Which columns of INPUT fill plotfinch's, such as street=Address 1+Address 2,zip=Postal,"
-        "city=Town,region=State; the others are chosen by their names."_s,
+        QCoreApplication::translate(
+            "CommandLine",
+            "Which columns of INPUT fill plotfinch's, such as street=Address 1+Address 2,"
+            "zip=Postal,city=Town,region=State; the others by their names. If not given: the "
+            "choice the window remembers for a CSV list or a spreadsheet with the same columns, "
+            "else the names."),
         u"CHOICE"_s};
     QCommandLineOption tab{
         u"tab"_s,
@@ -191,9 +197,11 @@ int runCommand(QStringView command, const QStringList &arguments) {
     const QCommandLineOption helpOption = parser.addHelpOption();
     parser.addPositionalArgument(
         u"INPUT"_s,
-        u"The address list to read: tab-separated, CSV (.csv; its character set detected unless "
-        "--encoding is given), a spreadsheet (.xlsx, .ods), or - for tab-separated or CSV text on "
-        "standard input."_s);
+        QCoreApplication::translate(
+            "CommandLine",
+            "The address list to read: tab-separated, CSV (.csv; its character set detected "
+            "unless --encoding is given), a spreadsheet (.xlsx, .ods), or - for tab-separated or "
+            "CSV text on standard input."));
     parser.addOptions({options.encoding, options.sheet, options.map, options.tab, options.kml});
     if (command == Geocode) {
         parser.setApplicationDescription(QCoreApplication::translate(

@@ -10,10 +10,8 @@
 #include "core/geo/GeocodingRows.h"
 #include "core/geo/GeocodingRun.h"
 #include "core/geo/KeyMask.h"
-#include "core/prefs/PrefsFile.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 
@@ -22,33 +20,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The window's preferences file, read as the window reads it; the defaults where it cannot be.
-PrefsFile::Entries readPreferences() {
-    const QString folder = PrefsFile::folder();
-    if (folder.isEmpty())
-        return {};
-    const QString path = QDir(folder).filePath(QString::fromUtf16(PrefsFile::FileName));
-    PrefsFile::Reading reading = PrefsFile::read(path);
-    switch (reading.result) {
-    case PrefsFile::Reading::Result::Read:
-    case PrefsFile::Reading::Result::Missing:
-        break;
-    case PrefsFile::Reading::Result::NotAFile:
-        Console::error(
-            QCoreApplication::translate("GeocodeCommand",
-                                        "%1 is not a file and was not read; the defaults apply.")
-                .arg(path));
-        break;
-    case PrefsFile::Reading::Result::NotOpened:
-    case PrefsFile::Reading::Result::ReadFailed:
-        Console::error(QCoreApplication::translate("GeocodeCommand",
-                                                   "%1 could not be read (%2); the defaults apply.")
-                           .arg(path, reading.error));
-        break;
-    }
-    return std::move(reading.entries);
-}
 
 int exitStatus(GeocodingSummary::End end) {
     switch (end) {
@@ -104,7 +75,7 @@ int GeocodeCommand::run() {
         positions.removeIf([&records](qint32 position) {
             return !GeocodingRows::lacksCoordinates(records[size_t(position)]);
         });
-    const PrefsFile::Entries preferences = readPreferences();
+    const PrefsFile::Entries &preferences = files.preferences();
     const GeocodingSettings settings = GeocodingSettings::fromPreferences(
         [&preferences](const QString &key) { return preferences.value(key); });
     if (m_job.dryRun)

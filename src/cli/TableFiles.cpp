@@ -2,8 +2,10 @@
 
 #include "cli/Console.h"
 #include "cli/StepProgressLine.h"
+#include "cli/UserPreferences.h"
 #include "core/files/AddressListFile.h"
 #include "core/files/AddressListReader.h"
+#include "core/files/ColumnMapping.h"
 #include "core/files/KmlWriter.h"
 #include "core/files/PlacemarkTableWriter.h"
 
@@ -34,20 +36,28 @@ TableFiles::Output::Output(const QString &path, TableSave::Writer write)
 
 bool TableFiles::read() {
     try {
-        const AddressListFile::Options options{m_job.encoding, m_job.sheet, m_job.mapping};
+        AddressListFile::Options options{m_job.encoding, m_job.sheet, m_job.mapping};
+        // Without --map, the choice the window remembers for a list with the same columns.
+        const auto remember = [&](const QStringList &headers) {
+            if (options.mapping.isEmpty() && !headers.isEmpty())
+                options.mapping = ColumnMapping::usableText(
+                    preferences().value(ColumnMapping::preferencesKey(headers)), headers);
+        };
         AddressList list;
         if (m_job.input == Job::StandardInput) {
             QFile input;
             if (!input.open(stdin, QIODevice::ReadOnly))
                 throw AddressListReader::ReadError(input.errorString().toStdString());
-            list = AddressListFile::readBytes(input.readAll(), options);
+            const QByteArray bytes = input.readAll();
+            remember(AddressListFile::headersOfBytes(bytes, options));
+            list = AddressListFile::readBytes(bytes, options);
         } else {
+            remember(AddressListFile::headers(m_job.input, options));
             StepProgressLine line(u"reading "_s + m_job.input, Progress::Unit::Megabytes,
                                   m_job.quiet);
             list = AddressListFile::read(m_job.input, options, line.progress());
         }
         m_rows = std::move(list.rows);
-        m_carriedHeaders = std::move(list.carriedHeaders);
         return true;
     } catch (const ImportRefusal &refusal) {
         Console::error(m_job.input + u": "_s + refusal.text());
@@ -55,6 +65,12 @@ bool TableFiles::read() {
         Console::error(m_job.input + u": "_s + QString::fromLocal8Bit(error.what()));
     }
     return false;
+}
+
+const PrefsFile::Entries &TableFiles::preferences() {
+    if (!m_preferences)
+        m_preferences = UserPreferences::read();
+    return *m_preferences;
 }
 
 bool TableFiles::open() {

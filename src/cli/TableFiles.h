@@ -3,9 +3,8 @@
 #include "cli/Job.h"
 #include "core/files/SaveFile.h"
 #include "core/files/TableSave.h"
+#include "core/prefs/PrefsFile.h"
 #include "core/table/AddressRecord.h"
-
-#include <QStringList>
 
 #include <list>
 #include <optional>
@@ -21,8 +20,8 @@ public:
     // False when the list was refused or could not be read.
     bool read();
     std::vector<AddressRecord> &rows() { return m_rows; }
-    // The headers of the list's carried columns, which each row holds beside its cells.
-    const QStringList &carriedHeaders() const { return m_carriedHeaders; }
+    // The window's preferences, read once when first needed.
+    const PrefsFile::Entries &preferences();
 
     // Opens every output, so that one that cannot be written is known before any work is done;
     // false when one cannot be.
@@ -40,6 +39,6 @@ private:
 
     const Job &m_job;
     std::vector<AddressRecord> m_rows;
-    QStringList m_carriedHeaders;
+    std::optional<PrefsFile::Entries> m_preferences;
     std::list<Output> m_outputs; // a SaveFile stays where it was made
 };

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "core/files/AddressListFile.h"
 #include "core/files/AddressListReader.h"
+#include "core/files/ColumnMapping.h"
 #include "core/files/KmlWriter.h"
 #include "core/files/PlacemarkTableWriter.h"
 #include "core/store/AnswerStoreSettings.h"
@@ -121,6 +122,7 @@ private Q_SLOTS:
     void convertWritesEachForm();
     void convertReadsEveryList_data();
     void convertReadsEveryList();
+    void convertUsesRememberedChoice();
 
 private:
     QString path(const QString &name) const { return m_home->filePath(name); }
@@ -779,6 +781,22 @@ void TestCommandLine::convertReadsEveryList() {
     QCOMPARE(lines.value(0),
              "#\tname\tdescription\tstreet\tzip\tcity\tcountry\tlatitude\tlongitude"_ba);
     QCOMPARE(lines.value(1) + '\n', line);
+}
+
+// Without --map, the choice the window remembers for the list's columns; --map still wins.
+void TestCommandLine::convertUsesRememberedChoice() {
+    const QStringList headers{u"Addr"_s, u"Postal"_s, u"Town"_s};
+    writePreferences(ColumnMapping::preferencesKey(headers).toUtf8() + "\tstreet=Addr\n");
+    writeFile(u"list.csv"_s, "Addr;Postal;Town\nMain 1;10001;New York\n"_ba);
+    const auto secondLine = [this](const QStringList &options) {
+        const Run result =
+            run(QStringList{u"convert"_s, u"list.csv"_s, u"--tab"_s, u"out.tab"_s} + options);
+        return result.status == CommandLine::Success && result.err.isEmpty()
+                   ? readFile(u"out.tab"_s).split('\n').value(1)
+                   : result.err;
+    };
+    QCOMPARE(secondLine({}), "1\t\t\tMain 1\t10001\tNew York\t\t\t"_ba);
+    QCOMPARE(secondLine({u"--map"_s, u"name=Addr"_s}), "1\tMain 1\t\t\t10001\tNew York\t\t\t"_ba);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -46,3 +46,27 @@ AddressList AddressListFile::readBytes(QByteArrayView bytes, const Options &opti
         return CsvListReader::read(bytes, {options.encoding, options.mapping, '\t'});
     return {AddressListReader::read(bytes, options.encoding.value_or(TextEncoding::Utf8)), {}};
 }
+
+QStringList AddressListFile::headers(const QString &path, const Options &options) {
+    switch (formOfFile(path)) {
+    case Form::Spreadsheet:
+        return SpreadsheetListReader::head(path, options.sheet, 0).headers;
+    case Form::Csv:
+        break;
+    case Form::Tab:
+        return {};
+    }
+    AddressListReader::requireFile(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AddressListReader::ReadError(file.errorString().toStdString());
+    const QByteArray start = file.read(StartBytes);
+    return CsvListReader::head(start, {options.encoding, {}, 0}, 0, start.size() < StartBytes)
+        .headers;
+}
+
+QStringList AddressListFile::headersOfBytes(QByteArrayView bytes, const Options &options) {
+    if (formOf({}, bytes.first(std::min(bytes.size(), StartBytes))) != Form::Csv)
+        return {};
+    return CsvListReader::head(bytes, {options.encoding, {}, 0}, 0, true).headers;
+}

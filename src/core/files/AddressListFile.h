@@ -6,6 +6,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -33,6 +34,11 @@ public:
                             const StepProgress &progress = {});
     // A list that is not in a file (standard input): tab- or comma-separated.
     static AddressList readBytes(QByteArrayView bytes, const Options &options);
+
+    // The header of a CSV list or a spreadsheet, by which a column choice is remembered; empty for
+    // a tab-separated list, which is read by its names. Throws as read() does.
+    static QStringList headers(const QString &path, const Options &options);
+    static QStringList headersOfBytes(QByteArrayView bytes, const Options &options);
 
     // Bytes enough to tell the form and show the first rows.
     static constexpr qsizetype StartBytes = 1 << 16;

@@ -25,7 +25,7 @@ ColumnChoiceDialog::ColumnChoiceDialog(QWidget *parent, Head head, const ColumnM
                                        std::function<Head(TextEncoding)> reread)
     : QDialog(parent), m_head(std::move(head)), m_reread(std::move(reread)),
       m_preview(new QTableWidget(this)) {
-    setWindowTitle(u"Columns of the list"_s);
+    setWindowTitle(tr("Columns of the list"));
     setModal(true);
     m_preview->setObjectName(u"preview"_s);
     m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -41,7 +41,7 @@ ColumnChoiceDialog::ColumnChoiceDialog(QWidget *parent, Head head, const ColumnM
             row->addWidget(combo, 1);
         }
         form->addRow(ColumnMapping::targetName(target) + (target == ColumnMapping::Region
-                                                              ? u" (state, province, county)"_s
+                                                              ? tr(" (state, province, county)")
                                                               : QString()),
                      row);
     }
@@ -52,7 +52,7 @@ ColumnChoiceDialog::ColumnChoiceDialog(QWidget *parent, Head head, const ColumnM
             m_encoding->addItem(caption.toString());
         m_encoding->setCurrentIndex(
             int(std::find(Encodings.begin(), Encodings.end(), *encoding) - Encodings.begin()));
-        form->addRow(u"Character set"_s, m_encoding);
+        form->addRow(tr("Character set"), m_encoding);
     }
     showHead();
     for (int target = 1; target <= ColumnMapping::Targets; ++target) {
@@ -79,7 +79,7 @@ ColumnChoiceDialog::ColumnChoiceDialog(QWidget *parent, Head head, const ColumnM
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(u"The first rows of the list:"_s, this));
+    layout->addWidget(new QLabel(tr("The first rows of the list:"), this));
     layout->addWidget(m_preview, 1);
     layout->addLayout(form);
     layout->addWidget(buttons);
@@ -101,7 +101,7 @@ void ColumnChoiceDialog::showHead() {
     for (QComboBox *combo : m_choices) {
         const int index = std::max(combo->currentIndex(), 0);
         combo->clear();
-        combo->addItem(u"(none)"_s);
+        combo->addItem(tr("(none)"));
         combo->addItems(m_head.headers);
         combo->setCurrentIndex(index);
     }

@@ -21,7 +21,6 @@
 #include "gui/table/SortableListbox.h"
 
 #include <QClipboard>
-#include <QCryptographicHash>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -75,15 +74,6 @@ std::optional<TextEncoding> askEncoding() {
 
 // Rows the mapping step shows of a list.
 constexpr int PreviewRows = 8;
-
-// The preferences key that remembers the column choice for a header: the same names in the same
-// order.
-QString choiceKey(const QStringList &headers) {
-    return u"ColumnChoice."_s +
-           QString::fromLatin1(
-               QCryptographicHash::hash(headers.join(u'\n').toUtf8(), QCryptographicHash::Sha1)
-                   .toHex());
-}
 
 CsvListReader::Head csvHead(const QByteArray &start, std::optional<TextEncoding> encoding,
                             char separator) {
@@ -194,15 +184,15 @@ void NeueKarteWindow::p_LoadWithColumnChoice(
     const ColumnChoiceDialog::Head &head, std::optional<TextEncoding> encoding,
     const std::function<ColumnChoiceDialog::Head(TextEncoding)> &reread, bool ask,
     const ListRead &read) {
-    const QString key = choiceKey(head.headers);
-    QString mapping = Prefs_Modul::Prefs_GetValue(key);
-    QString error;
-    const std::optional<ColumnMapping> remembered =
-        mapping.isEmpty() ? std::nullopt : ColumnMapping::fromText(mapping, head.headers, &error);
+    const QString key = ColumnMapping::preferencesKey(head.headers);
+    QString mapping = ColumnMapping::usableText(Prefs_Modul::Prefs_GetValue(key), head.headers);
     std::optional<TextEncoding> chosenEncoding;
-    if (ask || !remembered) {
+    if (ask || mapping.isEmpty()) {
+        QString error;
         ColumnChoiceDialog dialog(this, head,
-                                  remembered.value_or(ColumnMapping::fromNames(head.headers)),
+                                  mapping.isEmpty()
+                                      ? ColumnMapping::fromNames(head.headers)
+                                      : *ColumnMapping::fromText(mapping, head.headers, &error),
                                   encoding, reread);
         if (dialog.exec() != QDialog::Accepted)
             return; // Escape: the table stays as it is

@@ -41,12 +41,12 @@ void NeueKarteWindow::p_SetUpKeyboard() {
     CommandsMenu = new CommandMenu(tr("Commands"), this, [this] { return p_Idle(); });
     CommandsMenu->setObjectName(u"CommandsMenu"_s);
     CommandsMenu->addCommand(ChooseFileBtn, QKeySequence(Qt::CTRL | Qt::Key_O));
-    CommandsMenu->addCommand(u"Load with column choice..."_s, QKeySequence(), [this] {
+    CommandsMenu->addCommand(tr("Load with column choice..."), QKeySequence(), [this] {
         const QString path = QFileDialog::getOpenFileName(this);
         if (!path.isEmpty())
             p_LoadAddressList(path, true);
     });
-    CommandsMenu->addCommand(u"Paste list"_s, QKeySequence(Qt::CTRL | Qt::Key_V),
+    CommandsMenu->addCommand(tr("Paste list"), QKeySequence(Qt::CTRL | Qt::Key_V),
                              [this] { p_PasteList(); });
     CommandsMenu->addCommand(GeodatenBtn, QKeySequence(Qt::CTRL | Qt::Key_G));
     CommandsMenu->addCommand(DeleteBtn, QKeySequence(Qt::Key_Delete));
