@@ -80,6 +80,10 @@
             <source>(none)</source>
             <translation>(keine)</translation>
         </message>
+        <message>
+            <source>Request of the first row</source>
+            <translation>Anfrage der ersten Zeile</translation>
+        </message>
     </context>
     <context>
         <name>ColumnMapping</name>
@@ -686,6 +690,14 @@ Schreiben Sie die Spaltennamen in seine erste Zeile oder wählen Sie ein anderes
         <message>
             <source>Paste list</source>
             <translation>Liste einfügen</translation>
+        </message>
+        <message>
+            <source>Sheet</source>
+            <translation>Blatt</translation>
+        </message>
+        <message>
+            <source>The workbook has several sheets. Which one holds the list?</source>
+            <translation>Die Arbeitsmappe hat mehrere Blätter. Welches enthält die Liste?</translation>
         </message>
     </context>
     <context>

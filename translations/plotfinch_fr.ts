@@ -80,6 +80,10 @@
             <source>(none)</source>
             <translation>(aucune)</translation>
         </message>
+        <message>
+            <source>Request of the first row</source>
+            <translation>Requête de la première ligne</translation>
+        </message>
     </context>
     <context>
         <name>ColumnMapping</name>
@@ -686,6 +690,14 @@ Mettez les noms des colonnes dans sa première ligne, ou choisissez une autre fe
         <message>
             <source>Paste list</source>
             <translation>Coller la liste</translation>
+        </message>
+        <message>
+            <source>Sheet</source>
+            <translation>Feuille</translation>
+        </message>
+        <message>
+            <source>The workbook has several sheets. Which one holds the list?</source>
+            <translation>Le classeur a plusieurs feuilles. Laquelle contient la liste ?</translation>
         </message>
     </context>
     <context>

@@ -9,7 +9,6 @@
 #include "core/geo/GeocodingRequest.h"
 #include "core/geo/GeocodingRows.h"
 #include "core/geo/GeocodingRun.h"
-#include "core/geo/KeyMask.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -43,8 +42,7 @@ int dryRun(const QList<GeocodingRow> &rows, const GeocodingSettings &settings) {
     Console::print(cost->line());
     if (!cost->firstQuery.isEmpty())
         Console::print(QCoreApplication::translate("GeocodeCommand", "First request: %1")
-                           .arg(KeyMask::blank(GeocodingRequest::url(settings, cost->firstQuery),
-                                               settings.geocodingKey)));
+                           .arg(GeocodingRequest::shownUrl(settings, cost->firstQuery)));
     return CommandLine::Success;
 }
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
@@ -29,6 +30,8 @@ QString messageOf(QWidget *dialog) {
     }
     if (auto *choice = qobject_cast<ColumnChoiceDialog *>(dialog))
         return choice->windowTitle();
+    if (auto *input = qobject_cast<QInputDialog *>(dialog))
+        return input->labelText();
     return {};
 }
 } // namespace
@@ -42,7 +45,8 @@ void DialogAnswerer::poll() {
     QWidget *dialog = QApplication::activeModalWidget();
     const bool answerable =
         qobject_cast<WarnWindow *>(dialog) || qobject_cast<QMessageBox *>(dialog) ||
-        qobject_cast<QFileDialog *>(dialog) || qobject_cast<ColumnChoiceDialog *>(dialog);
+        qobject_cast<QFileDialog *>(dialog) || qobject_cast<ColumnChoiceDialog *>(dialog) ||
+        qobject_cast<QInputDialog *>(dialog);
     if (!answerable || !dialog->isVisible() || m_answers.isEmpty() ||
         m_answered.contains(QPointer<QWidget>(dialog)))
         return;
@@ -63,6 +67,11 @@ void DialogAnswerer::poll() {
             // which this timer can only answer once this call has returned.
             QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
         }
+        return;
+    }
+    if (auto *input = qobject_cast<QInputDialog *>(dialog)) {
+        input->setTextValue(answer);
+        input->accept();
         return;
     }
     for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {

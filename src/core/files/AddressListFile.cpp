@@ -5,6 +5,7 @@
 #include "core/files/SpreadsheetListReader.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 AddressListFile::Form AddressListFile::formOf(const QString &path, QByteArrayView start) {
     if (SpreadsheetListReader::handles(path))
@@ -15,8 +16,9 @@ AddressListFile::Form AddressListFile::formOf(const QString &path, QByteArrayVie
 AddressListFile::Form AddressListFile::formOfFile(const QString &path) {
     if (SpreadsheetListReader::handles(path))
         return Form::Spreadsheet;
+    // Only a regular file is opened here: a pipe nobody writes would hold the load up.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return Form::Tab;
     return formOf(path, file.read(StartBytes));
 }

@@ -25,7 +25,8 @@ public:
     };
 
     static Form formOf(const QString &path, QByteArrayView start);
-    // Reads the start of the file to tell; Tab when it cannot be read (the read then says why).
+    // Reads the start of the file to tell; Tab when it is no regular file or cannot be read (the
+    // read then says why).
     static Form formOfFile(const QString &path);
 
     // Throw ImportRefusal for a list that is refused, AddressListReader::ReadError when the file

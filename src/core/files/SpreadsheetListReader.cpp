@@ -171,16 +171,8 @@ AddressList SpreadsheetListReader::read(const QString &path, const QString &shee
     const Sheet found = sheetOf(dataset.get(), sheet);
     ColumnMapping columns = ColumnMapping::forList(found.headers, mapping);
     ListRowBuilder builder(found.headers, std::move(columns));
-    std::vector<QByteArray> utf8;
-    std::vector<QByteArrayView> fields;
-    eachRow(found.layer, int(found.headers.size()), [&](const QStringList &cells) {
-        utf8.clear();
-        fields.clear();
-        for (const QString &cell : cells)
-            utf8.push_back(cell.toUtf8());
-        for (const QByteArray &cell : utf8)
-            fields.emplace_back(cell);
-        builder.add(fields);
+    eachRow(found.layer, int(found.headers.size()), [&builder](const QStringList &cells) {
+        builder.add(cells);
         return true;
     });
     return builder.finish();

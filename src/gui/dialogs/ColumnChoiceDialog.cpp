@@ -1,5 +1,10 @@
 #include "gui/dialogs/ColumnChoiceDialog.h"
 
+#include "core/files/ListRowBuilder.h"
+#include "core/geo/GeocodingRequest.h"
+#include "core/geo/GeocodingRows.h"
+#include "core/geo/GeocodingRun.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -24,12 +29,11 @@ ColumnChoiceDialog::ColumnChoiceDialog(QWidget *parent, Head head, const ColumnM
                                        std::optional<TextEncoding> encoding,
                                        std::function<Head(TextEncoding)> reread)
     : QDialog(parent), m_head(std::move(head)), m_reread(std::move(reread)),
-      m_preview(new QTableWidget(this)) {
+      m_preview(new QTableWidget(this)), m_form(new QFormLayout) {
     setWindowTitle(tr("Columns of the list"));
     setModal(true);
     m_preview->setObjectName(u"preview"_s);
     m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto *form = new QFormLayout;
     for (int target = 1; target <= ColumnMapping::Targets; ++target) {
         const int parts = target == AddressRecord::Street ? ColumnMapping::MaxStreetParts : 1;
         auto *row = new QHBoxLayout;
@@ -40,10 +44,10 @@ ColumnChoiceDialog::ColumnChoiceDialog(QWidget *parent, Head head, const ColumnM
             m_choices[size_t(part == 0 ? target - 1 : StreetSecond)] = combo;
             row->addWidget(combo, 1);
         }
-        form->addRow(ColumnMapping::targetName(target) + (target == ColumnMapping::Region
-                                                              ? tr(" (state, province, county)")
-                                                              : QString()),
-                     row);
+        m_form->addRow(ColumnMapping::targetName(target) + (target == ColumnMapping::Region
+                                                                ? tr(" (state, province, county)")
+                                                                : QString()),
+                       row);
     }
     if (encoding) {
         m_encoding = new QComboBox(this);
@@ -52,7 +56,7 @@ ColumnChoiceDialog::ColumnChoiceDialog(QWidget *parent, Head head, const ColumnM
             m_encoding->addItem(caption.toString());
         m_encoding->setCurrentIndex(
             int(std::find(Encodings.begin(), Encodings.end(), *encoding) - Encodings.begin()));
-        form->addRow(tr("Character set"), m_encoding);
+        m_form->addRow(tr("Character set"), m_encoding);
     }
     showHead();
     for (int target = 1; target <= ColumnMapping::Targets; ++target) {
@@ -81,7 +85,7 @@ ColumnChoiceDialog::ColumnChoiceDialog(QWidget *parent, Head head, const ColumnM
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("The first rows of the list:"), this));
     layout->addWidget(m_preview, 1);
-    layout->addLayout(form);
+    layout->addLayout(m_form);
     layout->addWidget(buttons);
     resize(720, 560);
 }
@@ -105,13 +109,14 @@ void ColumnChoiceDialog::showHead() {
         combo->addItems(m_head.headers);
         combo->setCurrentIndex(index);
     }
+    updateRequest();
 }
 
 QComboBox *ColumnChoiceDialog::choice(int target, int part) const {
     return m_choices[size_t(part == 0 ? target - 1 : StreetSecond)];
 }
 
-QString ColumnChoiceDialog::mappingText() const {
+ColumnMapping ColumnChoiceDialog::mapping() const {
     ColumnMapping mapping;
     for (int target = 1; target <= ColumnMapping::Targets; ++target) {
         QList<int> fields;
@@ -121,7 +126,53 @@ QString ColumnChoiceDialog::mappingText() const {
         }
         mapping.setFields(target, fields);
     }
-    return mapping.toText(m_head.headers);
+    return mapping;
+}
+
+QString ColumnChoiceDialog::mappingText() const {
+    return mapping().toText(m_head.headers);
+}
+
+void ColumnChoiceDialog::showRequest(GeocodingSettings settings) {
+    m_settings = std::move(settings);
+    if (!m_request) {
+        // Plain text: the cells of the list are no markup.
+        m_request = new QLabel(this);
+        m_request->setObjectName(u"request"_s);
+        m_request->setTextFormat(Qt::PlainText);
+        m_request->setWordWrap(true);
+        m_request->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_form->addRow(tr("Request of the first row"), m_request);
+        for (QComboBox *combo : m_choices)
+            connect(combo, &QComboBox::currentIndexChanged, this,
+                    &ColumnChoiceDialog::updateRequest);
+    }
+    updateRequest();
+}
+
+QString ColumnChoiceDialog::requestText() const {
+    return m_request ? m_request->text() : QString();
+}
+
+void ColumnChoiceDialog::updateRequest() {
+    if (!m_request || !m_settings)
+        return;
+    if (const QString notice = GeocodingRun::settingsNotice(*m_settings); !notice.isEmpty()) {
+        m_request->setText(notice);
+        return;
+    }
+    ListRowBuilder builder(m_head.headers, mapping());
+    for (const QStringList &cells : m_head.rows)
+        builder.add(cells);
+    const AddressList list = builder.finish();
+    if (list.rows.empty()) {
+        m_request->clear();
+        return;
+    }
+    const GeocodingRow row = GeocodingRows::of(list.rows, {0}).constFirst();
+    m_request->setText(GeocodingRequest::shownUrl(
+        *m_settings, GeocodingRequest::addressQuery(*m_settings, row.street, row.zip, row.city,
+                                                    row.country, row.region)));
 }
 
 std::optional<TextEncoding> ColumnChoiceDialog::encoding() const {

@@ -25,6 +25,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -72,6 +73,20 @@ std::optional<TextEncoding> askEncoding() {
     return AddressListReader::encodingForAnswer(GlobalModule::WarnWindowResult);
 }
 
+// The sheet of a workbook to read: asked when it has more than one; empty when it has one, none
+// when the question was closed without an answer.
+std::optional<QString> askSheet(QWidget *window, const QString &path) {
+    const QStringList sheets = SpreadsheetListReader::sheets(path);
+    if (sheets.size() < 2)
+        return QString();
+    bool chosen = false;
+    const QString sheet = QInputDialog::getItem(
+        window, NeueKarteWindow::tr("Sheet"),
+        NeueKarteWindow::tr("The workbook has several sheets. Which one holds the list?"), sheets,
+        0, false, &chosen);
+    return chosen ? std::optional(sheet) : std::nullopt;
+}
+
 // Rows the mapping step shows of a list.
 constexpr int PreviewRows = 8;
 
@@ -98,8 +113,11 @@ void NeueKarteWindow::p_LoadAddressList(const QString &path, bool askColumns) {
             try {
                 AddressListReader::requireFile(path);
                 if (form == AddressListFile::Form::Spreadsheet) {
+                    const std::optional<QString> sheet = askSheet(this, path);
+                    if (!sheet)
+                        return;
                     const SpreadsheetListReader::Head head =
-                        SpreadsheetListReader::head(path, {}, PreviewRows);
+                        SpreadsheetListReader::head(path, *sheet, PreviewRows);
                     p_LoadWithColumnChoice({head.headers, head.rows}, std::nullopt, {}, askColumns,
                                            [&](const QString &mapping, std::optional<TextEncoding>,
                                                const StepProgress &) {
@@ -194,6 +212,7 @@ void NeueKarteWindow::p_LoadWithColumnChoice(
                                       ? ColumnMapping::fromNames(head.headers)
                                       : *ColumnMapping::fromText(mapping, head.headers, &error),
                                   encoding, reread);
+        dialog.showRequest(p_ReadGeocodingSettings());
         if (dialog.exec() != QDialog::Accepted)
             return; // Escape: the table stays as it is
         mapping = dialog.mappingText();

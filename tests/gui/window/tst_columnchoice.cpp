@@ -1,5 +1,6 @@
 // The mapping step of the window: CSV and spreadsheets through it, the choice remembered per
 // header, Escape keeping the table, and cells pasted from a spreadsheet.
+#include "core/geo/GeocodingSettings.h"
 #include "core/platform/Platform.h"
 #include "core/prefs/PrefsFile.h"
 #include "core/table/AddressTableModel.h"
@@ -124,6 +125,34 @@ private Q_SLOTS:
         QCOMPARE(dialog.choice(AddressRecord::Street)->currentText(), u"Straße"_s);
     }
 
+    // The request of the first row with an address follows the choice, the key blanked; without
+    // a usable service the step says why none can be sent.
+    void requestFollowsChoice() {
+        const QStringList headers{u"Addr"_s, u"Town"_s, u"State"_s};
+        ColumnChoiceDialog dialog(window.get(),
+                                  {headers,
+                                   {{{}, {}, u"XX"_s},
+                                    {u"Main 1"_s, u"Springfield"_s, u"IL"_s},
+                                    {u"Elm 2"_s, u"Shelbyville"_s, u"KY"_s}}},
+                                  ColumnMapping::fromNames(headers), std::nullopt);
+        const QString key = u"k3y-secret-77"_s;
+        dialog.showRequest(
+            GeocodingSettings::fromValues(u"http://127.0.0.1:9"_s, key, {}, {}, u"nominatim"_s));
+        QString request = dialog.requestText();
+        QVERIFY2(request.startsWith(u"http://127.0.0.1:9/search?"_s), qPrintable(request));
+        QVERIFY2(request.contains(u"city=Springfield"_s) && request.contains(u"state=IL"_s) &&
+                     !request.contains(u"street="_s) && !request.contains(key.first(8)),
+                 qPrintable(request));
+
+        dialog.choice(AddressRecord::Street)->setCurrentIndex(1); // "Addr"
+        request = dialog.requestText();
+        QVERIFY2(request.contains(u"street=Main%201"_s) && request.contains(u"city=Springfield"_s),
+                 qPrintable(request));
+
+        dialog.showRequest(GeocodingSettings::fromValues({}, {}, {}, {}, u"nosuch"_s));
+        QVERIFY2(dialog.requestText().contains(u"nosuch"_s), qPrintable(dialog.requestText()));
+    }
+
     void csvAsksOnceThenRemembers() {
         const QString path =
             writeList(u"list.csv"_s, "Addr;Postal;Town;Nr\n\"Main 1\";10001;New York;7\n"_ba);
@@ -158,6 +187,30 @@ private Q_SLOTS:
         (*choose)->trigger();
         QCOMPARE(answerer.remaining(), 0);
         QCOMPARE(cellsOf(table()), rows);
+    }
+
+    // A workbook of two sheets asks which to read; Escape there keeps the table.
+    void workbookAsksForTheSheet() {
+        const QString fixture =
+            qEnvironmentVariable("PLOTFINCH_SHARED_DIR", QStringLiteral(PLOTFINCH_SHARED_DIR)) +
+            u"/fixtures/spreadsheets/addresses.ods"_s;
+        if (!QFile::exists(fixture))
+            QSKIP("the spreadsheet fixtures are missing (../shared/fixtures/spreadsheets)");
+        const QString path = dir->filePath(u"addresses.ods"_s);
+        QVERIFY(QFile::copy(fixture, path));
+        {
+            DialogAnswerer answerer({path, DialogAnswerer::Escape});
+            window->ChooseFileBtn->click();
+            QCOMPARE(answerer.remaining(), 0);
+            QCOMPARE(answerer.texts().value(1),
+                     u"The workbook has several sheets. Which one holds the list?"_s);
+        }
+        QCOMPARE(table()->rowCountAll(), 0);
+        DialogAnswerer answerer({path, u"Kunden"_s, u"OK"_s});
+        window->ChooseFileBtn->click();
+        QCOMPARE(answerer.remaining(), 0);
+        QVERIFY(table()->rowCountAll() > 0);
+        QCOMPARE(table()->carriedHeaders().first(), u"Kundennr"_s);
     }
 
     void pasteLoadsCopiedCells() {
