@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHash>
 
 #include <optional>
 
@@ -92,11 +93,15 @@ int GeocodeCommand::run() {
     if (!m_job.quiet)
         progress.emplace(qint32(positions.size()), Console::isTerminal(), &Console::write,
                          [&clock] { return clock.elapsed(); });
+    // What became of each answered row, for the outputs that carry it.
+    QHash<qint32, GeocodingOutcome> outcomes;
     QObject::connect(&engine, &GeocodingEngine::rowAnswered, &engine,
-                     [&records, &progress](const GeocodingRowResult &result) {
+                     [&records, &progress, &outcomes](const GeocodingRowResult &result) {
                          AddressRecord &record = records[size_t(result.rowId)];
                          record.setCell(AddressRecord::Latitude, result.latitude);
                          record.setCell(AddressRecord::Longitude, result.longitude);
+                         if (result.rowDone)
+                             outcomes.insert(result.rowId, result.outcome);
                          if (result.rowDone && progress)
                              progress->rowDone();
                      });
@@ -123,7 +128,10 @@ int GeocodeCommand::run() {
         Console::error(summary.ending);
     if (!summary.storeTrouble.isEmpty())
         Console::error(summary.storeTrouble);
-    if (!files.save())
+    if (!files.save([&outcomes](std::size_t row) -> const GeocodingOutcome * {
+            const auto found = outcomes.constFind(qint32(row));
+            return found == outcomes.cend() ? nullptr : &*found;
+        }))
         return CommandLine::WorkFailed;
     return exitStatus(summary.end);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "cli/RowRanges.h"
+#include "core/files/ExportFormat.h"
 #include "core/files/FieldDecoder.h"
 
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // What a sub-command was asked to do, as its arguments say.
 struct Job {
@@ -20,6 +22,12 @@ struct Job {
     QString mapping;                      // the column choice, ColumnMapping's text form
     QString tabOutput;                    // the placemark table; empty for none
     QString kmlOutput;                    // the KML document; empty for none
+    // The files of --out, each in its format, in the order given.
+    struct FormatOutput {
+        QString path;
+        const ExportFormat *format = nullptr;
+    };
+    std::vector<FormatOutput> formatOutputs;
     std::optional<RowRanges> rows;
     bool onlyMissing = false;
     bool quiet = false;
