@@ -844,140 +844,138 @@ void TestCommandLine::convertUsesRememberedChoice() {
     };
     QCOMPARE(secondLine({}), "1\t\t\tMain 1\t10001\tNew York\t\t\t"_ba);
     QCOMPARE(secondLine({u"--map"_s, u"name=Addr"_s}), "1\tMain 1\t\t\t10001\tNew York\t\t\t"_ba);
-    // Two rows with coordinates and one without, through every format; the one without is left out
-    // where the format has no place for it.
-    void TestCommandLine::convertWritesEachFormat_data() {
-        QTest::addColumn<QString>("output");
-        QTest::addColumn<int>("features");
-        QTest::addColumn<int>("points");
-        for (const ExportFormat &format : ExportFormat::all())
-            QTest::newRow(qPrintable(format.name.toString()))
-                << u"out."_s + format.extension.toString() << (format.pointsOnly ? 2 : 3)
-                << (format.hasGeometry ? 2 : 0);
-    }
+}
 
-    void TestCommandLine::convertWritesEachFormat() {
-        QFETCH(QString, output);
-        QFETCH(int, features);
-        QFETCH(int, points);
-        writeFile(u"list.tab"_s, list(3, {{"51.5", "7.5"}, {"-33.9", "151.2"}}));
+// Two rows with coordinates and one without, through every format; the one without is left out
+// where the format has no place for it.
+void TestCommandLine::convertWritesEachFormat_data() {
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("features");
+    QTest::addColumn<int>("points");
+    for (const ExportFormat &format : ExportFormat::all())
+        QTest::newRow(qPrintable(format.name.toString()))
+            << u"out."_s + format.extension.toString() << (format.pointsOnly ? 2 : 3)
+            << (format.hasGeometry ? 2 : 0);
+}
 
-        const Run result = run({u"convert"_s, u"list.tab"_s, u"--out"_s, output});
+void TestCommandLine::convertWritesEachFormat() {
+    QFETCH(QString, output);
+    QFETCH(int, features);
+    QFETCH(int, points);
+    writeFile(u"list.tab"_s, list(3, {{"51.5", "7.5"}, {"-33.9", "151.2"}}));
 
-        QVERIFY(result.ended);
-        QCOMPARE(result.status, CommandLine::Success);
-        const Features read = featuresOf(path(output), "street");
-        QCOMPARE(read.count, features);
-        QCOMPARE(read.points, points);
-        // A FlatGeobuf file with its spatial index holds the features in the index's order.
-        QVERIFY2(read.values.contains(u"Street 1"_s), qPrintable(read.values.join(u", "_s)));
-        QCOMPARE(result.err, features == 3
-                                 ? QByteArray()
-                                 : "plotfinch: " + output.toUtf8() +
-                                       ": 1 of the rows have no usable coordinates and were "
-                                       "left out.\n");
-    }
+    const Run result = run({u"convert"_s, u"list.tab"_s, u"--out"_s, output});
 
-    void TestCommandLine::formatNamedOrToStandardOutput() {
-        writeFile(u"list.tab"_s, list(2, {{"51.5", "7.5"}}));
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::Success);
+    const Features read = featuresOf(path(output), "street");
+    QCOMPARE(read.count, features);
+    QCOMPARE(read.points, points);
+    // A FlatGeobuf file with its spatial index holds the features in the index's order.
+    QVERIFY2(read.values.contains(u"Street 1"_s), qPrintable(read.values.join(u", "_s)));
+    QCOMPARE(result.err, features == 3 ? QByteArray()
+                                       : "plotfinch: " + output.toUtf8() +
+                                             ": 1 of the rows have no usable coordinates and were "
+                                             "left out.\n");
+}
 
-        const Run result =
-            run({u"convert"_s, u"list.tab"_s, u"--format"_s, u"GeoPackage"_s, u"--out"_s,
-                 u"places"_s, u"--out"_s, u"places.csv"_s, u"--tab"_s, u"places.tab"_s});
+void TestCommandLine::formatNamedOrToStandardOutput() {
+    writeFile(u"list.tab"_s, list(2, {{"51.5", "7.5"}}));
 
-        QVERIFY(result.ended);
-        QCOMPARE(result.status, CommandLine::Success);
-        QVERIFY(readFile(u"places"_s).startsWith("SQLite format 3"));
-        QVERIFY(readFile(u"places.csv"_s).startsWith("\xEF\xBB\xBFname,"));
-        QVERIFY(readFile(u"places.tab"_s).startsWith("#\tname"));
+    const Run result = run({u"convert"_s, u"list.tab"_s, u"--format"_s, u"GeoPackage"_s, u"--out"_s,
+                            u"places"_s, u"--out"_s, u"places.csv"_s, u"--tab"_s, u"places.tab"_s});
 
-        const Run toOutput =
-            run({u"convert"_s, u"list.tab"_s, u"--format"_s, u"geojson"_s, u"--out"_s, u"-"_s});
-        QCOMPARE(toOutput.status, CommandLine::Success);
-        QVERIFY2(toOutput.out.contains("\"type\": \"FeatureCollection\""),
-                 toOutput.out.constData());
-        QVERIFY(toOutput.out.contains("\"geometry\": null"));
-    }
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::Success);
+    QVERIFY(readFile(u"places"_s).startsWith("SQLite format 3"));
+    QVERIFY(readFile(u"places.csv"_s).startsWith("\xEF\xBB\xBFname,"));
+    QVERIFY(readFile(u"places.tab"_s).startsWith("#\tname"));
 
-    void TestCommandLine::geocodeOutCarriesOutcomes() {
-        writeFile(u"list.tab"_s, list(2));
-        m_server->enqueue(Response::page(location(latitudeOf(1), longitudeOf(1))));
-        m_server->enqueue(Response::page(statusOnly("ZERO_RESULTS")));
+    const Run toOutput =
+        run({u"convert"_s, u"list.tab"_s, u"--format"_s, u"geojson"_s, u"--out"_s, u"-"_s});
+    QCOMPARE(toOutput.status, CommandLine::Success);
+    QVERIFY2(toOutput.out.contains("\"type\": \"FeatureCollection\""), toOutput.out.constData());
+    QVERIFY(toOutput.out.contains("\"geometry\": null"));
+}
 
-        const Run result =
-            run({u"geocode"_s, u"list.tab"_s, u"--quiet"_s, u"--out"_s, u"out.geojson"_s});
+void TestCommandLine::geocodeOutCarriesOutcomes() {
+    writeFile(u"list.tab"_s, list(2));
+    m_server->enqueue(Response::page(location(latitudeOf(1), longitudeOf(1))));
+    m_server->enqueue(Response::page(statusOnly("ZERO_RESULTS")));
 
-        QVERIFY(result.ended);
-        QCOMPARE(result.status, CommandLine::Success);
-        QCOMPARE(featuresOf(path(u"out.geojson"_s), "geocode_status").values,
-                 (QStringList{u"found"_s, u"not found"_s}));
-        QCOMPARE(featuresOf(path(u"out.geojson"_s), "geocode_source").values,
-                 (QStringList{u"service"_s, u"service"_s}));
-        const QByteArray text = readFile(u"out.geojson"_s);
-        QVERIFY2(text.contains("\"geocode_status\": \"not found\""), text.constData());
-        QVERIFY(text.contains("\"geocode_service_status\": \"ZERO_RESULTS\""));
-        QCOMPARE(featuresOf(path(u"out.geojson"_s), "geocode_status").points, 1);
-    }
+    const Run result =
+        run({u"geocode"_s, u"list.tab"_s, u"--quiet"_s, u"--out"_s, u"out.geojson"_s});
 
-    void TestCommandLine::outputOnInputOrAnotherRefused_data() {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QByteArray>("said");
-        const QString in = u"list.tab"_s;
-        const QString out = u"--out"_s;
-        QTest::newRow("output is the input")
-            << QStringList{u"convert"_s, in, out, in, u"--format"_s, u"csv"_s} << "is the INPUT"_ba;
-        QTest::newRow("output is the input through a symlink")
-            << QStringList{u"convert"_s, in, out, u"link.csv"_s} << "is the INPUT"_ba;
-        QTest::newRow("--tab on the input")
-            << QStringList{u"convert"_s, in, u"--tab"_s, u"./list.tab"_s} << "is the INPUT"_ba;
-        QTest::newRow("two outputs one file")
-            << QStringList{u"geocode"_s, in, out, u"old.csv"_s, out, u"sub/../old.csv"_s}
-            << "name the same file"_ba;
-        QTest::newRow("two outputs one file through a symlink")
-            << QStringList{u"geocode"_s, in, out, u"old.csv"_s, u"--kml"_s, u"alias.csv"_s}
-            << "name the same file"_ba;
-        QTest::newRow("two to standard output")
-            << QStringList{u"geocode"_s, in,     u"--tab"_s,    u"-"_s,
-                           out,          u"-"_s, u"--format"_s, u"csv"_s}
-            << "Only one output can go to standard output"_ba;
-        QTest::newRow("no format") << QStringList{u"convert"_s, in, out, u"places"_s}
-                                   << "--out places: the name has no extension"_ba;
-        QTest::newRow("unknown format")
-            << QStringList{u"convert"_s, in, out, u"a.csv"_s, u"--format"_s, u"dxf"_s}
-            << "Unknown --format \"dxf\""_ba;
-    }
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::Success);
+    QCOMPARE(featuresOf(path(u"out.geojson"_s), "geocode_status").values,
+             (QStringList{u"found"_s, u"not found"_s}));
+    QCOMPARE(featuresOf(path(u"out.geojson"_s), "geocode_source").values,
+             (QStringList{u"service"_s, u"service"_s}));
+    const QByteArray text = readFile(u"out.geojson"_s);
+    QVERIFY2(text.contains("\"geocode_status\": \"not found\""), text.constData());
+    QVERIFY(text.contains("\"geocode_service_status\": \"ZERO_RESULTS\""));
+    QCOMPARE(featuresOf(path(u"out.geojson"_s), "geocode_status").points, 1);
+}
 
-    void TestCommandLine::outputOnInputOrAnotherRefused() {
-        QFETCH(QStringList, arguments);
-        QFETCH(QByteArray, said);
-        writeFile(u"list.tab"_s, list(3));
-        writeFile(u"old.csv"_s, "old\n");
-        QDir().mkpath(path(u"sub"_s));
-        QVERIFY(QFile::link(path(u"list.tab"_s), path(u"link.csv"_s)));
-        QVERIFY(QFile::link(path(u"old.csv"_s), path(u"alias.csv"_s)));
+void TestCommandLine::outputOnInputOrAnotherRefused_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("said");
+    const QString in = u"list.tab"_s;
+    const QString out = u"--out"_s;
+    QTest::newRow("output is the input")
+        << QStringList{u"convert"_s, in, out, in, u"--format"_s, u"csv"_s} << "is the INPUT"_ba;
+    QTest::newRow("output is the input through a symlink")
+        << QStringList{u"convert"_s, in, out, u"link.csv"_s} << "is the INPUT"_ba;
+    QTest::newRow("--tab on the input")
+        << QStringList{u"convert"_s, in, u"--tab"_s, u"./list.tab"_s} << "is the INPUT"_ba;
+    QTest::newRow("two outputs one file")
+        << QStringList{u"geocode"_s, in, out, u"old.csv"_s, out, u"sub/../old.csv"_s}
+        << "name the same file"_ba;
+    QTest::newRow("two outputs one file through a symlink")
+        << QStringList{u"geocode"_s, in, out, u"old.csv"_s, u"--kml"_s, u"alias.csv"_s}
+        << "name the same file"_ba;
+    QTest::newRow("two to standard output")
+        << QStringList{u"geocode"_s, in, u"--tab"_s, u"-"_s, out, u"-"_s, u"--format"_s, u"csv"_s}
+        << "Only one output can go to standard output"_ba;
+    QTest::newRow("no format") << QStringList{u"convert"_s, in, out, u"places"_s}
+                               << "--out places: the name has no extension"_ba;
+    QTest::newRow("unknown format")
+        << QStringList{u"convert"_s, in, out, u"a.csv"_s, u"--format"_s, u"dxf"_s}
+        << "Unknown --format \"dxf\""_ba;
+}
 
-        const Run result = run(arguments);
+void TestCommandLine::outputOnInputOrAnotherRefused() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, said);
+    writeFile(u"list.tab"_s, list(3));
+    writeFile(u"old.csv"_s, "old\n");
+    QDir().mkpath(path(u"sub"_s));
+    QVERIFY(QFile::link(path(u"list.tab"_s), path(u"link.csv"_s)));
+    QVERIFY(QFile::link(path(u"old.csv"_s), path(u"alias.csv"_s)));
 
-        QVERIFY(result.ended);
-        QCOMPARE(result.status, CommandLine::BadUsage);
-        QVERIFY2(result.err.contains(said), result.err.constData());
-        QCOMPARE(readFile(u"list.tab"_s), list(3));
-        QCOMPARE(readFile(u"old.csv"_s), "old\n"_ba);
-        QCOMPARE(m_server->requestCount(), 0);
-    }
+    const Run result = run(arguments);
 
-    // The columns of a CSV list that fill none of plotfinch's reach a file of --out.
-    void TestCommandLine::convertOutCarriesColumns() {
-        writeFile(u"list.csv"_s, "Addr;Postal;Town;Kundennr\nMain 1;10001;New York;K-7\n"_ba);
-        const Run result = run(
-            {u"convert"_s, u"list.csv"_s, u"--map"_s, u"street=Addr"_s, u"--out"_s, u"out.csv"_s});
-        QCOMPARE(result.err, QByteArray());
-        QCOMPARE(result.status, CommandLine::Success);
-        const QByteArray written = readFile(u"out.csv"_s);
-        const QByteArrayList lines = written.split('\n');
-        QVERIFY2(lines.value(0).contains("Kundennr") && lines.value(1).contains("K-7"),
-                 written.constData());
-    }
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::BadUsage);
+    QVERIFY2(result.err.contains(said), result.err.constData());
+    QCOMPARE(readFile(u"list.tab"_s), list(3));
+    QCOMPARE(readFile(u"old.csv"_s), "old\n"_ba);
+    QCOMPARE(m_server->requestCount(), 0);
+}
 
-    QTEST_GUILESS_MAIN(TestCommandLine)
+// The columns of a CSV list that fill none of plotfinch's reach a file of --out.
+void TestCommandLine::convertOutCarriesColumns() {
+    writeFile(u"list.csv"_s, "Addr;Postal;Town;Kundennr\nMain 1;10001;New York;K-7\n"_ba);
+    const Run result =
+        run({u"convert"_s, u"list.csv"_s, u"--map"_s, u"street=Addr"_s, u"--out"_s, u"out.csv"_s});
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.status, CommandLine::Success);
+    const QByteArray written = readFile(u"out.csv"_s);
+    const QByteArrayList lines = written.split('\n');
+    QVERIFY2(lines.value(0).contains("Kundennr") && lines.value(1).contains("K-7"),
+             written.constData());
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
 #include "tst_commandline.moc"
