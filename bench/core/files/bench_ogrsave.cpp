@@ -1,9 +1,12 @@
 // "Save as..." of a million-row table to GeoPackage, GeoJSON and FlatGeobuf, each beside ogr2ogr
 // writing the same format from the same rows as a CSV file (the attributes as text and the
-// coordinates as the point), and the CSV save itself in MB/s. Nine of ten rows are placed.
+// coordinates as the point), and the CSV save itself in MB/s beside "Save tab-file..." of the same
+// rows (the disk and the load of the machine at that moment). Nine of ten rows are placed.
 
 #include "core/files/ExportFormat.h"
 #include "core/files/OgrSave.h"
+#include "core/files/PlacemarkTableWriter.h"
+#include "core/files/TableSave.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -75,6 +78,18 @@ void saveAs(benchmark::State &state, const char *extension) {
     state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
 }
 
+void saveTab(benchmark::State &state) {
+    const QString path = folder().filePath(u"saved.tab"_s);
+    for (auto _ : state) {
+        SaveFile file(path);
+        if (!TableSave::save(file, rows(), PlacemarkTableWriter::write))
+            state.SkipWithError(qPrintable(file.errorString()));
+    }
+    state.SetItemsProcessed(state.iterations() * RowCount);
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+}
+
 void ogr2ogr(benchmark::State &state, const char *driver, const char *extension) {
     const QString input = csvOfRows();
     const QString path = folder().filePath(u"ogr2ogr."_s + QLatin1StringView(extension));
@@ -116,7 +131,8 @@ BENCHMARK_CAPTURE(ogr2ogr, fgb, "FlatGeobuf", "fgb")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
-BENCHMARK_CAPTURE(saveAs, csv, "csv")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(saveAs, csv, "csv")->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(saveTab)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // The table and ogr2ogr's CSV file are made before any time is taken.
 int main(int argc, char **argv) {

@@ -1,6 +1,7 @@
 #include "core/files/CsvExportWriter.h"
 
 #include "core/files/ExportRows.h"
+#include "core/table/Utf8Text.h"
 
 #include <array>
 
@@ -70,15 +71,32 @@ bool readsAsNumber(QByteArrayView text) {
     return true;
 }
 
+constexpr quint64 Ones = 0x0101010101010101;
+constexpr quint64 HighBits = Ones * 0x80;
+
+// True when one of the eight bytes in `word` may put its cell in quotes (is below 14, a quote, a
+// comma or a semicolon): only such cells need a closer look.
+bool mayNeedQuotes(quint64 word) {
+    const auto hasZeroByte = [](quint64 x) { return (x - Ones) & ~x & HighBits; };
+    return (((word - Ones * 14) & ~word & HighBits) | hasZeroByte(word ^ (Ones * '"')) |
+            hasZeroByte(word ^ (Ones * ',')) | hasZeroByte(word ^ (Ones * ';'))) != 0;
+}
+
+bool mayNeedQuotes(QByteArrayView text) {
+    return Utf8Text::anyWord(text, Ones * 'a', [](quint64 word) { return mayNeedQuotes(word); });
+}
+
 void appendCell(Utf8BlockWriter &writer, QByteArrayView text, bool guard) {
     if (text.isEmpty())
         return;
     bool special = false;
     qsizetype quotes = 0;
-    for (const char c : text) {
-        if (QuotedBytes[static_cast<unsigned char>(c)]) {
-            special = true;
-            quotes += c == '"';
+    if (mayNeedQuotes(text)) {
+        for (const char c : text) {
+            if (QuotedBytes[static_cast<unsigned char>(c)]) {
+                special = true;
+                quotes += c == '"';
+            }
         }
     }
     const bool formula = guard && ExportRows::looksLikeFormula(text);
@@ -108,7 +126,7 @@ namespace CsvExportWriter {
 
 void write(const ExportTable &table, const Utf8BlockWriter::Sink &sink,
            const StepProgress &progress) {
-    const ExportRows rows(table);
+    const ExportRows rows(table, true);
     Utf8BlockWriter writer(sink);
     writer.append(ByteOrderMark);
     // The names as GDAL writes them: quoted where needed, never read as numbers or formulas.

@@ -27,7 +27,7 @@ bool isPlainNumber(QByteArrayView text) {
 
 } // namespace
 
-ExportRows::ExportRows(const ExportTable &table)
+ExportRows::ExportRows(const ExportTable &table, bool guardNames)
     : m_table(table),
       // Written only when the list has a region, so that a list without one saves the
       // attributes it always had.
@@ -40,7 +40,8 @@ ExportRows::ExportRows(const ExportTable &table)
         for (int n = 2; taken.contains(name.toLower()); ++n)
             name = u"%1_%2"_s.arg(header.isEmpty() ? u"column"_s : header).arg(n);
         taken.insert(name.toLower());
-        m_names.append(name.toUtf8());
+        m_names.append(guardNames && looksLikeFormula(name.toUtf8()) ? "'" + name.toUtf8()
+                                                                     : name.toUtf8());
     };
     for (QStringView header : DataHeaders)
         add(header.toString());
@@ -53,6 +54,17 @@ ExportRows::ExportRows(const ExportTable &table)
 }
 
 bool ExportRows::looksLikeFormula(QByteArrayView text) {
-    return !text.isEmpty() && QByteArrayView("=+-@\t\r").contains(text.front()) &&
-           !isPlainNumber(text);
+    if (text.isEmpty())
+        return false;
+    switch (text.front()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+        return !isPlainNumber(text);
+    default:
+        return false;
+    }
 }

@@ -12,7 +12,9 @@
 // the region (when the list has one), the carried columns, then the outcome.
 class ExportRows {
 public:
-    explicit ExportRows(const ExportTable &table);
+    // `guardNames`: the names are header cells of a spreadsheet, guarded as the cells are
+    // (looksLikeFormula): a carried column's header is the user's text as much as its cells.
+    ExportRows(const ExportTable &table, bool guardNames);
 
     // One name per attribute; a name given twice (a carried column called "zip") gets a number,
     // since a table holds each name once.

@@ -65,7 +65,7 @@ private:
 class DatasetWriter {
 public:
     DatasetWriter(const ExportFormat &format, const ExportTable &table)
-        : m_format(format), m_table(table), m_rows(table) {}
+        : m_format(format), m_table(table), m_rows(table, format.guardsFormulas) {}
 
     // Throws StepCancelled when `progress` asks to stop.
     QString write(const QString &path, const QString &layerName, qsizetype &rowsLeftOut,

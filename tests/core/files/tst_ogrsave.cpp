@@ -126,12 +126,15 @@ private Q_SLOTS:
     void csvCellsReadBackAsWritten();
     void csvCellsQuotedAsGdalQuotesThem_data();
     void csvCellsQuotedAsGdalQuotesThem();
+    void formulasGuardedInSpreadsheets_data();
+    void formulasGuardedInSpreadsheets();
     void xmlFormatsValidate();
     void formatByPathAndName_data();
     void formatByPathAndName();
     void outcomeStatus_data();
     void outcomeStatus();
     void failedOutputKeepsTheOldFile();
+    void cancelledSaveKeepsTheOldFile_data();
     void cancelledSaveKeepsTheOldFile();
 };
 
@@ -273,6 +276,36 @@ void TestOgrSave::csvCellsQuotedAsGdalQuotesThem() {
 
     const QByteArray bytes = contentOf(path);
     QCOMPARE(bytes.sliced(bytes.indexOf("\r\n") + 2), written + ",,Weg 1,,,,,,not asked,,,,,\r\n");
+}
+
+void TestOgrSave::formulasGuardedInSpreadsheets_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("formula"); // what "=SUM(1;2)" reads back as
+    QTest::newRow("CSV") << u"cells.csv"_s << u"'=SUM(1;2)"_s;
+    QTest::newRow("XLSX") << u"cells.xlsx"_s << u"'=SUM(1;2)"_s;
+    QTest::newRow("ODS") << u"cells.ods"_s << u"'=SUM(1;2)"_s;
+    QTest::newRow("GeoJSON: no spreadsheet") << u"cells.geojson"_s << u"=SUM(1;2)"_s;
+}
+
+void TestOgrSave::formulasGuardedInSpreadsheets() {
+    QFETCH(QString, name);
+    QFETCH(QString, formula);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    std::vector<AddressRecord> rows{{u"1"_s, u"=SUM(1;2)"_s, u"-12.5"_s, u"@cmd"_s}};
+    rows[0].setCarriedCells({u"carried"_s});
+
+    OgrSave save(path, *ExportFormat::forPath(path));
+    QVERIFY2(save.save({rows, {u"=HEADER()"_s}}), qPrintable(save.errorString()));
+
+    const std::vector<Feature> features = ::readBack(path);
+    QCOMPARE(features.size(), 1u);
+    QCOMPARE(features[0].value(u"name"_s), formula);
+    QCOMPARE(features[0].value(u"description"_s), u"-12.5"_s);
+    QCOMPARE(features[0].value(u"street"_s), formula.startsWith(u'\'') ? u"'@cmd"_s : u"@cmd"_s);
+    // The header of a carried column is a cell of the sheet too.
+    QCOMPARE(features[0].value(formula.startsWith(u'\'') ? u"'=HEADER()"_s : u"=HEADER()"_s),
+             u"carried"_s);
 }
 
 void TestOgrSave::xmlFormatsValidate() {
@@ -436,10 +469,17 @@ void TestOgrSave::failedOutputKeepsTheOldFile() {
     QVERIFY(!toOutput.errorString().isEmpty());
 }
 
+void TestOgrSave::cancelledSaveKeepsTheOldFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("through GDAL") << u"places.gpkg"_s;
+    QTest::newRow("CSV, written straight") << u"places.csv"_s;
+}
+
 // Escape during a long save: the progress asks to stop, and the file stays as it was.
 void TestOgrSave::cancelledSaveKeepsTheOldFile() {
+    QFETCH(QString, name);
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"places.gpkg"_s);
+    const QString path = dir.filePath(name);
     QFile old(path);
     QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
     old.close();

@@ -396,6 +396,9 @@ private Q_SLOTS:
         QFETCH(int, features);
         QFETCH(QStringList, notices);
         fillTable();
+        AddressList carrying{table()->records(), {u"Kundennummer"_s}};
+        carrying.rows[0].setCarriedCells({u"K-7"_s});
+        table()->replaceList(std::move(carrying));
         setRowButtons(false);
         QVERIFY(!window->SaveAsMenue->isEnabled());
         setRowButtons(true);
@@ -411,8 +414,20 @@ private Q_SLOTS:
         GDALDatasetH dataset = GDALOpenEx(QFile::encodeName(dir->filePath(written)).constData(),
                                           GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
         QVERIFY(dataset);
-        QCOMPARE(OGR_L_GetFeatureCount(GDALDatasetGetLayer(dataset, 0), TRUE), features);
+        OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
+        QCOMPARE(OGR_L_GetFeatureCount(layer, TRUE), features);
+        // The carried column goes along (GPX's reader puts "ogr_" before an extension's name).
+        OGRFeatureH first = OGR_L_GetNextFeature(layer);
+        QVERIFY(first);
+        const OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
+        QString carried;
+        for (int field = 0; field < OGR_FD_GetFieldCount(definition); ++field)
+            if (QByteArrayView(OGR_Fld_GetNameRef(OGR_FD_GetFieldDefn(definition, field)))
+                    .endsWith("Kundennummer"))
+                carried = QString::fromUtf8(OGR_F_GetFieldAsString(first, field));
+        OGR_F_Destroy(first);
         GDALClose(dataset);
+        QCOMPARE(carried, u"K-7"_s);
     }
 
     // "plotfinch convert" of a list writes the very bytes the window saves after loading it.
