@@ -27,6 +27,11 @@ PrefsFile::Entries UserPreferences::read() {
                                                    "%1 could not be read (%2); the defaults apply.")
                            .arg(path, reading.error));
         break;
+    case PrefsFile::Reading::Result::TooLarge:
+        Console::error(QCoreApplication::translate("UserPreferences",
+                                                   "%1 was not read (%2); the defaults apply.")
+                           .arg(path, reading.error));
+        break;
     }
     return std::move(reading.entries);
 }

@@ -44,7 +44,7 @@ void NeueKarteWindow::p_SetUpKeyboard() {
     CommandsMenu->addCommand(tr("Load with column choice..."), QKeySequence(), [this] {
         const QString path = QFileDialog::getOpenFileName(this);
         if (!path.isEmpty())
-            p_LoadAddressList(path, true);
+            LoadAddressList(path, true);
     });
     CommandsMenu->addCommand(tr("Paste list"), QKeySequence(Qt::CTRL | Qt::Key_V),
                              [this] { p_PasteList(); });
