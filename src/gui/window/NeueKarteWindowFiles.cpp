@@ -225,7 +225,7 @@ void NeueKarteWindow::p_LoadWithColumnChoice(
         Prefs_Modul::Prefs_WriteToFile();
     }
     try {
-        StepProgressWindow progress(tr("reading address list(hit ESC to cancel)..."));
+        StepProgressWindow progress(tr("reading address list(hit ESC to cancel)..."), this);
         AdresslistBox->table()->replaceList(read(mapping, chosenEncoding, progress.progress()));
     } catch (const StepCancelled &) {
         return;
