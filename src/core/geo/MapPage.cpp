@@ -1,6 +1,7 @@
 #include "core/geo/MapPage.h"
 
 #include "core/geo/MapClusterIndex.h"
+#include "core/table/AddressList.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -145,9 +146,10 @@ template <typename Visit> void visitArrays(const MapClusterIndex &index, Visit &
 }
 
 // One row's [number, name, address, note] array; the note is "needs a look" for a row on the map
-// that needs one, and the coordinate cells of a row not on the map.
-void appendRowText(Utf8BlockWriter &writer, const AddressRecord &row, bool placed, bool look,
-                   QByteArray &scratch) {
+// that needs one, and the coordinate cells of a row not on the map. A row with a region or
+// carried cells has their "header: cell" lines fifth.
+void appendRowText(Utf8BlockWriter &writer, const AddressRecord &row,
+                   const QStringList &carriedHeaders, bool placed, bool look, QByteArray &scratch) {
     writer.append("[");
     appendJsonString(writer, row.cellUtf8(AddressRecord::Number));
     writer.append(",");
@@ -159,12 +161,17 @@ void appendRowText(Utf8BlockWriter &writer, const AddressRecord &row, bool place
         appendJsonString(writer, look ? "needs a look" : "");
     else
         appendJsonString(writer, coordinateCells(row, scratch));
+    if (row.carriedCount() > 0 || !row.regionUtf8().isEmpty()) {
+        writer.append(",");
+        appendJsonString(writer, AddressList::carriedText(row, carriedHeaders).toUtf8());
+    }
     writer.append("]");
 }
 
 // The texts of rows [begin, end) as the JSON array the page's pop-ups and list read.
-QByteArray rowTexts(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
-                    const std::vector<quint32> &unplaced, std::size_t begin, std::size_t end) {
+QByteArray rowTexts(const std::vector<AddressRecord> &rows, const QStringList &carriedHeaders,
+                    const std::vector<bool> &needsLook, const std::vector<quint32> &unplaced,
+                    std::size_t begin, std::size_t end) {
     QByteArray json;
     Utf8BlockWriter writer([&json](QByteArrayView piece) { json += piece; });
     QByteArray scratch;
@@ -176,7 +183,8 @@ QByteArray rowTexts(const std::vector<AddressRecord> &rows, const std::vector<bo
             ++nextUnplaced;
         if (i != begin)
             writer.append(",");
-        appendRowText(writer, rows[i], placed, i < needsLook.size() && needsLook[i], scratch);
+        appendRowText(writer, rows[i], carriedHeaders, placed, i < needsLook.size() && needsLook[i],
+                      scratch);
     }
     writer.append("]");
     writer.finish();
@@ -213,8 +221,9 @@ void appendHeader(Utf8BlockWriter &writer, const MapClusterIndex &index, std::si
 // index in elements named "data-" and the array's name, and the rows' texts in compressed pieces
 // of TextRows rows, which the page inflates only for a pop-up or the list. The parts are written
 // one after the other, so that the page is never held whole.
-void writeData(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
-               QStringView tiles, Utf8BlockWriter &writer, const StepProgress &progress) {
+void writeData(const std::vector<AddressRecord> &rows, const QStringList &carriedHeaders,
+               const std::vector<bool> &needsLook, QStringView tiles, Utf8BlockWriter &writer,
+               const StepProgress &progress) {
     const auto total = qint64(rows.size());
     const auto indexProgress = [&progress, total](double share) {
         reportStep(progress, qint64(IndexShare * share * double(total)), total);
@@ -233,7 +242,7 @@ void writeData(const std::vector<AddressRecord> &rows, const std::vector<bool> &
     for (std::size_t begin = 0; begin < rows.size(); begin += TextRows) {
         reportStep(progress, qint64(IndexShare * double(total) + (1 - IndexShare) * double(begin)),
                    total);
-        const QByteArray json = rowTexts(rows, needsLook, index.unplaced(), begin,
+        const QByteArray json = rowTexts(rows, carriedHeaders, needsLook, index.unplaced(), begin,
                                          std::min(rows.size(), begin + TextRows));
         // qCompress puts the length before the zlib stream, which the browser inflates alone.
         writer.append(R"(<script type="text/plain" class="row-texts">)");
@@ -397,17 +406,19 @@ Library Library::read(const QString &folder) {
 
 void write(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
            QStringView tiles, const Library &library, const Utf8BlockWriter::Sink &sink,
-           const StepProgress &progress) {
+           const StepProgress &progress, const QStringList &carriedHeaders) {
     Utf8BlockWriter writer(sink);
     writePage(writer, library, {}, "all rows on a map", PageBody,
-              [&] { writeData(rows, needsLook, tiles, writer, progress); });
+              [&] { writeData(rows, carriedHeaders, needsLook, tiles, writer, progress); });
     writer.finish();
 }
 
 QByteArray page(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
-                QStringView tiles, const Library &library) {
+                QStringView tiles, const Library &library, const QStringList &carriedHeaders) {
     QByteArray html;
-    write(rows, needsLook, tiles, library, [&html](QByteArrayView piece) { html += piece; });
+    write(
+        rows, needsLook, tiles, library, [&html](QByteArrayView piece) { html += piece; }, {},
+        carriedHeaders);
     return html;
 }
 
@@ -438,8 +449,8 @@ QByteArray liveData(const MapClusterIndex &index, std::size_t rows, QStringView 
     return json;
 }
 
-QByteArray rowTexts(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
-                    const std::vector<quint32> &asked) {
+QByteArray rowTexts(const std::vector<AddressRecord> &rows, const QStringList &carriedHeaders,
+                    const std::vector<bool> &needsLook, const std::vector<quint32> &asked) {
     QByteArray json;
     Utf8BlockWriter writer([&json](QByteArrayView piece) { json += piece; });
     QByteArray scratch;
@@ -452,7 +463,8 @@ QByteArray rowTexts(const std::vector<AddressRecord> &rows, const std::vector<bo
             writer.append("null");
             continue;
         }
-        appendRowText(writer, rows[row], MapClusterIndex::coordinates(rows[row]).has_value(),
+        appendRowText(writer, rows[row], carriedHeaders,
+                      MapClusterIndex::coordinates(rows[row]).has_value(),
                       row < needsLook.size() && needsLook[row], scratch);
     }
     writer.append("]");

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -49,13 +50,14 @@ struct Library {
 // Hands the page to `sink` piece by piece. `needsLook[i]` tells whether the run found row i
 // doubtful (a partial match, an approximate place), which the map shows in a second colour; rows
 // past its end are taken as fine. `tiles` is a tile address as tileTemplate() gives it.
-// `progress` hears the rows' share of the work done.
+// `progress` hears the rows' share of the work done. A row's pop-up shows its region and its
+// carried cells under `carriedHeaders` (AddressList::carriedText).
 void write(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
            QStringView tiles, const Library &library, const Utf8BlockWriter::Sink &sink,
-           const StepProgress &progress = {});
+           const StepProgress &progress = {}, const QStringList &carriedHeaders = {});
 // The whole page.
 QByteArray page(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
-                QStringView tiles, const Library &library);
+                QStringView tiles, const Library &library, const QStringList &carriedHeaders = {});
 
 // The map pane's page: the same map and script without rows, which a window hands to it through a
 // web channel as liveData() and rowTexts() (JSON data, read by JSON.parse). `channelScript` is the
@@ -65,8 +67,9 @@ QByteArray livePage(const Library &library, const QByteArray &channelScript);
 // each typed array as the base64 text of its little-endian bytes.
 QByteArray liveData(const MapClusterIndex &index, std::size_t rows, QStringView tiles);
 // The texts of the rows asked for, as the page shows them: a JSON array of [number, name,
-// address, note], null for a row index outside the table.
-QByteArray rowTexts(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
-                    const std::vector<quint32> &asked);
+// address, note] (and the carried cells' lines, as write() gives them), null for a row index
+// outside the table.
+QByteArray rowTexts(const std::vector<AddressRecord> &rows, const QStringList &carriedHeaders,
+                    const std::vector<bool> &needsLook, const std::vector<quint32> &asked);
 
 } // namespace MapPage

@@ -198,5 +198,6 @@ QString MapPane::texts(const QVariantList &rows) const {
                             ? quint32(index)
                             : std::numeric_limits<quint32>::max());
     }
-    return QString::fromUtf8(MapPage::rowTexts(m_table->records(), m_looks, asked));
+    return QString::fromUtf8(
+        MapPage::rowTexts(m_table->records(), m_table->carriedHeaders(), m_looks, asked));
 }

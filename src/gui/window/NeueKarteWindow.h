@@ -2,18 +2,20 @@
 
 #include <QList>
 #include <QMainWindow>
-
-#include <optional>
 #include <QPointer>
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
+#include "core/files/StepProgress.h"
 #include "core/geo/GeocodingEngine.h"
 #include "core/geo/GeocodingSettings.h"
 #include "core/geo/RowOutcomes.h"
+#include "core/table/AddressList.h"
 #include "core/table/AddressRecord.h"
+#include "gui/dialogs/ColumnChoiceDialog.h"
 
 class QLabel;
 class QPushButton;
@@ -57,6 +59,9 @@ public:
     QAction *MapPageMenue;
     // "Save as...": the table with its outcomes in a format of GIS, GPS or spreadsheet tools.
     QAction *SaveAsMenue;
+    // "Load with column choice..." and "Paste list", in the "Commands" menu.
+    QAction *LoadWithChoiceMenue;
+    QAction *PasteListMenue;
     // "Map pane": shows and hides the map beside the table.
     QAction *MapPaneMenue;
     // "Row panel": shows and hides the selected row in plain words.
@@ -74,8 +79,9 @@ public:
 
     void ChooseFileBtn_Action();
     // "Choose File..." from the character-set question on, for a chosen or a dropped file or the
-    // one the window was started with.
-    void LoadAddressList(const QString &path);
+    // one the window was started with; a CSV list or a spreadsheet through the mapping step, which
+    // `askColumns` shows for any list even when a choice is remembered for its header.
+    void LoadAddressList(const QString &path, bool askColumns = false);
     void AdresslistBox_Open();
     void AdresslistBox_Change();
     void GeodatenBtn_Action();
@@ -143,6 +149,17 @@ private:
     void p_SetUpKeyboard();
     // The map page command, its places and its enabling.
     void p_SetUpMapPage();
+    // "Paste list": the cells on the clipboard, loaded as a file would be.
+    void p_PasteList();
+    // Reads a list with a column choice (ColumnMapping's text form) and a character set (none:
+    // as detected), telling its progress.
+    using ListRead = std::function<AddressList(const QString &, std::optional<TextEncoding>,
+                                               const StepProgress &)>;
+    // Loads the list that `read` gives for a column choice, after the mapping step for `head`.
+    void p_LoadWithColumnChoice(const ColumnChoiceDialog::Head &head,
+                                std::optional<TextEncoding> encoding,
+                                const std::function<ColumnChoiceDialog::Head(TextEncoding)> &reread,
+                                bool ask, const ListRead &read);
     // The map pane, its command and the table's changes it follows.
     void p_SetUpMapPane();
     // The row panel, its command and what it follows.

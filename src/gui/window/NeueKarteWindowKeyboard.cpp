@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
@@ -45,6 +46,14 @@ void NeueKarteWindow::p_SetUpKeyboard() {
     CommandsMenu->addCommand(GoogleBtn, QKeySequence(Qt::CTRL | Qt::Key_B));
     CommandsMenu->addCommand(SaveFileBtn, QKeySequence(Qt::CTRL | Qt::Key_S));
     CommandsMenu->addCommand(SaveKMLFileBtn, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    LoadWithChoiceMenue =
+        CommandsMenu->addCommand(tr("Load with column choice..."), QKeySequence(), [this] {
+            const QString path = QFileDialog::getOpenFileName(this);
+            if (!path.isEmpty())
+                LoadAddressList(path, true);
+        });
+    PasteListMenue = CommandsMenu->addCommand(tr("Paste list"), QKeySequence(Qt::CTRL | Qt::Key_V),
+                                              [this] { p_PasteList(); });
     SaveAsMenue =
         CommandsMenu->addCommand(tr("Save as..."), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S),
                                  [this] { SaveAsMenue_Action(); });
