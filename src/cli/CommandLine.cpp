@@ -5,12 +5,12 @@
 #include "cli/Job.h"
 #include "cli/StoreCommand.h"
 #include "cli/TableFiles.h"
+#include "core/files/SameFile.h"
 #include "core/net/ApplicationIdentity.h"
 #include "core/platform/Translations.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include <array>
 #include <cstring>
@@ -71,6 +71,10 @@ struct Options {
         QCoreApplication::translate(
             "CommandLine",
             "Geocode only the rows whose latitude or longitude is empty, \"error\" or \"data\".")};
+    QCommandLineOption askAgain{
+        u"ask-again"_s,
+        QCoreApplication::translate("CommandLine", "Ask the service for every row geocoded, even "
+                                                   "where the answer store holds an answer.")};
     QCommandLineOption quiet{
         {u"q"_s, u"quiet"_s},
         QCoreApplication::translate("CommandLine", "Tell nothing of the progress.")};
@@ -148,13 +152,22 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
     if (command == Convert && (none || both))
         return refuse(QCoreApplication::translate("CommandLine",
                                                   "Name one output: --tab FILE or --kml FILE."));
-    if (both && (job.tabOutput == job.kmlOutput || QFileInfo(job.tabOutput).absoluteFilePath() ==
-                                                       QFileInfo(job.kmlOutput).absoluteFilePath()))
-        return refuse(job.tabOutput == Job::StandardOutput
-                          ? QCoreApplication::translate(
-                                "CommandLine", "Only one output can go to standard output.")
-                          : QCoreApplication::translate("CommandLine",
-                                                        "--tab and --kml name the same file."));
+    // Compared as files, not as names: a link or another spelling would still overwrite.
+    for (const auto &[option, output] :
+         {std::pair{u"tab"_s, job.tabOutput}, std::pair{u"kml"_s, job.kmlOutput}}) {
+        if (!output.isEmpty() && output != Job::StandardOutput && sameFile(output, job.input))
+            return refuse(QCoreApplication::translate("CommandLine",
+                                                      "--%1 \"%2\" is INPUT: an output never "
+                                                      "replaces the list it is made from.")
+                              .arg(option, output));
+    }
+    if (both && job.tabOutput == Job::StandardOutput && job.kmlOutput == Job::StandardOutput)
+        return refuse(QCoreApplication::translate("CommandLine",
+                                                  "Only one output can go to standard output."));
+    if (both && job.tabOutput != Job::StandardOutput && job.kmlOutput != Job::StandardOutput &&
+        sameFile(job.tabOutput, job.kmlOutput))
+        return refuse(
+            QCoreApplication::translate("CommandLine", "--tab and --kml name the same file."));
     if (command == Geocode) {
         if (givenTwice(options.rows))
             return refuse(
@@ -166,6 +179,7 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
                 return refuse(u"--rows: "_s + error);
         }
         job.onlyMissing = parser.isSet(options.onlyMissing);
+        job.askAgain = parser.isSet(options.askAgain);
         job.dryRun = dryRun;
     }
     job.quiet = parser.isSet(options.quiet);
@@ -186,7 +200,8 @@ int runCommand(QStringView command, const QStringList &arguments) {
             "Geocodes the rows of an address list as the window's \"Fetch geocoordinates...\" "
             "does (the same preferences file and answer store), then saves the list. Ctrl+C "
             "cancels and saves the rows done so far."));
-        parser.addOptions({options.rows, options.onlyMissing, options.quiet, options.dryRun});
+        parser.addOptions(
+            {options.rows, options.onlyMissing, options.askAgain, options.quiet, options.dryRun});
     } else {
         parser.setApplicationDescription(QCoreApplication::translate(
             "CommandLine",

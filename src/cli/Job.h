@@ -18,6 +18,7 @@ struct Job {
     QString kmlOutput; // the KML document; empty for none
     std::optional<RowRanges> rows;
     bool onlyMissing = false;
+    bool askAgain = false;
     bool quiet = false;
     bool dryRun = false; // the run's cost and first request told, nothing sent or written
 };
