@@ -178,8 +178,71 @@
             <translation>Jede Zeile beim Dienst anfragen, auch wenn der Antwortspeicher schon eine Antwort hat.</translation>
         </message>
         <message>
-            <source>--%1 "%2" is INPUT: an output never replaces the list it is made from.</source>
-            <translation>--%1 „%2“ ist INPUT: Eine Ausgabe ersetzt nie die Liste, aus der sie entsteht.</translation>
+            <source>Save the list with its outcomes to FILE, in the format its extension names: %1 (- for standard output, with --format). May be given more than once.</source>
+            <translation>Die Liste mit ihren Ergebnissen in FILE speichern, im Format, das ihre Endung nennt: %1 (- für die Standardausgabe, mit --format). Darf mehrmals angegeben werden.</translation>
+        </message>
+        <message>
+            <source>The format of each --out FILE whose name has none of those extensions.</source>
+            <translation>Das Format jedes --out FILE, dessen Name keine dieser Endungen hat.</translation>
+        </message>
+        <message>
+            <source>Unknown --format "%1": use %2.</source>
+            <translation>Unbekanntes --format "%1": möglich sind %2.</translation>
+        </message>
+        <message>
+            <source>--out %1: the name has no extension of a format (%2); name one with --format.</source>
+            <translation>--out %1: der Name hat keine Endung eines Formats (%2); nennen Sie eines mit --format.</translation>
+        </message>
+        <message>
+            <source>The output %1 is the INPUT %2.</source>
+            <translation>Die Ausgabe %1 ist INPUT %2.</translation>
+        </message>
+        <message>
+            <source>%1 and %2 name the same file.</source>
+            <translation>%1 und %2 nennen dieselbe Datei.</translation>
+        </message>
+    </context>
+    <context>
+        <name>ExportFormat</name>
+        <message>
+            <source>GeoJSON</source>
+            <translation>GeoJSON</translation>
+        </message>
+        <message>
+            <source>GeoPackage</source>
+            <translation>GeoPackage</translation>
+        </message>
+        <message>
+            <source>ESRI Shapefile</source>
+            <translation>ESRI-Shapefile</translation>
+        </message>
+        <message>
+            <source>ESRI Shapefile, zipped</source>
+            <translation>ESRI-Shapefile, gezippt</translation>
+        </message>
+        <message>
+            <source>FlatGeobuf</source>
+            <translation>FlatGeobuf</translation>
+        </message>
+        <message>
+            <source>GPX waypoints</source>
+            <translation>GPX-Wegpunkte</translation>
+        </message>
+        <message>
+            <source>KML with all attributes</source>
+            <translation>KML mit allen Attributen</translation>
+        </message>
+        <message>
+            <source>CSV</source>
+            <translation>CSV</translation>
+        </message>
+        <message>
+            <source>Excel workbook</source>
+            <translation>Excel-Arbeitsmappe</translation>
+        </message>
+        <message>
+            <source>OpenDocument spreadsheet</source>
+            <translation>OpenDocument-Tabelle</translation>
         </message>
     </context>
     <context>
@@ -668,6 +731,45 @@ Speichern Sie sie als tabulatorgetrennten Text und laden Sie diesen.</translatio
             <source>writing map page(hit ESC to cancel)...</source>
             <translation>Kartenseite wird geschrieben (Esc bricht ab)...</translation>
         </message>
+        <message>
+            <source>Save as...</source>
+            <translation>Speichern unter...</translation>
+        </message>
+        <message>
+            <source>%1 of the rows have no usable coordinates and were left out: %2 holds only places with a position.</source>
+            <translation>%1 der Zeilen haben keine brauchbaren Koordinaten und wurden weggelassen: %2 enthält nur Orte mit einer Position.</translation>
+        </message>
+    </context>
+    <context>
+        <name>OgrSave</name>
+        <message>
+            <source>GDAL has no %1 driver</source>
+            <translation>GDAL hat keinen Treiber %1</translation>
+        </message>
+        <message>
+            <source>the file could not be created</source>
+            <translation>die Datei ließ sich nicht anlegen</translation>
+        </message>
+        <message>
+            <source>the layer could not be created</source>
+            <translation>die Ebene ließ sich nicht anlegen</translation>
+        </message>
+        <message>
+            <source>the attribute %1 could not be made</source>
+            <translation>das Attribut %1 ließ sich nicht anlegen</translation>
+        </message>
+        <message>
+            <source>the rows could not be written</source>
+            <translation>die Zeilen ließen sich nicht schreiben</translation>
+        </message>
+        <message>
+            <source>a row could not be written</source>
+            <translation>eine Zeile ließ sich nicht schreiben</translation>
+        </message>
+        <message>
+            <source>%1 is more than one file and cannot go to standard output</source>
+            <translation>%1 besteht aus mehreren Dateien und kann nicht in die Standardausgabe gehen</translation>
+        </message>
     </context>
     <context>
         <name>Progress</name>
@@ -769,6 +871,10 @@ Speichern Sie sie als tabulatorgetrennten Text und laden Sie diesen.</translatio
         <message>
             <source>%1 was not written: %2</source>
             <translation>%1 wurde nicht geschrieben: %2</translation>
+        </message>
+        <message>
+            <source>%1: %2 of the rows have no usable coordinates and were left out.</source>
+            <translation>%1: %2 der Zeilen haben keine brauchbaren Koordinaten und wurden weggelassen.</translation>
         </message>
     </context>
     <context>

@@ -178,8 +178,71 @@
             <translation>Interroger le service pour chaque ligne, même si le cache des réponses a déjà une réponse.</translation>
         </message>
         <message>
-            <source>--%1 "%2" is INPUT: an output never replaces the list it is made from.</source>
-            <translation>--%1 « %2 » est INPUT : une sortie ne remplace jamais la liste dont elle est tirée.</translation>
+            <source>Save the list with its outcomes to FILE, in the format its extension names: %1 (- for standard output, with --format). May be given more than once.</source>
+            <translation>Enregistrer la liste avec ses résultats dans FILE, au format que nomme son extension : %1 (- pour la sortie standard, avec --format). Peut être donné plusieurs fois.</translation>
+        </message>
+        <message>
+            <source>The format of each --out FILE whose name has none of those extensions.</source>
+            <translation>Le format de chaque --out FILE dont le nom n'a aucune de ces extensions.</translation>
+        </message>
+        <message>
+            <source>Unknown --format "%1": use %2.</source>
+            <translation>--format "%1" inconnu : utilisez %2.</translation>
+        </message>
+        <message>
+            <source>--out %1: the name has no extension of a format (%2); name one with --format.</source>
+            <translation>--out %1 : le nom n'a l'extension d'aucun format (%2) ; indiquez-en un avec --format.</translation>
+        </message>
+        <message>
+            <source>The output %1 is the INPUT %2.</source>
+            <translation>La sortie %1 est INPUT %2.</translation>
+        </message>
+        <message>
+            <source>%1 and %2 name the same file.</source>
+            <translation>%1 et %2 désignent le même fichier.</translation>
+        </message>
+    </context>
+    <context>
+        <name>ExportFormat</name>
+        <message>
+            <source>GeoJSON</source>
+            <translation>GeoJSON</translation>
+        </message>
+        <message>
+            <source>GeoPackage</source>
+            <translation>GeoPackage</translation>
+        </message>
+        <message>
+            <source>ESRI Shapefile</source>
+            <translation>Shapefile ESRI</translation>
+        </message>
+        <message>
+            <source>ESRI Shapefile, zipped</source>
+            <translation>Shapefile ESRI, compressé en zip</translation>
+        </message>
+        <message>
+            <source>FlatGeobuf</source>
+            <translation>FlatGeobuf</translation>
+        </message>
+        <message>
+            <source>GPX waypoints</source>
+            <translation>Points de cheminement GPX</translation>
+        </message>
+        <message>
+            <source>KML with all attributes</source>
+            <translation>KML avec tous les attributs</translation>
+        </message>
+        <message>
+            <source>CSV</source>
+            <translation>CSV</translation>
+        </message>
+        <message>
+            <source>Excel workbook</source>
+            <translation>Classeur Excel</translation>
+        </message>
+        <message>
+            <source>OpenDocument spreadsheet</source>
+            <translation>Classeur OpenDocument</translation>
         </message>
     </context>
     <context>
@@ -668,6 +731,45 @@ Enregistrez-la en texte séparé par des tabulations et chargez celui-ci.</trans
             <source>writing map page(hit ESC to cancel)...</source>
             <translation>Écriture de la page de carte (Échap pour annuler)...</translation>
         </message>
+        <message>
+            <source>Save as...</source>
+            <translation>Enregistrer sous...</translation>
+        </message>
+        <message>
+            <source>%1 of the rows have no usable coordinates and were left out: %2 holds only places with a position.</source>
+            <translation>%1 des lignes n'ont pas de coordonnées utilisables et ont été omises : %2 ne contient que des lieux ayant une position.</translation>
+        </message>
+    </context>
+    <context>
+        <name>OgrSave</name>
+        <message>
+            <source>GDAL has no %1 driver</source>
+            <translation>GDAL n'a pas de pilote %1</translation>
+        </message>
+        <message>
+            <source>the file could not be created</source>
+            <translation>le fichier n'a pas pu être créé</translation>
+        </message>
+        <message>
+            <source>the layer could not be created</source>
+            <translation>la couche n'a pas pu être créée</translation>
+        </message>
+        <message>
+            <source>the attribute %1 could not be made</source>
+            <translation>l'attribut %1 n'a pas pu être créé</translation>
+        </message>
+        <message>
+            <source>the rows could not be written</source>
+            <translation>les lignes n'ont pas pu être écrites</translation>
+        </message>
+        <message>
+            <source>a row could not be written</source>
+            <translation>une ligne n'a pas pu être écrite</translation>
+        </message>
+        <message>
+            <source>%1 is more than one file and cannot go to standard output</source>
+            <translation>%1 comporte plusieurs fichiers et ne peut pas aller vers la sortie standard</translation>
+        </message>
     </context>
     <context>
         <name>Progress</name>
@@ -769,6 +871,10 @@ Enregistrez-la en texte séparé par des tabulations et chargez celui-ci.</trans
         <message>
             <source>%1 was not written: %2</source>
             <translation>%1 n'a pas été écrit : %2</translation>
+        </message>
+        <message>
+            <source>%1: %2 of the rows have no usable coordinates and were left out.</source>
+            <translation>%1 : %2 des lignes n'ont pas de coordonnées utilisables et ont été omises.</translation>
         </message>
     </context>
     <context>

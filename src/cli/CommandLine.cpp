@@ -43,7 +43,7 @@ std::optional<TextEncoding> encodingNamed(QStringView name) {
     return std::nullopt;
 }
 
-// The options of both sub-commands; geocode has them all, convert the first three.
+// The options of both sub-commands; geocode has them all, convert the first five.
 struct Options {
     QCommandLineOption encoding{
         u"encoding"_s,
@@ -61,6 +61,20 @@ struct Options {
         QCoreApplication::translate("CommandLine",
                                     "Save the KML document to FILE (- for standard output)."),
         u"FILE"_s};
+    QCommandLineOption out{
+        u"out"_s,
+        QCoreApplication::translate(
+            "CommandLine",
+            "Save the list with its outcomes to FILE, in the format its extension names: %1 "
+            "(- for standard output, with --format). May be given more than once.")
+            .arg(ExportFormat::extensionList()),
+        u"FILE"_s};
+    QCommandLineOption format{
+        u"format"_s,
+        QCoreApplication::translate(
+            "CommandLine",
+            "The format of each --out FILE whose name has none of those extensions."),
+        u"NAME"_s};
     QCommandLineOption rows{
         u"rows"_s,
         QCoreApplication::translate(
@@ -124,7 +138,8 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
     const auto givenTwice = [&parser](const QCommandLineOption &option) {
         return parser.values(option).size() > 1;
     };
-    for (const QCommandLineOption *option : {&options.encoding, &options.tab, &options.kml}) {
+    for (const QCommandLineOption *option :
+         {&options.encoding, &options.tab, &options.kml, &options.format}) {
         if (givenTwice(*option))
             return refuse(
                 QCoreApplication::translate("CommandLine", "--%1 is given more than once.")
@@ -139,11 +154,30 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
     job.encoding = *encoding;
     job.tabOutput = parser.value(options.tab);
     job.kmlOutput = parser.value(options.kml);
+    const QStringList outs = parser.values(options.out);
     if ((parser.isSet(options.tab) && job.tabOutput.isEmpty()) ||
-        (parser.isSet(options.kml) && job.kmlOutput.isEmpty()))
+        (parser.isSet(options.kml) && job.kmlOutput.isEmpty()) || outs.contains(QString()))
         return refuse(QCoreApplication::translate(
             "CommandLine", "An output needs a file name, or - for standard output."));
-    const bool none = job.tabOutput.isEmpty() && job.kmlOutput.isEmpty();
+    const ExportFormat *named = nullptr;
+    if (parser.isSet(options.format)) {
+        named = ExportFormat::named(parser.value(options.format));
+        if (!named)
+            return refuse(
+                QCoreApplication::translate("CommandLine", "Unknown --format \"%1\": use %2.")
+                    .arg(parser.value(options.format), ExportFormat::extensionList()));
+    }
+    for (const QString &out : outs) {
+        const ExportFormat *format =
+            out == Job::StandardOutput ? nullptr : ExportFormat::forPath(out);
+        if (!format && !named)
+            return refuse(QCoreApplication::translate(
+                              "CommandLine", "--out %1: the name has no extension of a format "
+                                             "(%2); name one with --format.")
+                              .arg(out, ExportFormat::extensionList()));
+        job.formatOutputs.push_back({out, format ? format : named});
+    }
+    const bool none = job.tabOutput.isEmpty() && job.kmlOutput.isEmpty() && outs.isEmpty();
     const bool both = !job.tabOutput.isEmpty() && !job.kmlOutput.isEmpty();
     const bool dryRun = command == Geocode && parser.isSet(options.dryRun);
     if (command == Geocode && none && !dryRun)
@@ -152,22 +186,34 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
     if (command == Convert && (none || both))
         return refuse(QCoreApplication::translate("CommandLine",
                                                   "Name one output: --tab FILE or --kml FILE."));
-    // Compared as files, not as names: a link or another spelling would still overwrite.
-    for (const auto &[option, output] :
-         {std::pair{u"tab"_s, job.tabOutput}, std::pair{u"kml"_s, job.kmlOutput}}) {
-        if (!output.isEmpty() && output != Job::StandardOutput && sameFile(output, job.input))
-            return refuse(QCoreApplication::translate("CommandLine",
-                                                      "--%1 \"%2\" is INPUT: an output never "
-                                                      "replaces the list it is made from.")
-                              .arg(option, output));
+    if (both && (job.tabOutput == job.kmlOutput || sameFile(job.tabOutput, job.kmlOutput)))
+        return refuse(job.tabOutput == Job::StandardOutput
+                          ? QCoreApplication::translate(
+                                "CommandLine", "Only one output can go to standard output.")
+                          : QCoreApplication::translate("CommandLine",
+                                                        "--tab and --kml name the same file."));
+    // Every output against the list it comes from and against every other: writing one would
+    // destroy the other, through a symlink or a hard link as well.
+    QStringList paths{job.tabOutput, job.kmlOutput};
+    paths += outs;
+    paths.removeAll(QString());
+    for (qsizetype a = 0; a < paths.size(); ++a) {
+        if (paths[a] == Job::StandardOutput) {
+            if (paths.indexOf(Job::StandardOutput, a + 1) > a)
+                return refuse(QCoreApplication::translate(
+                    "CommandLine", "Only one output can go to standard output."));
+            continue;
+        }
+        if (sameFile(paths[a], job.input))
+            return refuse(
+                QCoreApplication::translate("CommandLine", "The output %1 is the INPUT %2.")
+                    .arg(paths[a], job.input));
+        for (qsizetype b = a + 1; b < paths.size(); ++b)
+            if (paths[b] != Job::StandardOutput && sameFile(paths[a], paths[b]))
+                return refuse(
+                    QCoreApplication::translate("CommandLine", "%1 and %2 name the same file.")
+                        .arg(paths[a], paths[b]));
     }
-    if (both && job.tabOutput == Job::StandardOutput && job.kmlOutput == Job::StandardOutput)
-        return refuse(QCoreApplication::translate("CommandLine",
-                                                  "Only one output can go to standard output."));
-    if (both && job.tabOutput != Job::StandardOutput && job.kmlOutput != Job::StandardOutput &&
-        sameFile(job.tabOutput, job.kmlOutput))
-        return refuse(
-            QCoreApplication::translate("CommandLine", "--tab and --kml name the same file."));
     if (command == Geocode) {
         if (givenTwice(options.rows))
             return refuse(
@@ -193,7 +239,7 @@ int runCommand(QStringView command, const QStringList &arguments) {
     parser.addPositionalArgument(
         u"INPUT"_s,
         QCoreApplication::translate("CommandLine", "The tab-separated address list to read."));
-    parser.addOptions({options.encoding, options.tab, options.kml});
+    parser.addOptions({options.encoding, options.tab, options.kml, options.out, options.format});
     if (command == Geocode) {
         parser.setApplicationDescription(QCoreApplication::translate(
             "CommandLine",

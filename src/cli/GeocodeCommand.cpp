@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHash>
 
 #include <optional>
 
@@ -131,13 +132,17 @@ int GeocodeCommand::run() {
     if (!m_job.quiet)
         progress.emplace(qint32(positions.size()), Console::isTerminal(), &Console::write,
                          [&clock] { return clock.elapsed(); });
+    // What became of each answered row, for the outputs that carry it.
+    QHash<qint32, GeocodingOutcome> outcomes;
     QObject::connect(&engine, &GeocodingEngine::rowAnswered, &engine,
-                     [&records, &progress](const GeocodingRowResult &result) {
+                     [&records, &progress, &outcomes](const GeocodingRowResult &result) {
                          AddressRecord &record = records[size_t(result.rowId)];
                          if (result.writeCells) {
                              record.setCell(AddressRecord::Latitude, result.latitude);
                              record.setCell(AddressRecord::Longitude, result.longitude);
                          }
+                         if (result.rowDone)
+                             outcomes.insert(result.rowId, result.outcome);
                          if (result.rowDone && progress)
                              progress->rowDone();
                      });
@@ -164,7 +169,10 @@ int GeocodeCommand::run() {
         Console::error(summary.ending);
     if (!summary.storeTrouble.isEmpty())
         Console::error(summary.storeTrouble);
-    if (!files.save())
+    if (!files.save([&outcomes](std::size_t row) -> const GeocodingOutcome * {
+            const auto found = outcomes.constFind(qint32(row));
+            return found == outcomes.cend() ? nullptr : &*found;
+        }))
         return CommandLine::WorkFailed;
     return exitStatus(summary.end, interrupt.signalNumber());
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "cli/RowRanges.h"
+#include "core/files/ExportFormat.h"
 #include "core/files/FieldDecoder.h"
 
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // What a sub-command was asked to do, as its arguments say.
 struct Job {
@@ -16,6 +18,12 @@ struct Job {
     TextEncoding encoding = TextEncoding::Utf8;
     QString tabOutput; // the placemark table; empty for none
     QString kmlOutput; // the KML document; empty for none
+    // The files of --out, each in its format, in the order given.
+    struct FormatOutput {
+        QString path;
+        const ExportFormat *format = nullptr;
+    };
+    std::vector<FormatOutput> formatOutputs;
     std::optional<RowRanges> rows;
     bool onlyMissing = false;
     bool askAgain = false;

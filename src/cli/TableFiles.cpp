@@ -30,6 +30,13 @@ TableFiles::Output::Output(const QString &path, TableSave::Writer write)
         file.emplace(path);
 }
 
+TableFiles::FormatOutput::FormatOutput(const Job::FormatOutput &output) : path(output.path) {
+    if (path == Job::StandardOutput)
+        save.emplace(SaveFile::StandardOutput, *output.format);
+    else
+        save.emplace(path, *output.format);
+}
+
 bool TableFiles::read() {
     try {
         StepProgressLine line(u"reading "_s + m_job.input, Progress::Unit::Megabytes, m_job.quiet);
@@ -57,11 +64,38 @@ bool TableFiles::open() {
         opened = add(m_job.tabOutput, PlacemarkTableWriter::write) && opened;
     if (!m_job.kmlOutput.isEmpty())
         opened = add(m_job.kmlOutput, KmlWriter::write) && opened;
+    for (const Job::FormatOutput &formatOutput : m_job.formatOutputs) {
+        const FormatOutput &output = m_formatOutputs.emplace_back(formatOutput);
+        if (output.save->errorString().isEmpty())
+            continue;
+        Console::error(QCoreApplication::translate("TableFiles", "%1 cannot be written: %2")
+                           .arg(shownPath(output.path), output.save->errorString()));
+        opened = false;
+    }
     return opened;
 }
 
-bool TableFiles::save() {
+bool TableFiles::save(const std::function<const GeocodingOutcome *(std::size_t row)> &outcome) {
     bool saved = true;
+    for (FormatOutput &output : m_formatOutputs) {
+        bool written = false;
+        {
+            StepProgressLine line(u"writing "_s + shownPath(output.path), Progress::Unit::Rows,
+                                  m_job.quiet);
+            written = output.save->save({m_rows, {}, outcome}, line.progress());
+        }
+        if (!written) {
+            Console::error(QCoreApplication::translate("TableFiles", "%1 was not written: %2")
+                               .arg(shownPath(output.path), output.save->errorString()));
+            saved = false;
+        } else if (output.save->rowsLeftOut() > 0) {
+            Console::error(QCoreApplication::translate(
+                               "TableFiles",
+                               "%1: %2 of the rows have no usable coordinates and were left out.")
+                               .arg(shownPath(output.path))
+                               .arg(output.save->rowsLeftOut()));
+        }
+    }
     for (Output &output : m_outputs) {
         bool written = false;
         {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "cli/Job.h"
+#include "core/files/OgrSave.h"
 #include "core/files/SaveFile.h"
 #include "core/files/TableSave.h"
 #include "core/table/AddressRecord.h"
 
+#include <functional>
 #include <list>
 #include <optional>
 #include <vector>
@@ -23,8 +25,9 @@ public:
     // Opens every output, so that one that cannot be written is known before any work is done;
     // false when one cannot be.
     bool open();
-    // Writes the rows into every output; false when one of them failed (its old file stays).
-    bool save();
+    // Writes the rows into every output, those of --out with each row's outcome (none known:
+    // what the cells tell); false when one of them failed (its old file stays).
+    bool save(const std::function<const GeocodingOutcome *(std::size_t row)> &outcome = {});
 
 private:
     struct Output {
@@ -34,7 +37,14 @@ private:
         std::optional<SaveFile> file;
     };
 
+    struct FormatOutput {
+        FormatOutput(const Job::FormatOutput &output);
+        QString path;
+        std::optional<OgrSave> save;
+    };
+
     const Job &m_job;
     std::vector<AddressRecord> m_rows;
     std::list<Output> m_outputs; // a SaveFile stays where it was made
+    std::list<FormatOutput> m_formatOutputs;
 };

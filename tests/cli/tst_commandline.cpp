@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "core/files/AddressListReader.h"
+#include "core/files/ExportFormat.h"
 #include "core/files/FailingFolders.h"
 #include "core/files/KmlWriter.h"
 #include "core/files/PlacemarkTableWriter.h"
@@ -14,6 +15,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cpl_conv.h>
+#include <gdal.h>
+#include <ogr_api.h>
 
 #include <csignal>
 #include <functional>
@@ -79,6 +84,41 @@ QList<int> rowsAsked(const TestHttpServer &server) {
     return rows;
 }
 
+// The features GDAL reads from the file's first layer, and of these the ones with a point, and
+// the values of `attribute` (GPX's reader gives the waypoint's extensions an "ogr_" before their
+// names); a feature count of -1 when GDAL cannot open it.
+struct Features {
+    int count = -1;
+    int points = 0;
+    QStringList values;
+};
+
+Features featuresOf(const QString &path, const QByteArray &attribute) {
+    GDALAllRegister();
+    // Spreadsheet rows of text only: the first row is still the header.
+    for (const char *option : {"OGR_XLSX_HEADERS", "OGR_ODS_HEADERS"})
+        CPLSetConfigOption(option, "FORCE");
+    Features features;
+    GDALDatasetH dataset =
+        GDALOpenEx(QFile::encodeName(path).constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+    if (!dataset)
+        return features;
+    OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
+    features.count = 0;
+    while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+        ++features.count;
+        int field = OGR_F_GetFieldIndex(feature, attribute.constData());
+        if (field < 0)
+            field = OGR_F_GetFieldIndex(feature, ("ogr_" + attribute).constData());
+        if (field >= 0)
+            features.values.append(QString::fromUtf8(OGR_F_GetFieldAsString(feature, field)));
+        features.points += OGR_F_GetGeometryRef(feature) != nullptr;
+        OGR_F_Destroy(feature);
+    }
+    GDALClose(dataset);
+    return features;
+}
+
 struct Run {
     bool ended = false;
     int status = -1;
@@ -127,6 +167,12 @@ private Q_SLOTS:
     void outputInPlaceEmptiedOnlyWhenSaved();
     void convertWritesEachForm_data();
     void convertWritesEachForm();
+    void convertWritesEachFormat_data();
+    void convertWritesEachFormat();
+    void formatNamedOrToStandardOutput();
+    void geocodeOutCarriesOutcomes();
+    void outputOnInputOrAnotherRefused_data();
+    void outputOnInputOrAnotherRefused();
 
 private:
     QString path(const QString &name) const { return m_home->filePath(name); }
@@ -690,12 +736,6 @@ void TestCommandLine::badUsage_data() {
         << "Only one output can go to standard output"_ba;
     QTest::newRow("both outputs one file")
         << QStringList{u"geocode"_s, in, tab, out, u"--kml"_s, u"./out.tab"_s} << "same file"_ba;
-    QTest::newRow("an output is the input")
-        << QStringList{u"geocode"_s, in, u"--kml"_s, in} << "--kml \"list.tab\" is INPUT"_ba;
-    QTest::newRow("an output is the input, spelt otherwise")
-        << QStringList{u"convert"_s, in, tab, u"./sub/../list.tab"_s} << "is INPUT"_ba;
-    QTest::newRow("an output is the input through a link")
-        << QStringList{u"geocode"_s, in, tab, out, u"--kml"_s, u"link.tab"_s} << "is INPUT"_ba;
     QTest::newRow("unknown encoding")
         << QStringList{u"convert"_s, in, tab, out, u"--encoding"_s, u"latin9"_s} << "latin9"_ba;
     QTest::newRow("rows malformed")
@@ -713,8 +753,6 @@ void TestCommandLine::badUsage() {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, said);
     writeFile(u"list.tab"_s, list(3));
-    QVERIFY(QDir(m_home->path()).mkdir(u"sub"_s));
-    QVERIFY(QFile::link(path(u"list.tab"_s), path(u"link.tab"_s)));
 
     const Run result = run(arguments);
 
@@ -858,6 +896,124 @@ void TestCommandLine::outputInPlaceEmptiedOnlyWhenSaved() {
     QCOMPARE(duringTheRun, before);
     QCOMPARE(result.status, CommandLine::Cancelled);
     QCOMPARE(readFile(u"locked/out.tab"_s), PlacemarkTableWriter::text(rowsAfter(input, {1})));
+}
+
+// Two rows with coordinates and one without, through every format; the one without is left out
+// where the format has no place for it.
+void TestCommandLine::convertWritesEachFormat_data() {
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("features");
+    QTest::addColumn<int>("points");
+    for (const ExportFormat &format : ExportFormat::all())
+        QTest::newRow(qPrintable(format.name.toString()))
+            << u"out."_s + format.extension.toString() << (format.pointsOnly ? 2 : 3)
+            << (format.hasGeometry ? 2 : 0);
+}
+
+void TestCommandLine::convertWritesEachFormat() {
+    QFETCH(QString, output);
+    QFETCH(int, features);
+    QFETCH(int, points);
+    writeFile(u"list.tab"_s, list(3, {{"51.5", "7.5"}, {"-33.9", "151.2"}}));
+
+    const Run result = run({u"convert"_s, u"list.tab"_s, u"--out"_s, output});
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::Success);
+    const Features read = featuresOf(path(output), "street");
+    QCOMPARE(read.count, features);
+    QCOMPARE(read.points, points);
+    // A FlatGeobuf file with its spatial index holds the features in the index's order.
+    QVERIFY2(read.values.contains(u"Street 1"_s), qPrintable(read.values.join(u", "_s)));
+    QCOMPARE(result.err, features == 3 ? QByteArray()
+                                       : "plotfinch: " + output.toUtf8() +
+                                             ": 1 of the rows have no usable coordinates and were "
+                                             "left out.\n");
+}
+
+void TestCommandLine::formatNamedOrToStandardOutput() {
+    writeFile(u"list.tab"_s, list(2, {{"51.5", "7.5"}}));
+
+    const Run result = run({u"convert"_s, u"list.tab"_s, u"--format"_s, u"GeoPackage"_s, u"--out"_s,
+                            u"places"_s, u"--out"_s, u"places.csv"_s, u"--tab"_s, u"places.tab"_s});
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::Success);
+    QVERIFY(readFile(u"places"_s).startsWith("SQLite format 3"));
+    QVERIFY(readFile(u"places.csv"_s).startsWith("\xEF\xBB\xBFname,"));
+    QVERIFY(readFile(u"places.tab"_s).startsWith("#\tname"));
+
+    const Run toOutput =
+        run({u"convert"_s, u"list.tab"_s, u"--format"_s, u"geojson"_s, u"--out"_s, u"-"_s});
+    QCOMPARE(toOutput.status, CommandLine::Success);
+    QVERIFY2(toOutput.out.contains("\"type\": \"FeatureCollection\""), toOutput.out.constData());
+    QVERIFY(toOutput.out.contains("\"geometry\": null"));
+}
+
+void TestCommandLine::geocodeOutCarriesOutcomes() {
+    writeFile(u"list.tab"_s, list(2));
+    m_server->enqueue(Response::page(location(latitudeOf(1), longitudeOf(1))));
+    m_server->enqueue(Response::page(statusOnly("ZERO_RESULTS")));
+
+    const Run result =
+        run({u"geocode"_s, u"list.tab"_s, u"--quiet"_s, u"--out"_s, u"out.geojson"_s});
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::Success);
+    QCOMPARE(featuresOf(path(u"out.geojson"_s), "geocode_status").values,
+             (QStringList{u"found"_s, u"not found"_s}));
+    QCOMPARE(featuresOf(path(u"out.geojson"_s), "geocode_source").values,
+             (QStringList{u"service"_s, u"service"_s}));
+    const QByteArray text = readFile(u"out.geojson"_s);
+    QVERIFY2(text.contains("\"geocode_status\": \"not found\""), text.constData());
+    QVERIFY(text.contains("\"geocode_service_status\": \"ZERO_RESULTS\""));
+    QCOMPARE(featuresOf(path(u"out.geojson"_s), "geocode_status").points, 1);
+}
+
+void TestCommandLine::outputOnInputOrAnotherRefused_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("said");
+    const QString in = u"list.tab"_s;
+    const QString out = u"--out"_s;
+    QTest::newRow("output is the input")
+        << QStringList{u"convert"_s, in, out, in, u"--format"_s, u"csv"_s} << "is the INPUT"_ba;
+    QTest::newRow("output is the input through a symlink")
+        << QStringList{u"convert"_s, in, out, u"link.csv"_s} << "is the INPUT"_ba;
+    QTest::newRow("--tab on the input")
+        << QStringList{u"convert"_s, in, u"--tab"_s, u"./list.tab"_s} << "is the INPUT"_ba;
+    QTest::newRow("two outputs one file")
+        << QStringList{u"geocode"_s, in, out, u"old.csv"_s, out, u"sub/../old.csv"_s}
+        << "name the same file"_ba;
+    QTest::newRow("two outputs one file through a symlink")
+        << QStringList{u"geocode"_s, in, out, u"old.csv"_s, u"--kml"_s, u"alias.csv"_s}
+        << "name the same file"_ba;
+    QTest::newRow("two to standard output")
+        << QStringList{u"geocode"_s, in, u"--tab"_s, u"-"_s, out, u"-"_s, u"--format"_s, u"csv"_s}
+        << "Only one output can go to standard output"_ba;
+    QTest::newRow("no format") << QStringList{u"convert"_s, in, out, u"places"_s}
+                               << "--out places: the name has no extension"_ba;
+    QTest::newRow("unknown format")
+        << QStringList{u"convert"_s, in, out, u"a.csv"_s, u"--format"_s, u"dxf"_s}
+        << "Unknown --format \"dxf\""_ba;
+}
+
+void TestCommandLine::outputOnInputOrAnotherRefused() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, said);
+    writeFile(u"list.tab"_s, list(3));
+    writeFile(u"old.csv"_s, "old\n");
+    QDir().mkpath(path(u"sub"_s));
+    QVERIFY(QFile::link(path(u"list.tab"_s), path(u"link.csv"_s)));
+    QVERIFY(QFile::link(path(u"old.csv"_s), path(u"alias.csv"_s)));
+
+    const Run result = run(arguments);
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::BadUsage);
+    QVERIFY2(result.err.contains(said), result.err.constData());
+    QCOMPARE(readFile(u"list.tab"_s), list(3));
+    QCOMPARE(readFile(u"old.csv"_s), "old\n"_ba);
+    QCOMPARE(m_server->requestCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -1,5 +1,7 @@
 #include "core/files/KmlWriter.h"
 
+#include "core/geo/UsableCoordinates.h"
+
 #include <algorithm>
 #include <array>
 
@@ -113,11 +115,17 @@ void write(const std::vector<AddressRecord> &rows, const Utf8BlockWriter::Sink &
         appendEscaped(writer, row.cellUtf8(AddressRecord::City));
         writer.append(", ");
         appendEscaped(writer, row.cellUtf8(AddressRecord::Country));
-        writer.append("</description>\n<Point><coordinates>");
-        appendEscaped(writer, row.cellUtf8(AddressRecord::Longitude));
-        writer.append(",");
-        appendEscaped(writer, row.cellUtf8(AddressRecord::Latitude));
-        writer.append("</coordinates></Point>\n</Placemark>\n");
+        writer.append("</description>\n");
+        // A row without a place keeps its placemark, listed by viewers but put nowhere: a Point
+        // of what the cells hold would be read as 0,0 or rejected.
+        if (UsableCoordinates::of(row)) {
+            writer.append("<Point><coordinates>");
+            appendEscaped(writer, row.cellUtf8(AddressRecord::Longitude));
+            writer.append(",");
+            appendEscaped(writer, row.cellUtf8(AddressRecord::Latitude));
+            writer.append("</coordinates></Point>\n");
+        }
+        writer.append("</Placemark>\n");
     }
     writer.append(DocumentEnd);
     writer.finish();

@@ -15,6 +15,8 @@
 //   <description>DESCRIPTION, STREET ZIP, CITY, COUNTRY</description>
 //   <Point><coordinates>LONGITUDE,LATITUDE</coordinates></Point>
 //   </Placemark>
+// The Point line only where the coordinates are usable (UsableCoordinates); a placemark of any
+// other row has four lines.
 // Every cell text is escaped ("&", "<", ">") and stripped of the characters XML 1.0 forbids, so
 // the document stays well-formed whatever the cells hold. Rows that cannot be placed are left
 // out (see isPlaceable).

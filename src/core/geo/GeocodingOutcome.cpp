@@ -23,6 +23,8 @@ GeocodingOutcome GeocodingOutcome::of(const StoredAnswer &answer) {
     outcome.formattedAddress = answer.formattedAddress;
     outcome.locationType = answer.locationType;
     outcome.partialMatch = answer.partialMatch;
+    outcome.answeredAt =
+        answer.storedAt.isValid() ? answer.storedAt : QDateTime::currentDateTimeUtc();
     outcome.byHand = answer.byHand;
     return outcome;
 }
@@ -30,6 +32,7 @@ GeocodingOutcome GeocodingOutcome::of(const StoredAnswer &answer) {
 GeocodingOutcome GeocodingOutcome::setByHand() {
     GeocodingOutcome outcome;
     outcome.kind = Kind::Found;
+    outcome.answeredAt = QDateTime::currentDateTimeUtc();
     outcome.byHand = true;
     return outcome;
 }

@@ -26,6 +26,7 @@ struct GeocodingOutcome {
     QString locationType;
     bool partialMatch = false;
     QDateTime storedAt;   // valid when the answer came from the answer store: when it was kept
+    QDateTime answeredAt; // when the service gave the answer (from the store: when it was kept)
     bool byHand = false;  // the user put the row where it is: it needs no look
     bool changed = false; // an address cell was edited since the answer came: it needs one
 

@@ -1,16 +1,14 @@
 #include "core/geo/MapClusterIndex.h"
 
 #include "core/files/KmlWriter.h"
+#include "core/geo/UsableCoordinates.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 
 namespace {
 
-constexpr double LatitudeLimit = 90;
-constexpr double LongitudeLimit = 180;
 // Where Web Mercator ends; the poles lie at infinity.
 constexpr double MercatorLatitude = 85.0511287798;
 
@@ -24,20 +22,6 @@ constexpr std::size_t ProgressRows = 1 << 16;
 // Below this many clusters a level is always kept, so that small tables never fall back to
 // the map's own search.
 constexpr std::size_t FewClusters = 512;
-
-// A coordinate typed or fetched into a cell: a decimal number with "." as decimal point, an
-// optional sign, no exponent, within the limit.
-std::optional<double> coordinate(QByteArrayView cell, double limit) {
-    if (cell.startsWith('+') && !cell.startsWith("+-"))
-        cell = cell.sliced(1);
-    double value = 0;
-    const auto [end, error] =
-        std::from_chars(cell.data(), cell.data() + cell.size(), value, std::chars_format::fixed);
-    if (cell.isEmpty() || error != std::errc() || end != cell.data() + cell.size() ||
-        !std::isfinite(value) || std::abs(value) > limit)
-        return std::nullopt;
-    return value;
-}
 
 quint32 position(double share) {
     constexpr double World = double(1u << MapClusterIndex::PositionBits);
@@ -56,13 +40,10 @@ quint64 spread(quint64 value) {
 } // namespace
 
 std::optional<std::pair<double, double>> MapClusterIndex::coordinates(const AddressRecord &row) {
-    const std::optional<double> latitude =
-        coordinate(row.cellUtf8(AddressRecord::Latitude), LatitudeLimit);
-    const std::optional<double> longitude =
-        coordinate(row.cellUtf8(AddressRecord::Longitude), LongitudeLimit);
-    if (!latitude || !longitude || !KmlWriter::isPlaceable(row))
+    const std::optional<UsableCoordinates::Position> position = UsableCoordinates::of(row);
+    if (!position || !KmlWriter::isPlaceable(row))
         return std::nullopt;
-    return std::pair{*latitude, *longitude};
+    return std::pair{position->latitude, position->longitude};
 }
 
 MapClusterIndex::MapClusterIndex(const std::vector<AddressRecord> &rows,

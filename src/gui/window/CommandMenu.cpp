@@ -12,12 +12,16 @@ CommandMenu::CommandMenu(const QString &title, QWidget *window, std::function<bo
 
 QAction *CommandMenu::addCommand(QAbstractButton *button, const QKeySequence &shortcut) {
     QAction *action = addCommand(button->text(), shortcut, [button] { button->click(); });
-    action->setEnabled(button->isEnabled());
     button->setToolTip(
         u"%1 (%2)"_s.arg(button->text(), shortcut.toString(QKeySequence::NativeText)));
-    m_actionOfButton.insert(button, action);
-    button->installEventFilter(this);
+    enableWith(action, button);
     return action;
+}
+
+void CommandMenu::enableWith(QAction *action, QAbstractButton *button) {
+    action->setEnabled(button->isEnabled());
+    m_actionsOfButton.insert(button, action);
+    button->installEventFilter(this);
 }
 
 QAction *CommandMenu::addCommand(const QString &caption, const QKeySequence &shortcut,
@@ -34,7 +38,7 @@ QAction *CommandMenu::addCommand(const QString &caption, const QKeySequence &sho
 
 bool CommandMenu::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::EnabledChange)
-        if (QAction *action = m_actionOfButton.value(watched))
+        for (QAction *action : m_actionsOfButton.values(watched))
             action->setEnabled(static_cast<QWidget *>(watched)->isEnabled());
     return QMenu::eventFilter(watched, event);
 }

@@ -24,6 +24,8 @@ public:
     // Adds a command without a button: `run` is its handler; its enabling is the caller's.
     QAction *addCommand(const QString &caption, const QKeySequence &shortcut,
                         std::function<void()> run);
+    // Keeps `action` enabled exactly while `button` is: a command that shares its button's rule.
+    void enableWith(QAction *action, QAbstractButton *button);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -31,5 +33,5 @@ protected:
 private:
     QWidget *m_window;
     std::function<bool()> m_idle;
-    QHash<const QObject *, QAction *> m_actionOfButton;
+    QMultiHash<const QObject *, QAction *> m_actionsOfButton;
 };

@@ -48,6 +48,8 @@ public:
     CommandMenu *CommandsMenu;
     // "All rows on a map...": in the "Commands" menu and the popup of "Show in browser".
     QAction *MapPageMenue;
+    // "Save as...": the table with its outcomes in a format of GIS, GPS or spreadsheet tools.
+    QAction *SaveAsMenue;
     // Review and fix, in the "Commands" menu.
     QAction *UndoMenue;
     QAction *RedoMenue;
@@ -78,6 +80,7 @@ public:
     void AdresslistBox_OpenRow(int row);
     // Every row on one map: a page written to the cache folder and opened in the browser.
     void MapPageMenue_Action();
+    void SaveAsMenue_Action();
 
     static QString String_ReplaceUmlauteURLCode(const QString &text);
 

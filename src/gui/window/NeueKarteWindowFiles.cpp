@@ -1,9 +1,12 @@
-// The main window's file commands: "Choose File...", "Save tab-file..." and "Save kml-file...".
+// The main window's file commands: "Choose File...", "Save tab-file...", "Save kml-file..." and
+// "Save as...".
 
 #include "gui/window/NeueKarteWindow.h"
 
 #include "core/files/AddressListReader.h"
+#include "core/files/ExportFormat.h"
 #include "core/files/KmlWriter.h"
+#include "core/files/OgrSave.h"
 #include "core/files/PlacemarkTableWriter.h"
 #include "core/files/SaveFile.h"
 #include "core/files/TableSave.h"
@@ -142,4 +145,43 @@ void NeueKarteWindow::SaveFileBtn_Action() {
 void NeueKarteWindow::SaveKMLFileBtn_Action() {
     Guarded(u"Exception in WriteMapFile"_s,
             [this] { saveTable(this, u"placemarks(kml).kml"_s, KmlWriter::write); });
+}
+
+void NeueKarteWindow::SaveAsMenue_Action() {
+    Guarded(u"Exception in WriteMapFile"_s, [this] {
+        QStringList filters;
+        for (const ExportFormat &format : ExportFormat::all())
+            filters.append(format.filter());
+        QString chosenFilter = filters.first();
+        QString path = QFileDialog::getSaveFileName(this, QString(), u"placemarks.geojson"_s,
+                                                    filters.join(u";;"_s), &chosenFilter);
+        if (path.isEmpty())
+            return;
+        // The name's extension says the format; a name without one gets the chosen type's.
+        const ExportFormat *format = ExportFormat::forPath(path);
+        if (!format) {
+            format = &ExportFormat::all()[std::max<qsizetype>(filters.indexOf(chosenFilter), 0)];
+            path += u'.' + format->extension.toString();
+        }
+        const AddressTableModel &table = *AdresslistBox->table();
+        OgrSave save(path, *format);
+        try {
+            StepProgressWindow progress(tr("saving file(hit ESC to cancel)..."));
+            if (!save.save({table.records(), table.carriedHeaders(),
+                            [this, &table](std::size_t row) {
+                                return m_rowOutcomes.find(table, int(row));
+                            }},
+                           progress.progress()))
+                throw std::runtime_error(save.errorString().toStdString());
+        } catch (const StepCancelled &) {
+            return;
+        }
+        if (save.rowsLeftOut() > 0)
+            WarnWindow::Ask(1,
+                            tr("%1 of the rows have no usable coordinates and were left out: %2 "
+                               "holds only places with a position.")
+                                .arg(save.rowsLeftOut())
+                                .arg(format->translatedTitle()),
+                            u"OK"_s);
+    });
 }

@@ -45,6 +45,11 @@ void NeueKarteWindow::p_SetUpKeyboard() {
     CommandsMenu->addCommand(GoogleBtn, QKeySequence(Qt::CTRL | Qt::Key_B));
     CommandsMenu->addCommand(SaveFileBtn, QKeySequence(Qt::CTRL | Qt::Key_S));
     CommandsMenu->addCommand(SaveKMLFileBtn, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    SaveAsMenue =
+        CommandsMenu->addCommand(tr("Save as..."), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S),
+                                 [this] { SaveAsMenue_Action(); });
+    SaveAsMenue->setObjectName(u"SaveAsMenue"_s);
+    CommandsMenu->enableWith(SaveAsMenue, SaveKMLFileBtn);
 
     connect(AdresslistBox, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { AdresslistBox_OpenRow(index.row()); });

@@ -32,11 +32,14 @@ QStringList exampleCells() {
             u"Town"_s, u"DE"_s,    u"51.5"_s,   u"7.5"_s};
 }
 
+// A placemark; without `coordinates` one without a Point, as a row without a place gets.
 QByteArray placemark(const QByteArray &name, const QByteArray &description,
-                     const QByteArray &coordinates) {
+                     const QByteArray &coordinates = {}) {
+    const QByteArray point =
+        coordinates.isNull() ? QByteArray()
+                             : "<Point><coordinates>" + coordinates + "</coordinates></Point>\n";
     return "<Placemark>\n<name>" + name + "</name>\n<description>" + description +
-           "</description>\n<Point><coordinates>" + coordinates +
-           "</coordinates></Point>\n</Placemark>\n";
+           "</description>\n" + point + "</Placemark>\n";
 }
 
 QList<QStringList> cellsOf(const std::vector<AddressRecord> &rows, int firstColumn) {
@@ -170,15 +173,22 @@ void TestFileWriters::kmlRowFilter_data() {
         << placemark("A &amp; B", description, "51.1656910,10.4515260");
     QTest::newRow("error in both left out")
         << withCells({{7, u"error"_s}, {8, u"ERROR"_s}}) << QByteArray();
-    QTest::newRow("error in one written") << withCells({{7, u"error"_s}, {8, u"7.5"_s}})
-                                          << placemark("A &amp; B", description, "7.5,error");
+    QTest::newRow("error in one written without a point")
+        << withCells({{7, u"error"_s}, {8, u"7.5"_s}}) << placemark("A &amp; B", description);
     QTest::newRow("dash in both left out") << withCells({{7, u"-"_s}, {8, u"-"_s}}) << QByteArray();
-    QTest::newRow("dash in one written")
-        << withCells({{7, u"-"_s}}) << placemark("A &amp; B", description, "7.5,-");
-    QTest::newRow("data marker written") << withCells({{7, u"data"_s}, {8, u"data"_s}})
-                                         << placemark("A &amp; B", description, "data,data");
-    QTest::newRow("never fetched: only the comma")
-        << withCells({{7, {}}, {8, {}}}) << placemark("A &amp; B", description, ",");
+    QTest::newRow("dash in one written without a point")
+        << withCells({{7, u"-"_s}}) << placemark("A &amp; B", description);
+    QTest::newRow("data marker written without a point")
+        << withCells({{7, u"data"_s}, {8, u"data"_s}}) << placemark("A &amp; B", description);
+    QTest::newRow("never fetched written without a point")
+        << withCells({{7, {}}, {8, {}}}) << placemark("A &amp; B", description);
+    QTest::newRow("latitude out of range written without a point")
+        << withCells({{7, u"90.5"_s}}) << placemark("A &amp; B", description);
+    QTest::newRow("comma decimal written without a point")
+        << withCells({{7, u"51,5"_s}}) << placemark("A &amp; B", description);
+    QTest::newRow("signs and bounds kept as typed")
+        << withCells({{7, u"-90"_s}, {8, u"+180.000"_s}})
+        << placemark("A &amp; B", description, "+180.000,-90");
     QTest::newRow("no street, zip, city or country left out")
         << withCells({{3, {}}, {4, {}}, {5, {}}, {6, {}}}) << QByteArray();
     QTest::newRow("country alone is enough") << withCells({{2, {}}, {3, {}}, {4, {}}, {5, {}}})
@@ -211,16 +221,14 @@ void TestFileWriters::kmlEscapes_data() {
 void TestFileWriters::kmlEscapes() {
     QFETCH(QString, text);
     QFETCH(QByteArray, escaped);
-    // Every cell that reaches the document, the coordinates included.
+    // Every cell that reaches the document (coordinates that are no numbers leave out the Point).
     QStringList cells;
     for (int c = 0; c < AddressRecord::ColumnCount; ++c)
         cells.append(text + QString::number(c));
     QCOMPARE(KmlWriter::text({record(cells)}),
              KmlStart +
-                 placemark(escaped + "1",
-                           escaped + "2, " + escaped + "3 " + escaped + "4, " + escaped + "5, " +
-                               escaped + "6",
-                           escaped + "8," + escaped + "7") +
+                 placemark(escaped + "1", escaped + "2, " + escaped + "3 " + escaped + "4, " +
+                                              escaped + "5, " + escaped + "6") +
                  KmlEnd);
 }
 
@@ -251,6 +259,8 @@ void TestFileWriters::kmlValidatesAgainstSchema() {
         record({u"2"_s, u"<b>Bold</b> & \"co\""_s, u"a < b > c"_s, u"St\u0001r\u0008"_s, u"0123"_s,
                 u"]]>"_s, u"D\uFFFEE"_s + QChar(0xD800), u"<1>"_s, u"&2"_s}),
         record({u"3"_s, {}, {}, {}, {}, {}, u"DE"_s}),
+        record({u"4"_s, u"half"_s, {}, {}, {}, u"Town"_s, {}, u"error"_s, u"7.5"_s}),
+        record({u"5"_s, u"no data"_s, {}, {}, {}, u"Town"_s, {}, u"data"_s, u"data"_s}),
     };
     QVERIFY(validates(KmlWriter::text(rows)));
     // The check itself catches a name that is not escaped.

@@ -338,6 +338,11 @@ private Q_SLOTS:
         QTest::newRow("Ctrl+Shift+S, disabled")
             << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << false << DialogAnswerer::Cancel
             << u"placemarks(kml).kml"_s << false;
+        QTest::newRow("Ctrl+Alt+S") << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S) << true
+                                    << DialogAnswerer::Cancel << u"placemarks.geojson"_s << true;
+        QTest::newRow("Ctrl+Alt+S, disabled")
+            << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S) << false << DialogAnswerer::Cancel
+            << u"placemarks.geojson"_s << false;
     }
     void shortcutsRunTheirCommands() {
         QFETCH(QKeySequence, keys);
@@ -374,17 +379,21 @@ private Q_SLOTS:
             {window->SaveFileBtn, QKeySequence(Qt::CTRL | Qt::Key_S)},
             {window->SaveKMLFileBtn, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
         };
-        // The buttons' entries, then those without a button: the map page's, then review and
-        // fix's.
+        // The buttons' entries, then those without a button: "Save as..." (enabled as "Save
+        // kml-file..." is), the map page's, then review and fix's.
         const QList<QAction *> actions = window->CommandsMenu->actions().first(std::size(entries));
         QCOMPARE(window->CommandsMenu->title(), u"Commands"_s);
         QCOMPARE(window->CommandsMenu->actions().mid(std::size(entries)),
-                 (QList<QAction *>{window->MapPageMenue, window->UndoMenue, window->RedoMenue,
-                                   window->NextLookMenue, window->PreviousLookMenue}));
+                 (QList<QAction *>{window->SaveAsMenue, window->MapPageMenue, window->UndoMenue,
+                                   window->RedoMenue, window->NextLookMenue,
+                                   window->PreviousLookMenue}));
+        QCOMPARE(window->SaveAsMenue->text(), u"Save as..."_s);
+        QCOMPARE(window->SaveAsMenue->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
         const auto enabledStates = [&] {
             QList<QPair<bool, bool>> states; // the button's and the entry's
             for (qsizetype i = 0; i < actions.size(); ++i)
                 states.append({entries[i].button->isEnabled(), actions[i]->isEnabled()});
+            states.append({window->SaveKMLFileBtn->isEnabled(), window->SaveAsMenue->isEnabled()});
             return states;
         };
         for (qsizetype i = 0; i < actions.size(); ++i) {

@@ -6,6 +6,7 @@
 #include "gui/window/NeueKarteWindow.h"
 #include "support/DialogAnswerer.h"
 
+#include <QAction>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QProcess>
@@ -15,6 +16,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <gdal.h>
+#include <ogr_api.h>
 #include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -370,10 +373,63 @@ private Q_SLOTS:
                                   "<Placemark>\n"
                                   "<name>&lt;K\xC3\xB6ln&gt;</name>\n"
                                   "<description>x,  , K\xC3\xB6ln, </description>\n"
-                                  "<Point><coordinates>data,error</coordinates></Point>\n"
                                   "</Placemark>\n"
                                   "</Document>\n"
                                   "</kml>\n"_ba);
+    }
+
+    // "Save as..." goes with "Save kml-file...", and writes the format of the name's extension,
+    // or of the chosen file type (the first, GeoJSON) when the name has none.
+    void savesAsTheChosenFormat_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<int>("features");
+        QTest::addColumn<QStringList>("notices");
+        QTest::newRow("GeoPackage") << u"out.gpkg"_s << u"out.gpkg"_s << 2 << QStringList();
+        QTest::newRow("no extension") << u"out"_s << u"out.geojson"_s << 2 << QStringList();
+        QTest::newRow("GPX leaves a row out")
+            << u"out.gpx"_s << u"out.gpx"_s << 1
+            << QStringList{u"1 of the rows have no usable coordinates and were left out: GPX "
+                           "waypoints holds only places with a position."_s};
+    }
+    void savesAsTheChosenFormat() {
+        QFETCH(QString, name);
+        QFETCH(QString, written);
+        QFETCH(int, features);
+        QFETCH(QStringList, notices);
+        fillTable();
+        AddressList carrying{table()->records(), {u"Kundennummer"_s}};
+        carrying.rows[0].setCarriedCells({u"K-7"_s});
+        table()->replaceList(std::move(carrying));
+        setRowButtons(false);
+        QVERIFY(!window->SaveAsMenue->isEnabled());
+        setRowButtons(true);
+        QVERIFY(window->SaveAsMenue->isEnabled());
+        DialogAnswerer answerer({dir->filePath(name)});
+        for (int notice = 0; notice < notices.size(); ++notice)
+            answerer.add(u"OK"_s);
+
+        window->SaveAsMenue->trigger();
+
+        QCOMPARE(answerer.texts(), QStringList{u"placemarks.geojson"_s} + notices);
+        GDALAllRegister();
+        GDALDatasetH dataset = GDALOpenEx(QFile::encodeName(dir->filePath(written)).constData(),
+                                          GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+        QVERIFY(dataset);
+        OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
+        QCOMPARE(OGR_L_GetFeatureCount(layer, TRUE), features);
+        // The carried column goes along (GPX's reader puts "ogr_" before an extension's name).
+        OGRFeatureH first = OGR_L_GetNextFeature(layer);
+        QVERIFY(first);
+        const OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
+        QString carried;
+        for (int field = 0; field < OGR_FD_GetFieldCount(definition); ++field)
+            if (QByteArrayView(OGR_Fld_GetNameRef(OGR_FD_GetFieldDefn(definition, field)))
+                    .endsWith("Kundennummer"))
+                carried = QString::fromUtf8(OGR_F_GetFieldAsString(first, field));
+        OGR_F_Destroy(first);
+        GDALClose(dataset);
+        QCOMPARE(carried, u"K-7"_s);
     }
 
     // "plotfinch convert" of a list writes the very bytes the window saves after loading it.
