@@ -151,23 +151,25 @@
             <source>Address lists to map placemarks. Without arguments plotfinch opens its window; with a command it works without one:
   geocode  geocode an address list and save it
   convert  save an address list as a placemark table or KML document
+  store    copy answers between answer stores, or tell what one holds
 "plotfinch COMMAND --help" tells more of each.</source>
             <translation>Adresslisten zu Ortsmarken auf Karten. Ohne Argumente öffnet plotfinch sein Fenster, mit einem Befehl arbeitet es ohne:
   geocode  eine Adressliste geokodieren und speichern
   convert  eine Adressliste als Ortsmarken-Tabelle oder KML-Dokument speichern
+  store    Antworten zwischen Antwortspeichern kopieren oder den Inhalt eines Speichers zeigen
 „plotfinch COMMAND --help“ sagt mehr zu jedem.</translation>
         </message>
         <message>
-            <source>geocode or convert.</source>
-            <translation>geocode oder convert.</translation>
+            <source>geocode, convert or store.</source>
+            <translation>geocode, convert oder store.</translation>
         </message>
         <message>
             <source>No command given.</source>
             <translation>Kein Befehl angegeben.</translation>
         </message>
         <message>
-            <source>Unknown command "%1": use geocode or convert.</source>
-            <translation>Unbekannter Befehl „%1“: Verwenden Sie geocode oder convert.</translation>
+            <source>Unknown command "%1": use geocode, convert or store.</source>
+            <translation>Unbekannter Befehl „%1“: Verwenden Sie geocode, convert oder store.</translation>
         </message>
         <message>
             <source>Try "%1 --help".</source>
@@ -200,6 +202,13 @@
         <message>
             <source>%1 and %2 name the same file.</source>
             <translation>%1 und %2 nennen dieselbe Datei.</translation>
+        </message>
+    </context>
+    <context>
+        <name>DisplayCheck</name>
+        <message>
+            <source>no display was found; "plotfinch geocode" and "plotfinch convert" work without one.</source>
+            <translation>keine Anzeige gefunden; „plotfinch geocode“ und „plotfinch convert“ laufen auch ohne.</translation>
         </message>
     </context>
     <context>
@@ -262,6 +271,10 @@
         <message>
             <source>--rows names row %1, but %2 has %3 rows.</source>
             <translation>--rows nennt Zeile %L1, aber %2 hat %L3 Zeilen.</translation>
+        </message>
+        <message>
+            <source>%1 was not read (%2); the defaults apply.</source>
+            <translation>%1 wurde nicht gelesen (%2); es gelten die Vorgaben.</translation>
         </message>
     </context>
     <context>
@@ -772,6 +785,20 @@ Speichern Sie sie als tabulatorgetrennten Text und laden Sie diesen.</translatio
         </message>
     </context>
     <context>
+        <name>Prefs</name>
+        <message>
+            <source>The preferences file %1 was not read (%2); the defaults apply.</source>
+            <translation>Die Einstellungsdatei %1 wurde nicht gelesen (%2); es gelten die Vorgaben.</translation>
+        </message>
+    </context>
+    <context>
+        <name>PrefsFile</name>
+        <message>
+            <source>larger than %1 MiB</source>
+            <translation>größer als %1 MiB</translation>
+        </message>
+    </context>
+    <context>
         <name>Progress</name>
         <message>
             <source>%1 s</source>
@@ -859,6 +886,69 @@ Speichern Sie sie als tabulatorgetrennten Text und laden Sie diesen.</translatio
         </message>
     </context>
     <context>
+        <name>StoreCommand</name>
+        <message>
+            <source>"%1" is no store: name an SQLite file or a postgresql:// URI.</source>
+            <translation>„%1“ ist kein Antwortspeicher: Geben Sie eine SQLite-Datei oder eine postgresql://-URI an.</translation>
+        </message>
+        <message>
+            <source>The answer store %1 could not be read.</source>
+            <translation>Der Antwortspeicher %1 ließ sich nicht lesen.</translation>
+        </message>
+        <message>
+            <source>%L1 answers copied</source>
+            <translation>%L1 Antworten kopiert</translation>
+        </message>
+        <message>
+            <source>%L1 answer copied from %2 to %3.</source>
+            <translation>%L1 Antwort von %2 nach %3 kopiert.</translation>
+        </message>
+        <message>
+            <source>%L1 answers copied from %2 to %3.</source>
+            <translation>%L1 Antworten von %2 nach %3 kopiert.</translation>
+        </message>
+        <message>
+            <source>(none)</source>
+            <translation>(keine)</translation>
+        </message>
+        <message>
+            <source>Store: %1
+Schema version: %2
+Answers: %3
+By outcome: %4
+By service: %5
+By hand: %6
+Oldest: %7</source>
+            <translation>Speicher: %1
+Schemaversion: %2
+Antworten: %3
+Nach Ergebnis: %4
+Nach Dienst: %5
+Von Hand: %6
+Älteste: %7</translation>
+        </message>
+        <message>
+            <source>Moves answers between answer stores, or tells what one holds. A store is the path of an SQLite file or a PostgreSQL URI (postgresql://user@host:5432/database), as the AnswerStore preference takes it; its password comes from ~/.pgpass or PGPASSWORD.
+  copy FROM TO  copy every answer of FROM into TO (a hand answer wins over a service's)
+  info STORE    the store's schema version and its counts</source>
+            <translation>Kopiert Antworten zwischen Antwortspeichern oder zeigt, was einer enthält. Ein Speicher ist der Pfad einer SQLite-Datei oder eine PostgreSQL-URI (postgresql://benutzer@host:5432/datenbank), wie sie die Einstellung AnswerStore nimmt; das Passwort kommt aus ~/.pgpass oder PGPASSWORD.
+  copy FROM TO  jede Antwort aus FROM nach TO kopieren (eine Antwort von Hand hat Vorrang vor der eines Dienstes)
+  info STORE    Schemaversion und Zahlen des Speichers</translation>
+        </message>
+        <message>
+            <source>Tell nothing of the progress.</source>
+            <translation>Keinen Fortschritt anzeigen.</translation>
+        </message>
+        <message>
+            <source>copy or info.</source>
+            <translation>copy oder info.</translation>
+        </message>
+        <message>
+            <source>Use "store copy FROM TO" or "store info STORE".</source>
+            <translation>Verwenden Sie „store copy FROM TO“ oder „store info STORE“.</translation>
+        </message>
+    </context>
+    <context>
         <name>TableFiles</name>
         <message>
             <source>standard output</source>
@@ -875,6 +965,10 @@ Speichern Sie sie als tabulatorgetrennten Text und laden Sie diesen.</translatio
         <message>
             <source>%1: %2 of the rows have no usable coordinates and were left out.</source>
             <translation>%1: %2 der Zeilen haben keine brauchbaren Koordinaten und wurden weggelassen.</translation>
+        </message>
+        <message>
+            <source>The list may be in Windows Latin-1 or in Mac Roman: give --encoding windows-1252 or --encoding macintosh.</source>
+            <translation>Die Liste ist vielleicht in Windows Latin-1 oder Mac Roman: --encoding windows-1252 oder --encoding macintosh angeben.</translation>
         </message>
     </context>
     <context>

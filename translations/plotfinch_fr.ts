@@ -151,23 +151,25 @@
             <source>Address lists to map placemarks. Without arguments plotfinch opens its window; with a command it works without one:
   geocode  geocode an address list and save it
   convert  save an address list as a placemark table or KML document
+  store    copy answers between answer stores, or tell what one holds
 "plotfinch COMMAND --help" tells more of each.</source>
             <translation>Des listes d'adresses aux repères sur une carte. Sans argument, plotfinch ouvre sa fenêtre ; avec une commande, il travaille sans elle :
   geocode  géocoder une liste d'adresses et l'enregistrer
   convert  enregistrer une liste d'adresses comme tableau de repères ou document KML
+  store    copier les réponses d'un cache des réponses à un autre, ou dire ce qu'il contient
 « plotfinch COMMAND --help » en dit plus sur chacune.</translation>
         </message>
         <message>
-            <source>geocode or convert.</source>
-            <translation>geocode ou convert.</translation>
+            <source>geocode, convert or store.</source>
+            <translation>geocode, convert ou store.</translation>
         </message>
         <message>
             <source>No command given.</source>
             <translation>Aucune commande indiquée.</translation>
         </message>
         <message>
-            <source>Unknown command "%1": use geocode or convert.</source>
-            <translation>Commande inconnue : « %1 » ; utilisez geocode ou convert.</translation>
+            <source>Unknown command "%1": use geocode, convert or store.</source>
+            <translation>Commande inconnue : « %1 » ; utilisez geocode, convert ou store.</translation>
         </message>
         <message>
             <source>Try "%1 --help".</source>
@@ -200,6 +202,13 @@
         <message>
             <source>%1 and %2 name the same file.</source>
             <translation>%1 et %2 désignent le même fichier.</translation>
+        </message>
+    </context>
+    <context>
+        <name>DisplayCheck</name>
+        <message>
+            <source>no display was found; "plotfinch geocode" and "plotfinch convert" work without one.</source>
+            <translation>aucun affichage trouvé ; « plotfinch geocode » et « plotfinch convert » fonctionnent sans.</translation>
         </message>
     </context>
     <context>
@@ -262,6 +271,10 @@
         <message>
             <source>--rows names row %1, but %2 has %3 rows.</source>
             <translation>--rows indique la ligne %L1, mais %2 n'a que %L3 lignes.</translation>
+        </message>
+        <message>
+            <source>%1 was not read (%2); the defaults apply.</source>
+            <translation>%1 n'a pas été lu (%2) ; les valeurs par défaut s'appliquent.</translation>
         </message>
     </context>
     <context>
@@ -772,6 +785,20 @@ Enregistrez-la en texte séparé par des tabulations et chargez celui-ci.</trans
         </message>
     </context>
     <context>
+        <name>Prefs</name>
+        <message>
+            <source>The preferences file %1 was not read (%2); the defaults apply.</source>
+            <translation>Le fichier de préférences %1 n'a pas été lu (%2) ; les valeurs par défaut s'appliquent.</translation>
+        </message>
+    </context>
+    <context>
+        <name>PrefsFile</name>
+        <message>
+            <source>larger than %1 MiB</source>
+            <translation>plus de %1 Mio</translation>
+        </message>
+    </context>
+    <context>
         <name>Progress</name>
         <message>
             <source>%1 s</source>
@@ -859,6 +886,69 @@ Enregistrez-la en texte séparé par des tabulations et chargez celui-ci.</trans
         </message>
     </context>
     <context>
+        <name>StoreCommand</name>
+        <message>
+            <source>"%1" is no store: name an SQLite file or a postgresql:// URI.</source>
+            <translation>« %1 » n'est pas un cache des réponses : indiquez un fichier SQLite ou une URI postgresql://.</translation>
+        </message>
+        <message>
+            <source>The answer store %1 could not be read.</source>
+            <translation>Le cache des réponses %1 n'a pas pu être lu.</translation>
+        </message>
+        <message>
+            <source>%L1 answers copied</source>
+            <translation>%L1 réponses copiées</translation>
+        </message>
+        <message>
+            <source>%L1 answer copied from %2 to %3.</source>
+            <translation>%L1 réponse copiée de %2 vers %3.</translation>
+        </message>
+        <message>
+            <source>%L1 answers copied from %2 to %3.</source>
+            <translation>%L1 réponses copiées de %2 vers %3.</translation>
+        </message>
+        <message>
+            <source>(none)</source>
+            <translation>(aucun)</translation>
+        </message>
+        <message>
+            <source>Store: %1
+Schema version: %2
+Answers: %3
+By outcome: %4
+By service: %5
+By hand: %6
+Oldest: %7</source>
+            <translation>Cache : %1
+Version du schéma : %2
+Réponses : %3
+Par résultat : %4
+Par service : %5
+À la main : %6
+La plus ancienne : %7</translation>
+        </message>
+        <message>
+            <source>Moves answers between answer stores, or tells what one holds. A store is the path of an SQLite file or a PostgreSQL URI (postgresql://user@host:5432/database), as the AnswerStore preference takes it; its password comes from ~/.pgpass or PGPASSWORD.
+  copy FROM TO  copy every answer of FROM into TO (a hand answer wins over a service's)
+  info STORE    the store's schema version and its counts</source>
+            <translation>Copie les réponses d'un cache des réponses à un autre, ou dit ce qu'il contient. Un cache est le chemin d'un fichier SQLite ou une URI PostgreSQL (postgresql://utilisateur@hôte:5432/base), comme la préférence AnswerStore la prend ; son mot de passe vient de ~/.pgpass ou de PGPASSWORD.
+  copy FROM TO  copier chaque réponse de FROM dans TO (une réponse saisie à la main l'emporte sur celle d'un service)
+  info STORE    la version du schéma et les comptes du cache</translation>
+        </message>
+        <message>
+            <source>Tell nothing of the progress.</source>
+            <translation>N'afficher aucune progression.</translation>
+        </message>
+        <message>
+            <source>copy or info.</source>
+            <translation>copy ou info.</translation>
+        </message>
+        <message>
+            <source>Use "store copy FROM TO" or "store info STORE".</source>
+            <translation>Utilisez « store copy FROM TO » ou « store info STORE ».</translation>
+        </message>
+    </context>
+    <context>
         <name>TableFiles</name>
         <message>
             <source>standard output</source>
@@ -875,6 +965,10 @@ Enregistrez-la en texte séparé par des tabulations et chargez celui-ci.</trans
         <message>
             <source>%1: %2 of the rows have no usable coordinates and were left out.</source>
             <translation>%1 : %2 des lignes n'ont pas de coordonnées utilisables et ont été omises.</translation>
+        </message>
+        <message>
+            <source>The list may be in Windows Latin-1 or in Mac Roman: give --encoding windows-1252 or --encoding macintosh.</source>
+            <translation>La liste est peut-être en Windows Latin-1 ou en Mac Roman : indiquez --encoding windows-1252 ou --encoding macintosh.</translation>
         </message>
     </context>
     <context>

@@ -11,6 +11,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <array>
 #include <cstring>
@@ -98,17 +99,6 @@ struct Options {
                                     "Tell how many requests the run would send and show the first "
                                     "(the key blanked), without sending any or saving anything.")};
 };
-
-QString help(const QCommandLineParser &parser, const QString &program, QStringView command) {
-    QString text = parser.helpText();
-    const char *const parserContext = "QCommandLineParser";
-    const char *const usage = "Usage: %1";
-    if (!command.isEmpty())
-        text.replace(QCoreApplication::translate(parserContext, usage).arg(program),
-                     QCoreApplication::translate(parserContext, usage)
-                         .arg(program + u' ' + command.toString()));
-    return text.trimmed();
-}
 
 // Qt's parser offers --help-all beside --help, for the options of its GUI as well, which a
 // command has none of: both show the same.
@@ -258,7 +248,7 @@ int runCommand(QStringView command, const QStringList &arguments) {
     if (!parser.parse(arguments))
         return usageError(command.toString(), parser.errorText());
     if (asksForHelp(parser, helpOption)) {
-        Console::print(help(parser, arguments.first(), command));
+        Console::print(commandHelp(parser, arguments.first(), command));
         return Success;
     }
     const std::optional<Job> job = jobOf(parser, options, command);
@@ -278,14 +268,15 @@ int dispatch(const QStringList &arguments) {
         "a command it works without one:\n"
         "  geocode  geocode an address list and save it\n"
         "  convert  save an address list as a placemark table or KML document\n"
+        "  store    copy answers between answer stores, or tell what one holds\n"
         "\"plotfinch COMMAND --help\" tells more of each."));
     // The options after the command are the command's.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    parser.addPositionalArgument(u"COMMAND"_s,
-                                 QCoreApplication::translate("CommandLine", "geocode or convert."),
-                                 u"COMMAND [options]"_s);
+    parser.addPositionalArgument(
+        u"COMMAND"_s, QCoreApplication::translate("CommandLine", "geocode, convert or store."),
+        u"COMMAND [options]"_s);
     if (!parser.parse(arguments))
         return usageError({}, parser.errorText());
     if (parser.isSet(versionOption)) {
@@ -294,7 +285,7 @@ int dispatch(const QStringList &arguments) {
         return Success;
     }
     if (asksForHelp(parser, helpOption)) {
-        Console::print(help(parser, arguments.first(), {}));
+        Console::print(commandHelp(parser, arguments.first(), {}));
         return Success;
     }
     const QStringList rest = parser.positionalArguments();
@@ -304,9 +295,10 @@ int dispatch(const QStringList &arguments) {
     if (command == Store)
         return StoreCommand::run(QStringList{arguments.first()} + rest.mid(1));
     if (command != Geocode && command != Convert)
-        return usageError({}, QCoreApplication::translate(
-                                  "CommandLine", "Unknown command \"%1\": use geocode or convert.")
-                                  .arg(command));
+        return usageError(
+            {}, QCoreApplication::translate(
+                    "CommandLine", "Unknown command \"%1\": use geocode, convert or store.")
+                    .arg(command));
     return runCommand(command, QStringList{arguments.first()} + rest.mid(1));
 }
 
@@ -315,8 +307,12 @@ int dispatch(const QStringList &arguments) {
 bool wanted(int argc, char **argv) {
     if (argc < 2)
         return false;
-    if (argv[1][0] != '-')
-        return true;
+    if (argv[1][0] != '-') {
+        // A file alone is for the window to load, as a file manager's "Open with" passes it.
+        const QLatin1StringView first(argv[1]);
+        return argc > 2 || first == Geocode || first == Convert ||
+               !QFileInfo(QString::fromLocal8Bit(argv[1])).isFile();
+    }
     for (const char *option : {"-h", "-?", "--help", "--help-all", "-v", "--version"}) {
         if (std::strcmp(argv[1], option) == 0)
             return true;
@@ -342,6 +338,17 @@ int run(int argc, char **argv) {
         Console::error(QString::fromLocal8Bit(error.what()));
         return WorkFailed;
     }
+}
+
+QString commandHelp(const QCommandLineParser &parser, const QString &program, QStringView command) {
+    QString text = parser.helpText();
+    const char *const parserContext = "QCommandLineParser";
+    const char *const usage = "Usage: %1";
+    if (!command.isEmpty())
+        text.replace(QCoreApplication::translate(parserContext, usage).arg(program),
+                     QCoreApplication::translate(parserContext, usage)
+                         .arg(program + u' ' + command.toString()));
+    return text.trimmed();
 }
 
 int usageError(const QString &command, const QString &text) {

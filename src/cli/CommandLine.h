@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+
+class QCommandLineParser;
 
 // plotfinch without its window: "plotfinch geocode ...", "plotfinch convert ..." and
 // "plotfinch store ...", run with a QCoreApplication, so that no display is needed, and nothing
@@ -18,13 +21,17 @@ enum ExitStatus : int {
 };
 
 // Whether the arguments ask for the command line rather than the window: a first argument that
-// is no option (a command, or a mistake for one), the help or the version, or a command's name
-// anywhere. Anything else, such as Qt's own options ("-platform offscreen"), is the window's, as
-// it always was.
+// is no option (a command, or a mistake for one) unless it is the only one and names a file, the
+// help or the version, or a command's name anywhere. Anything else, such as a file to load or
+// Qt's own options ("-platform offscreen"), is the window's.
 bool wanted(int argc, char **argv);
 
 // Runs the command line to its end; the exit status.
 int run(int argc, char **argv);
+
+// The parser's help, its usage line naming `command` after the program (empty: before any
+// command).
+QString commandHelp(const QCommandLineParser &parser, const QString &program, QStringView command);
 
 // Says on standard error what is wrong with the arguments of `command` (empty: before any
 // command) and where help is; BadUsage.

@@ -47,6 +47,11 @@ PrefsFile::Entries readPreferences() {
                                                    "%1 could not be read (%2); the defaults apply.")
                            .arg(path, reading.error));
         break;
+    case PrefsFile::Reading::Result::TooLarge:
+        Console::error(QCoreApplication::translate("GeocodeCommand",
+                                                   "%1 was not read (%2); the defaults apply.")
+                           .arg(path, reading.error));
+        break;
     }
     return std::move(reading.entries);
 }

@@ -5,6 +5,7 @@
 #include "core/store/AnswerStore.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QMap>
 
 #include <memory>
@@ -28,7 +29,9 @@ std::unique_ptr<AnswerStore> opened(const QString &where) {
     if (!settings.enabled || where.trimmed().isEmpty()) {
         CommandLine::usageError(
             Command.toString(),
-            u"\"%1\" is no store: name an SQLite file or a postgresql:// URI."_s.arg(where));
+            QCoreApplication::translate(
+                "StoreCommand", "\"%1\" is no store: name an SQLite file or a postgresql:// URI.")
+                .arg(where));
         return nullptr;
     }
     auto store = std::make_unique<AnswerStore>(settings);
@@ -41,9 +44,11 @@ std::unique_ptr<AnswerStore> opened(const QString &where) {
 
 // A store's own notice, if it failed on the way.
 int failed(const AnswerStore &store) {
-    Console::error(store.trouble().isEmpty()
-                       ? u"The answer store %1 could not be read."_s.arg(store.shownName())
-                       : store.trouble());
+    Console::error(
+        store.trouble().isEmpty()
+            ? QCoreApplication::translate("StoreCommand", "The answer store %1 could not be read.")
+                  .arg(store.shownName())
+            : store.trouble());
     return CommandLine::WorkFailed;
 }
 
@@ -60,7 +65,8 @@ int copy(const QString &fromWhere, const QString &toWhere, bool quiet) {
         if (++copied % CopyBatch == 0)
             to->flush();
         if (!quiet && copied % ProgressEvery == 0)
-            Console::line(u"%1 answers copied"_s.arg(copied));
+            Console::line(
+                QCoreApplication::translate("StoreCommand", "%L1 answers copied").arg(copied));
     });
     to->flush();
     if (!read)
@@ -68,7 +74,9 @@ int copy(const QString &fromWhere, const QString &toWhere, bool quiet) {
     if (!to->trouble().isEmpty())
         return failed(*to);
     Console::print(
-        (copied == 1 ? u"%1 answer copied from %2 to %3."_s : u"%1 answers copied from %2 to %3."_s)
+        (copied == 1
+             ? QCoreApplication::translate("StoreCommand", "%L1 answer copied from %2 to %3.")
+             : QCoreApplication::translate("StoreCommand", "%L1 answers copied from %2 to %3."))
             .arg(copied)
             .arg(from->shownName(), to->shownName()));
     return CommandLine::Success;
@@ -77,8 +85,9 @@ int copy(const QString &fromWhere, const QString &toWhere, bool quiet) {
 QString counted(const QMap<QString, qint64> &counts) {
     QStringList parts;
     for (auto count = counts.cbegin(); count != counts.cend(); ++count)
-        parts.append((count.key().isEmpty() ? u"(none)"_s : count.key()) + u' ' +
-                     QString::number(count.value()));
+        parts.append((count.key().isEmpty() ? QCoreApplication::translate("StoreCommand", "(none)")
+                                            : count.key()) +
+                     u' ' + QString::number(count.value()));
     return parts.isEmpty() ? u"-"_s : parts.join(u", "_s);
 }
 
@@ -101,12 +110,14 @@ int info(const QString &where) {
     });
     if (!read)
         return failed(*store);
-    Console::print(u"Store: %1\nSchema version: %2\nAnswers: %3\nBy outcome: %4\n"
-                   u"By service: %5\nBy hand: %6\nOldest: %7"_s.arg(
-                       store->shownName(), QString::number(store->schemaVersion()),
-                       QString::number(answers), counted(byStatus), counted(byService),
-                       QString::number(byHand),
-                       oldest.isValid() ? oldest.toString(Qt::ISODate) : u"-"_s));
+    Console::print(
+        QCoreApplication::translate("StoreCommand",
+                                    "Store: %1\nSchema version: %2\nAnswers: %3\nBy outcome: %4\n"
+                                    "By service: %5\nBy hand: %6\nOldest: %7")
+            .arg(store->shownName(), QString::number(store->schemaVersion()),
+                 QString::number(answers), counted(byStatus), counted(byService),
+                 QString::number(byHand),
+                 oldest.isValid() ? oldest.toString(Qt::ISODate) : u"-"_s));
     return CommandLine::Success;
 }
 
@@ -114,24 +125,26 @@ int info(const QString &where) {
 
 int run(const QStringList &arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        u"Moves answers between answer stores, or tells what one holds. A store is the path of "
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "StoreCommand",
+        "Moves answers between answer stores, or tells what one holds. A store is the path of "
         "an SQLite file or a PostgreSQL URI (postgresql://user@host:5432/database), as the "
         "AnswerStore preference takes it; its password comes from ~/.pgpass or PGPASSWORD.\n"
         "  copy FROM TO  copy every answer of FROM into TO (a hand answer wins over a "
         "service's)\n"
-        "  info STORE    the store's schema version and its counts"_s);
+        "  info STORE    the store's schema version and its counts"));
     const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption quiet{{u"q"_s, u"quiet"_s}, u"Tell nothing of the progress."_s};
+    const QCommandLineOption quiet{
+        {u"q"_s, u"quiet"_s},
+        QCoreApplication::translate("StoreCommand", "Tell nothing of the progress.")};
     parser.addOption(quiet);
-    parser.addPositionalArgument(u"ACTION"_s, u"copy or info."_s, u"copy FROM TO | info STORE"_s);
+    parser.addPositionalArgument(u"ACTION"_s,
+                                 QCoreApplication::translate("StoreCommand", "copy or info."),
+                                 u"copy FROM TO | info STORE"_s);
     if (!parser.parse(arguments))
         return CommandLine::usageError(Command.toString(), parser.errorText());
     if (parser.isSet(helpOption) || parser.isSet(u"help-all"_s)) {
-        Console::print(parser.helpText()
-                           .replace(u"Usage: "_s + arguments.first(),
-                                    u"Usage: "_s + arguments.first() + u' ' + Command.toString())
-                           .trimmed());
+        Console::print(CommandLine::commandHelp(parser, arguments.first(), Command));
         return CommandLine::Success;
     }
     const QStringList rest = parser.positionalArguments();
@@ -140,8 +153,10 @@ int run(const QStringList &arguments) {
         return copy(rest[1], rest[2], parser.isSet(quiet));
     if (action == u"info"_s && rest.size() == 2)
         return info(rest[1]);
-    return CommandLine::usageError(Command.toString(),
-                                   u"Use \"store copy FROM TO\" or \"store info STORE\"."_s);
+    return CommandLine::usageError(
+        Command.toString(),
+        QCoreApplication::translate("StoreCommand",
+                                    "Use \"store copy FROM TO\" or \"store info STORE\"."));
 }
 
 } // namespace StoreCommand

@@ -18,6 +18,17 @@ QString shownPath(const QString &path) {
                : path;
 }
 
+// The reader's words, except where they point at the window's buttons: here the choice is an
+// option.
+QString refusalText(const ImportRefusal &refusal) {
+    if (refusal.kind() != ImportRefusal::Kind::InvalidUtf8)
+        return refusal.text();
+    return refusal.text().section(u'\n', 0, 0) + u'\n' +
+           QCoreApplication::translate("TableFiles",
+                                       "The list may be in Windows Latin-1 or in Mac Roman: give "
+                                       "--encoding windows-1252 or --encoding macintosh.");
+}
+
 } // namespace
 
 TableFiles::TableFiles(const Job &job) : m_job(job) {}
@@ -43,7 +54,7 @@ bool TableFiles::read() {
         m_rows = AddressListReader::readFile(m_job.input, m_job.encoding, line.progress());
         return true;
     } catch (const ImportRefusal &refusal) {
-        Console::error(m_job.input + u": "_s + refusal.text());
+        Console::error(m_job.input + u": "_s + refusalText(refusal));
     } catch (const AddressListReader::ReadError &error) {
         Console::error(m_job.input + u": "_s + QString::fromLocal8Bit(error.what()));
     }

@@ -139,6 +139,8 @@ private Q_SLOTS:
 
     void commandLineOrWindow_data();
     void commandLineOrWindow();
+    void windowWithoutDisplay_data();
+    void windowWithoutDisplay();
     void helpAndVersion_data();
     void helpAndVersion();
     void geocodeWritesEachOutput_data();
@@ -151,6 +153,7 @@ private Q_SLOTS:
     void askingAgainOnPurpose_data();
     void askingAgainOnPurpose();
     void paceFromPreferences();
+    void oversizedPreferencesLeftUnread();
     void interruptSavesTheRowsDone_data();
     void interruptSavesTheRowsDone();
     void refusedRunSavesTheRowsDone();
@@ -262,7 +265,14 @@ void TestCommandLine::commandLineOrWindow_data() {
     QTest::newRow("Qt's options: the window")
         << QByteArrayList{"-platform", "offscreen", "-style", "fusion"} << false;
     QTest::newRow("a command") << QByteArrayList{"geocode", "list.tab"} << true;
-    QTest::newRow("no command, but no option either") << QByteArrayList{"list.tab"} << true;
+    // A file alone is a list for the window to load; this test's own executable is a file.
+    const QByteArray file = QFile::encodeName(QCoreApplication::applicationFilePath());
+    QTest::newRow("a file alone: the window") << QByteArrayList{file} << false;
+    QTest::newRow("Qt's options and a file: the window")
+        << QByteArrayList{"-platform", "offscreen", file} << false;
+    QTest::newRow("a file and more: a command forgotten") << QByteArrayList{file, "--tab"} << true;
+    QTest::newRow("no file, no command: a mistyped command") << QByteArrayList{"list.tab"} << true;
+    QTest::newRow("a folder") << QByteArrayList{"/"} << true;
     QTest::newRow("an option before the command") << QByteArrayList{"--quiet", "convert"} << true;
     QTest::newRow("help") << QByteArrayList{"-h"} << true;
     QTest::newRow("version") << QByteArrayList{"--version"} << true;
@@ -276,6 +286,27 @@ void TestCommandLine::commandLineOrWindow() {
     for (QByteArray &argument : arguments)
         argv.push_back(argument.data());
     QCOMPARE(CommandLine::wanted(int(argv.size()), argv.data()), commandLine);
+}
+
+// What would be the window's, with no display to show it on, ends at once with one line that
+// points at the commands.
+void TestCommandLine::windowWithoutDisplay_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no arguments") << QStringList{};
+    QTest::newRow("a list to load") << QStringList{u"list.tab"_s};
+}
+
+void TestCommandLine::windowWithoutDisplay() {
+    QFETCH(QStringList, arguments);
+    writeFile(u"list.tab"_s, list(1));
+
+    const Run result = run(arguments);
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::WorkFailed);
+    QCOMPARE(result.err, "plotfinch: no display was found; \"plotfinch geocode\" and \"plotfinch "
+                         "convert\" work without one.\n"_ba);
+    QCOMPARE(result.out, QByteArray());
 }
 
 void TestCommandLine::helpAndVersion_data() {
@@ -502,6 +533,26 @@ void TestCommandLine::askingAgainOnPurpose() {
 // The pace keys of the preferences file steer the command line's run as the window's: four
 // requests out at once (four connections, replies in no fixed order), started no closer than the
 // 20 a second allow, and each answer in its own row.
+// A preferences file past its limit is not read (the window's notice, on standard error), nor
+// changed; the run goes on with the defaults.
+void TestCommandLine::oversizedPreferencesLeftUnread() {
+    const QString preferences = path(u"config/plotfinchPrefs.txt"_s);
+    constexpr qint64 Size = 2 * 1024 * 1024;
+    QVERIFY(QFile::resize(preferences, Size));
+    writeFile(u"list.tab"_s, list(1, {{"1", "2"}}));
+
+    const Run result =
+        run({u"geocode"_s, u"list.tab"_s, u"--only-missing"_s, u"--tab"_s, u"out.tab"_s, u"-q"_s});
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::Success);
+    QCOMPARE(QString::fromUtf8(result.err),
+             u"plotfinch: "_s + preferences +
+                 u" was not read (larger than 1 MiB); the defaults apply.\n"_s);
+    QCOMPARE(QFileInfo(preferences).size(), Size);
+    QCOMPARE(m_server->requestCount(), 0);
+}
+
 void TestCommandLine::paceFromPreferences() {
     constexpr qint64 NsPerMs = 1000 * 1000;
     constexpr qint64 PacedGapMs = 50;
@@ -767,22 +818,27 @@ void TestCommandLine::badUsage() {
     QCOMPARE(readFile(u"list.tab"_s), list(3));
 }
 
-// A list the window would refuse is refused with the reader's own message; nothing is asked or
+// A list the window would refuse is refused with the reader's own message, except that text that
+// is not UTF-8 names the options to give instead of the window's buttons; nothing is asked or
 // written.
 void TestCommandLine::refusedList_data() {
     QTest::addColumn<QByteArray>("input"); // empty: a folder in its place
     QTest::addColumn<QStringList>("encoding");
-    QTest::newRow("not UTF-8") << "name\tcity\nA\tM\xfcnchen\n"_ba << QStringList();
+    QTest::addColumn<QString>("hint"); // what follows the reader's first line; empty: its own
+    const QString options = u"The list may be in Windows Latin-1 or in Mac Roman: give --encoding "
+                            "windows-1252 or --encoding macintosh."_s;
+    QTest::newRow("not UTF-8") << "name\tcity\nA\tM\xfcnchen\n"_ba << QStringList() << options;
     QTest::newRow("--encoding UTF-8, not UTF-8")
-        << "name\tcity\nA\tM\xfcnchen\n"_ba << QStringList{u"--encoding"_s, u"UTF-8"_s};
-    QTest::newRow("comma-separated") << "name,city\nA,Berlin\n"_ba << QStringList();
-    QTest::newRow("no known column") << "foo\tbar\n1\t2\n"_ba << QStringList();
-    QTest::newRow("a folder") << QByteArray() << QStringList();
+        << "name\tcity\nA\tM\xfcnchen\n"_ba << QStringList{u"--encoding"_s, u"UTF-8"_s} << options;
+    QTest::newRow("comma-separated") << "name,city\nA,Berlin\n"_ba << QStringList() << QString();
+    QTest::newRow("no known column") << "foo\tbar\n1\t2\n"_ba << QStringList() << QString();
+    QTest::newRow("a folder") << QByteArray() << QStringList() << QString();
 }
 
 void TestCommandLine::refusedList() {
     QFETCH(QByteArray, input);
     QFETCH(QStringList, encoding);
+    QFETCH(QString, hint);
     if (input.isEmpty())
         QVERIFY(QDir().mkpath(path(u"list.tab"_s)));
     else
@@ -794,6 +850,8 @@ void TestCommandLine::refusedList() {
         refusal = refused.text();
     }
     QVERIFY(!refusal.isEmpty());
+    if (!hint.isEmpty())
+        refusal = refusal.section(u'\n', 0, 0) + u'\n' + hint;
 
     const Run result =
         run(QStringList{u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s} + encoding);

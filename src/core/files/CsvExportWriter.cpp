@@ -1,9 +1,9 @@
 #include "core/files/CsvExportWriter.h"
 
 #include "core/files/ExportRows.h"
+#include "core/table/Utf8Text.h"
 
 #include <array>
-#include <cstring>
 
 namespace {
 
@@ -83,19 +83,7 @@ bool mayNeedQuotes(quint64 word) {
 }
 
 bool mayNeedQuotes(QByteArrayView text) {
-    const char *at = text.data();
-    const char *const end = at + text.size();
-    quint64 word;
-    for (; end - at >= 8; at += 8) {
-        std::memcpy(&word, at, sizeof word);
-        if (mayNeedQuotes(word))
-            return true;
-    }
-    if (at == end)
-        return false;
-    word = Ones * 'a'; // padding that flags nothing
-    std::memcpy(&word, at, size_t(end - at));
-    return mayNeedQuotes(word);
+    return Utf8Text::anyWord(text, Ones * 'a', [](quint64 word) { return mayNeedQuotes(word); });
 }
 
 void appendCell(Utf8BlockWriter &writer, QByteArrayView text, bool guard) {

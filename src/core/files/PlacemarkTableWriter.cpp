@@ -20,19 +20,7 @@ bool mayNeedChange(quint64 word) {
 }
 
 bool needsChange(QByteArrayView text) {
-    const char *at = text.data();
-    const char *const end = at + text.size();
-    quint64 word;
-    for (; end - at >= 8; at += 8) {
-        std::memcpy(&word, at, sizeof word);
-        if (mayNeedChange(word))
-            return true;
-    }
-    if (at == end)
-        return false;
-    word = 0xFFFFFFFFFFFFFFFF; // padding that flags nothing
-    std::memcpy(&word, at, size_t(end - at));
-    return mayNeedChange(word);
+    return Utf8Text::anyWord(text, 0xFFFFFFFFFFFFFFFF, mayNeedChange); // padding flags nothing
 }
 
 // Makes the copied cell at [at, end) fit one field of one line: a TAB, CR or LF becomes a blank,

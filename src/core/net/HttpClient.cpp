@@ -47,6 +47,13 @@ HttpClient::HttpClient(QObject *parent)
 
 HttpClient::~HttpClient() {
     Abort();
+    if (!m_headAbandoned)
+        return;
+    // The manager stays to the end of the process, which its thread does not hold up; it is
+    // kept where it can still be reached, as what it is: set aside, not lost.
+    static QList<QNetworkAccessManager *> setAside;
+    m_manager->setParent(nullptr);
+    setAside.append(m_manager);
 }
 
 void HttpClient::Get(const QString &url) {
@@ -70,6 +77,8 @@ void HttpClient::Get(const QString &url) {
 void HttpClient::Abort() {
     if (!m_reply)
         return;
+    if (!m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        m_headAbandoned = true;
     detach()->abort();
     m_body.clear();
 }

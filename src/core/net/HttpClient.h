@@ -68,6 +68,10 @@ private:
     QNetworkReply *detach();
 
     QNetworkAccessManager *m_manager;
+    // A request given up while the reply's head was due: Qt's network thread reads a head byte
+    // by byte for as long as bytes keep coming, and hears of the abort only after that. Deleting
+    // the manager would then wait up to five seconds for the thread.
+    bool m_headAbandoned = false;
     QPointer<QNetworkReply> m_reply;
     QString m_url;
     QByteArray m_body;

@@ -3,9 +3,12 @@
 #include "core/files/RegularFile.h"
 #include "core/files/SaveFile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace PrefsFile {
 namespace {
@@ -75,10 +78,17 @@ Reading read(const QString &path) {
         return reading;
     }
     QFile &file = regularFile.file();
-    const QByteArray content = file.readAll();
+    // One byte past the limit tells a file that grew after its size was taken.
+    const QByteArray content = file.size() > MaxBytes ? QByteArray() : file.read(MaxBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         reading.result = Reading::Result::ReadFailed;
         reading.error = file.errorString();
+        return reading;
+    }
+    if (file.size() > MaxBytes || content.size() > MaxBytes) {
+        reading.result = Reading::Result::TooLarge;
+        reading.error = QCoreApplication::translate("PrefsFile", "larger than %1 MiB")
+                            .arg(MaxBytes / (1024 * 1024));
         return reading;
     }
     reading.result = Reading::Result::Read;

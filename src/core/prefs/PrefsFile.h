@@ -14,6 +14,10 @@ using Entries = QHash<QString, QString>;
 
 inline constexpr char16_t FileName[] = u"plotfinchPrefs.txt";
 
+// A file of a few keys is a few hundred bytes; a larger one than this is no preferences file
+// (a log or a disk image saved under its name) and is not read at all.
+inline constexpr qint64 MaxBytes = 1024 * 1024;
+
 // The user's per-user configuration folder, which holds the file; empty when there is none.
 QString folder();
 
@@ -35,6 +39,7 @@ struct Reading {
         NotAFile,   // a pipe, device, socket or folder, left as it is and unread
         NotOpened,  // error says why
         ReadFailed, // error says why
+        TooLarge,   // larger than MaxBytes, unread; error says so
     };
     Result result = Result::Missing;
     Entries entries;
@@ -42,8 +47,8 @@ struct Reading {
 };
 
 // Reads the file at `path`. The file can hold an API key, so one that others may read or write
-// is made owner-only first (where it is ours to change). Only a regular file is read: a pipe
-// nobody writes must not hold anything up.
+// is made owner-only first (where it is ours to change). Only a regular file of at most MaxBytes
+// is read: a pipe nobody writes, or a huge file, must not hold anything up.
 Reading read(const QString &path);
 
 } // namespace PrefsFile

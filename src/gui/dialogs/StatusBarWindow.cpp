@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionProgressBar>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -76,9 +77,11 @@ private:
 
 } // namespace
 
-StatusBarWindow::StatusBarWindow()
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowMinimizeButtonHint) {
+StatusBarWindow::StatusBarWindow(QWidget *owner)
+    : QWidget(owner ? owner->window() : nullptr,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    if (parentWidget())
+        parentWidget()->installEventFilter(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(tr("Status"));
@@ -168,6 +171,30 @@ void StatusBarWindow::resizeEvent(QResizeEvent *event) {
     StatusText->resize(controlWidth, TextHeight);
     measureBar();
     QWidget::resizeEvent(event);
+}
+
+void StatusBarWindow::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        // Once the window system has finished minimising it.
+        QTimer::singleShot(0, this, &StatusBarWindow::followOwner);
+}
+
+bool StatusBarWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == parentWidget() && event->type() == QEvent::WindowStateChange && isVisible())
+        QTimer::singleShot(0, this, &StatusBarWindow::followOwner);
+    return QWidget::eventFilter(watched, event);
+}
+
+// Minimised exactly when the window it belongs to is.
+void StatusBarWindow::followOwner() {
+    const bool ownerMinimized = parentWidget() && parentWidget()->isMinimized();
+    if (isMinimized() == ownerMinimized || !isVisible())
+        return;
+    if (ownerMinimized)
+        showMinimized();
+    else
+        showNormal();
 }
 
 void StatusBarWindow::setValue(qint32 value) {

@@ -17,7 +17,10 @@ class QProgressBar;
 // Only its owner closes it, through close() on a StatusBarWindow. Any other close request (the
 // window system's close box, a window manager's shortcut, a close event from elsewhere) is refused
 // and reported as closeRequested: the window cannot go away and leave its operation running
-// unseen behind it.
+// unseen behind it. For the same reason it is not minimised on its own: it has no minimise box,
+// one minimised by the window manager comes back at once, and it goes and comes with the window
+// it belongs to. A minimised modal window would leave every other window taking no input, with
+// nothing to bring it back where no taskbar lists it.
 class StatusBarWindow : public QWidget {
     Q_OBJECT
 public:
@@ -35,7 +38,8 @@ public:
     // The shortest time between two paints of the bar: one frame of a 60 Hz display.
     static constexpr int FrameMs = 16;
 
-    StatusBarWindow();
+    // `owner`: a widget of the window the operation runs for (none: it stands alone).
+    explicit StatusBarWindow(QWidget *owner = nullptr);
 
     void Initialize(const QString &windowTitle, qint32 maximum);
     void Update(qint32 newValue);
@@ -56,12 +60,15 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setValue(qint32 value);
     int filledWidth(qint32 value) const;
     void measureBar();
     void waitUntilExposed();
+    void followOwner();
 
     // The bar's value and maximum. The bar widget itself is moved only when its filled part
     // changes by a pixel, which spares a sort half a million needless updates.

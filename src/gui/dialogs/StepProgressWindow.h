@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+class QWidget;
 class StatusBarWindow;
 
 // The window's side of a long step that runs in one go (loading a list, saving a file, writing
@@ -21,7 +22,8 @@ public:
     // The bar's steps.
     static constexpr qint32 BarSteps = 1000;
 
-    explicit StepProgressWindow(QString title);
+    // `owner`: a widget of the window the step runs for.
+    StepProgressWindow(QString title, QWidget *owner);
     ~StepProgressWindow();
     StepProgressWindow(const StepProgressWindow &) = delete;
     StepProgressWindow &operator=(const StepProgressWindow &) = delete;
@@ -35,6 +37,7 @@ private:
     bool report(qint64 done, qint64 total);
 
     QString m_title;
+    QPointer<QWidget> m_owner;
     QElapsedTimer m_clock;
     qint64 m_eventsAtMs = 0;
     QPointer<StatusBarWindow> m_window;

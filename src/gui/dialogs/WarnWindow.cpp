@@ -1,6 +1,7 @@
 #include "gui/dialogs/WarnWindow.h"
 
 #include "core/platform/Platform.h"
+#include "gui/dialogs/FocusRingButton.h"
 #include "gui/dialogs/GlobalModule.h"
 
 #include <QApplication>
@@ -47,8 +48,8 @@ QString warnTitle() {
 
 WarnWindow::WarnWindow(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      DoText(new QLabel(u"-"_s, this)), Do1Btn(new QPushButton(u"Do1"_s, this)),
-      Do2Btn(new QPushButton(u"Do2"_s, this)), Do3Btn(new QPushButton(u"Do3"_s, this)) {
+      DoText(new QLabel(u"-"_s, this)), Do1Btn(new FocusRingButton(u"Do1"_s, this)),
+      Do2Btn(new FocusRingButton(u"Do2"_s, this)), Do3Btn(new FocusRingButton(u"Do3"_s, this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(warnTitle());
@@ -73,6 +74,9 @@ WarnWindow::WarnWindow(QWidget *parent)
         button->setDefault(false);
         button->hide();
     }
+    // Tab goes through the buttons as they stand, from left to right: button 3, 2, then 1.
+    setTabOrder(Do3Btn, Do2Btn);
+    setTabOrder(Do2Btn, Do1Btn);
     connect(Do1Btn, &QPushButton::clicked, this, &WarnWindow::Do1Btn_Action);
     connect(Do2Btn, &QPushButton::clicked, this, &WarnWindow::Do2Btn_Action);
     connect(Do3Btn, &QPushButton::clicked, this, &WarnWindow::Do3Btn_Action);
@@ -122,8 +126,11 @@ void WarnWindow::InitWindow(qint32 defaultButton, const QString &messageText,
                 buttons[i]->show();
             }
         }
-        if (defaultButton >= 1 && defaultButton <= 3)
+        if (defaultButton >= 1 && defaultButton <= 3) {
             buttons[defaultButton - 1]->setDefault(true);
+            // The focus starts where Return would press too; Tab then moves it to the right.
+            buttons[defaultButton - 1]->setFocus();
+        }
         QApplication::beep();
 
         // Centred on the screen of the window in front.

@@ -44,7 +44,8 @@ bool Prefs_Initialize() {
 
 bool Prefs_ReadFromFile() {
     try {
-        const PrefsFile::Reading reading = PrefsFile::read(prefsFilePath());
+        const QString path = prefsFilePath();
+        const PrefsFile::Reading reading = PrefsFile::read(path);
         switch (reading.result) {
         case PrefsFile::Reading::Result::Missing:
             Prefs_WriteToFile();
@@ -53,6 +54,13 @@ bool Prefs_ReadFromFile() {
         // pipe nobody writes cannot hold up the start; the store starts empty.
         case PrefsFile::Reading::Result::NotAFile:
         case PrefsFile::Reading::Result::NotOpened:
+            return false;
+        // Left as it is, so that nothing the user kept there is written over.
+        case PrefsFile::Reading::Result::TooLarge:
+            UpdateProtocoll(QCoreApplication::translate(
+                                "Prefs", "The preferences file %1 was not read (%2); the "
+                                         "defaults apply.")
+                                .arg(path, reading.error));
             return false;
         case PrefsFile::Reading::Result::ReadFailed:
             Prefs_Values.value().clear();

@@ -39,7 +39,7 @@ void SortableListbox::SortIt(qint32 column) {
         const qint32 last = rowCount() - 1;
         if (last <= 0)
             return;
-        TaskStatusWin = new StatusBarWindow;
+        TaskStatusWin = new StatusBarWindow(this);
         TaskStatusWin->Initialize(tr("Tabelle sortieren..."), last);
         const qint32 direction = Descending ? ColumnSorter::Descending : ColumnSorter::Ascending;
 

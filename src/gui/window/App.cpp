@@ -13,6 +13,7 @@
 #include "gui/window/NeueKarteWindow.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -28,6 +29,10 @@ App::App(int &argc, char **argv) : QApplication(argc, argv) {
     m_menu = new MainMenue;
     setQuitOnLastWindowClosed(false);
     EscapeKey::Instance();
+    // Qt has taken its own options out of the arguments by now.
+    if (const QStringList arguments = QCoreApplication::arguments();
+        arguments.size() == 2 && !arguments[1].startsWith(u'-'))
+        m_startFile = QFileInfo(arguments[1]).absoluteFilePath();
 
     // Handlers are bound by item name, not by position.
     connect(m_menu->findChild<QAction *>(u"AboutMenue"_s), &QAction::triggered, this,
@@ -58,6 +63,11 @@ void App::InitializeApplication() {
         m_window->show();
         // The splash closes by itself; the About window asked for later stays until pressed.
         AboutWindow::ShowShared()->CloseTimer->start();
+        // Asked from the event loop, as a drop is: the start itself is over by then.
+        if (!m_startFile.isEmpty())
+            QTimer::singleShot(0, m_window, [window = m_window, path = m_startFile] {
+                window->LoadAddressList(path);
+            });
     });
 }
 

@@ -26,5 +26,8 @@ public:
 
 private:
     QPointer<MainMenue> m_menu;
+    // The address list named on the command line ("plotfinch FILE", a file manager's "Open
+    // with"), loaded once the window is up; empty: none.
+    QString m_startFile;
     QPointer<NeueKarteWindow> m_window;
 };

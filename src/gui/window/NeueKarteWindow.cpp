@@ -14,11 +14,15 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -48,9 +52,17 @@ QToolButton *makeIconButton(QWidget *parent, const QRect &geometry, const QStrin
 } // namespace
 
 NeueKarteWindow::NeueKarteWindow(QWidget *parent)
-    : QMainWindow(parent), m_content(new QWidget(this)) {
+    : QMainWindow(parent), m_scroller(new QScrollArea(this)), m_content(new QWidget) {
     setWindowTitle(u"plotfinch"_s);
-    setCentralWidget(m_content);
+    // Where the window has its design size or more, the view shows all of the content and no
+    // scroll bar: the window looks as it would without it.
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    // Tab goes from control to control; it scrolls to the one it reaches.
+    m_scroller->setFocusPolicy(Qt::NoFocus);
+    m_scroller->setWidgetResizable(true);
+    m_scroller->setWidget(m_content);
+    m_scroller->setMinimumSize(DesignWidth, MinimumHeight);
+    setCentralWidget(m_scroller);
     m_content->setMinimumSize(DesignWidth, MinimumHeight);
     m_content->installEventFilter(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
@@ -167,14 +179,54 @@ void NeueKarteWindow::AboutBtn_Action() {
 
 void NeueKarteWindow::showEvent(QShowEvent *event) {
     if (!m_placed) {
-        // The menu bar lives inside the window: the content area below it gets the design size.
         m_placed = true;
-        const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
-        resize(DesignWidth, DesignHeight + menuHeight);
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
+        p_FitToScreen();
     }
     QMainWindow::showEvent(event);
+}
+
+void NeueKarteWindow::moveEvent(QMoveEvent *event) {
+    QMainWindow::moveEvent(event);
+    // The window manager has framed the window since it was fitted: fitted once more, with the
+    // frame; what the user does with the window after that is the user's.
+    if (m_fittedFrame && *m_fittedFrame != frameGeometry().size() - geometry().size()) {
+        p_FitToScreen();
+        m_fittedFrame.reset();
+    }
+}
+
+void NeueKarteWindow::p_FitToScreen() {
+    // The menu bar lives inside the window: the content area below it gets the design size.
+    const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    QSize size(DesignWidth, DesignHeight + menuHeight);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(size);
+        return;
+    }
+    // The frame's size is known once the window manager has framed the window; before that, it
+    // is what the window system says it will be, or nothing.
+    const QRect available = screen->availableGeometry();
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize room = available.size() - frame;
+    if (size.width() <= room.width() && size.height() <= room.height()) {
+        m_fittedFrame.reset();
+        resize(size);
+        move(available.center() - rect().center());
+        return;
+    }
+    m_fittedFrame = frame;
+    m_scroller->setMinimumSize(std::min(DesignWidth, room.width()),
+                               std::min(int(MinimumHeight), room.height() - menuHeight));
+    // The window's own minimum follows at once, not when the layout next runs: it bounds the
+    // size set next.
+    layout()->activate();
+    size = size.boundedTo(room);
+    resize(size);
+    // Centred where there is room to spare; from the screen's edge where there is none.
+    QRect placed(QPoint(), size + frame);
+    placed.moveCenter(available.center());
+    move(std::max(placed.left(), available.left()), std::max(placed.top(), available.top()));
 }
 
 void NeueKarteWindow::closeEvent(QCloseEvent *event) {

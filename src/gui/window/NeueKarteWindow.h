@@ -5,7 +5,10 @@
 
 #include <optional>
 #include <QPointer>
+#include <QSize>
 #include <QString>
+
+#include <optional>
 
 #include "core/geo/GeocodingEngine.h"
 #include "core/geo/GeocodingSettings.h"
@@ -14,6 +17,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 class QUndoStack;
 class QToolButton;
@@ -62,6 +66,9 @@ public:
     QList<qint32> MarkierteRows{0};
 
     void ChooseFileBtn_Action();
+    // "Choose File..." from the character-set question on, for a chosen or a dropped file or the
+    // one the window was started with.
+    void LoadAddressList(const QString &path);
     void AdresslistBox_Open();
     void AdresslistBox_Change();
     void GeodatenBtn_Action();
@@ -112,6 +119,7 @@ protected:
     void p_GeodatenGetNextMarkierte();
 
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -126,12 +134,18 @@ private:
     void p_SetUpKeyboard();
     // The map page command, its places and its enabling.
     void p_SetUpMapPage();
-    // "Choose File..." from the character-set question on, for a chosen or a dropped file.
-    void p_LoadAddressList(const QString &path);
     void placeAnchoredControls();
+    // The design size where the screen holds it; where it does not (a small screen, a large scale
+    // factor), the window's largest size that does, with the controls at their design places
+    // inside a view that scrolls, so that every button stays reachable.
+    void p_FitToScreen();
     bool eventFilter(QObject *watched, QEvent *event) override;
+    QScrollArea *m_scroller;
     QWidget *m_content;
     bool m_placed = false;
+    // The frame's size p_FitToScreen counted with when the window did not fit the screen, until
+    // the window manager has framed the shown window.
+    std::optional<QSize> m_fittedFrame;
 
     // The geocoding run in progress: the engine that carries it (from the progress window's start
     // to the run's end), its id (0: none yet), the table's generation when it started, and whether

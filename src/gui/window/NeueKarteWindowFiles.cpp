@@ -38,7 +38,7 @@ void saveTable(NeueKarteWindow *window, const QString &suggestedName, TableSave:
     if (path.isEmpty())
         return;
     SaveFile file(path);
-    StepProgressWindow progress(NeueKarteWindow::tr("saving file(hit ESC to cancel)..."));
+    StepProgressWindow progress(NeueKarteWindow::tr("saving file(hit ESC to cancel)..."), window);
     try {
         if (!TableSave::save(file, window->AdresslistBox->table()->records(), write,
                              progress.progress()))
@@ -74,10 +74,10 @@ void NeueKarteWindow::ChooseFileBtn_Action() {
     if (path.isEmpty())
         enableRowButtons();
     else
-        p_LoadAddressList(path);
+        LoadAddressList(path);
 }
 
-void NeueKarteWindow::p_LoadAddressList(const QString &path) {
+void NeueKarteWindow::LoadAddressList(const QString &path) {
     Guarded(u"Exception in ChooseFile, ReadFile"_s, [&] {
         // The table keeps its rows until the whole file has been read: a question closed with
         // Escape, a refused list or a file that cannot be read loses nothing.
@@ -85,7 +85,8 @@ void NeueKarteWindow::p_LoadAddressList(const QString &path) {
             try {
                 AddressListReader::requireFile(path);
                 if (const std::optional<TextEncoding> encoding = askEncoding()) {
-                    StepProgressWindow progress(tr("reading address list(hit ESC to cancel)..."));
+                    StepProgressWindow progress(tr("reading address list(hit ESC to cancel)..."),
+                                                this);
                     AdresslistBox->table()->replaceRows(
                         AddressListReader::readFile(path, *encoding, progress.progress()));
                     p_DropGeodatenOutcomes();
@@ -133,7 +134,7 @@ void NeueKarteWindow::dropEvent(QDropEvent *event) {
     // drop to end, and a modal question inside it would keep that program waiting.
     QTimer::singleShot(0, this, [this, file = *path] {
         if (p_Idle())
-            p_LoadAddressList(file);
+            LoadAddressList(file);
     });
 }
 
@@ -166,7 +167,7 @@ void NeueKarteWindow::SaveAsMenue_Action() {
         const AddressTableModel &table = *AdresslistBox->table();
         OgrSave save(path, *format);
         try {
-            StepProgressWindow progress(tr("saving file(hit ESC to cancel)..."));
+            StepProgressWindow progress(tr("saving file(hit ESC to cancel)..."), this);
             if (!save.save({table.records(), table.carriedHeaders(),
                             [this, &table](std::size_t row) {
                                 return m_rowOutcomes.find(table, int(row));

@@ -110,7 +110,7 @@ void NeueKarteWindow::p_GeodatenStart(GeocodingEngine *socket, qint32 maximum) {
     m_geocodingCancelRequested = false;
     // A run's writes are not undone, and the edits before it cannot be undone under them.
     p_ClearUndo();
-    WWIn = new StatusBarWindow;
+    WWIn = new StatusBarWindow(this);
     // Connected before the window shows: it may be asked to close as soon as it is up.
     connect(WWIn, &StatusBarWindow::closeRequested, this,
             &NeueKarteWindow::p_GeodatenCancelRequested);

@@ -132,7 +132,7 @@ void NeueKarteWindow::MapPageMenue_Action() {
         const QString path = QDir(folder).filePath(QString::fromUtf16(MapPageFileName));
         SaveFile file(path, SaveFile::OwnerOnly);
         {
-            StepProgressWindow progress(tr("writing map page(hit ESC to cancel)..."));
+            StepProgressWindow progress(tr("writing map page(hit ESC to cancel)..."), this);
             try {
                 MapPage::write(
                     AdresslistBox->table()->records(),

@@ -2,9 +2,20 @@
 #include "core/net/HttpClient.h"
 #include "support/TestHttpServer.h"
 
+#include <QElapsedTimer>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 using Response = TestHttpServer::Response;
@@ -32,6 +43,67 @@ struct Outcome {
     QSignalSpy errors;
 };
 
+// A service on 127.0.0.1 that answers its first connection with a status line and then header
+// lines without end, as fast as the connection takes them. It runs on a thread of its own, so
+// that it goes on sending while the test's thread is held.
+class EndlessHeadService {
+public:
+    EndlessHeadService() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) == 0 &&
+            ::listen(m_listener, 1) == 0 &&
+            ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~EndlessHeadService() {
+        m_stop = true;
+        ::shutdown(m_listener, SHUT_RDWR);
+        if (const int peer = m_peer; peer >= 0)
+            ::shutdown(peer, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listener);
+        if (m_peer >= 0)
+            ::close(m_peer);
+    }
+    EndlessHeadService(const EndlessHeadService &) = delete;
+    EndlessHeadService &operator=(const EndlessHeadService &) = delete;
+
+    QString hostAndPort() const { return u"127.0.0.1:%1"_s.arg(m_port); }
+    qint64 bytesSent() const { return m_sent; }
+
+private:
+    void serve() {
+        const int peer = ::accept(m_listener, nullptr, nullptr);
+        if (peer < 0)
+            return;
+        m_peer = peer;
+        char request[4096];
+        if (::recv(peer, request, sizeof request, 0) <= 0)
+            return;
+        const std::string status = "HTTP/1.1 200 OK\r\n";
+        const std::string line = "X-Padding: " + std::string(64, 'x') + "\r\n";
+        if (::send(peer, status.data(), status.size(), MSG_NOSIGNAL) <= 0)
+            return;
+        while (!m_stop) {
+            const ssize_t sent = ::send(peer, line.data(), line.size(), MSG_NOSIGNAL);
+            if (sent <= 0)
+                return;
+            m_sent += sent;
+        }
+    }
+
+    int m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    quint16 m_port = 0;
+    std::atomic<int> m_peer{-1};
+    std::atomic<qint64> m_sent{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 } // namespace
 
 class TestHttpClient : public QObject {
@@ -53,6 +125,7 @@ private Q_SLOTS:
     void bodyCap();
     void cancelRaisesNothing_data();
     void cancelRaisesNothing();
+    void abortWhileTheHeadArrivesHoldsNothingUp();
 };
 
 void TestHttpClient::pageReceivedWhateverTheStatus_data() {
@@ -322,6 +395,25 @@ void TestHttpClient::cancelRaisesNothing() {
     QCOMPARE(outcome.errors.count(), 0);
     QCOMPARE(outcome.pages.count(), 1);
     QCOMPARE(outcome.pages.first().at(3).toByteArray(), "next");
+}
+
+// Qt's network thread reads a head for as long as it keeps coming, and hears of an abort only
+// after that: the client still goes at once, where deleting its manager would wait five seconds
+// for that thread, and so would the end of the process.
+void TestHttpClient::abortWhileTheHeadArrivesHoldsNothingUp() {
+    EndlessHeadService service;
+    auto client = std::make_unique<HttpClient>();
+    Outcome outcome(*client);
+    client->Get(service.hostAndPort() + u"/endless-head"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(service.bytesSent() > 256 * 1024, WaitMs);
+
+    client->Abort();
+    QElapsedTimer clock;
+    clock.start();
+    client.reset();
+
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(outcome.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestHttpClient)

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void closingDestroysIt();
     void onlyItsOwnerClosesIt_data();
     void onlyItsOwnerClosesIt();
+    void minimisedOnlyWithItsOwner();
 
 private:
     StatusBarWindow *newWindow() {
@@ -73,7 +74,8 @@ void TestStatusBarWindow::startsHiddenWithItsLayout() {
     QCOMPARE(window->windowModality(), Qt::ApplicationModal);
     const Qt::WindowFlags flags = window->windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowTitleHint));
-    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    // It is not minimised on its own (minimisedOnlyWithItsOwner).
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
@@ -256,6 +258,29 @@ void TestStatusBarWindow::onlyItsOwnerClosesIt() {
     QCOMPARE(QApplication::activeModalWidget(), window);
     QVERIFY(window->close());
     QCOMPARE(requests.count(), 1);
+}
+
+// Minimised on its own, the modal window would leave the window it belongs to taking no input, and
+// where no taskbar lists it nothing would bring it back: it comes back at once, and goes and comes
+// with its owner, above which it stands.
+void TestStatusBarWindow::minimisedOnlyWithItsOwner() {
+    QWidget owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    m_window = new StatusBarWindow(&owner);
+    m_window->Initialize(u"fetching geodata(hit ESC to cancel)..."_s, 5);
+    QCOMPARE(m_window->windowHandle()->transientParent(), owner.windowHandle());
+
+    // As a window manager's shortcut or menu would minimise it.
+    m_window->setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!m_window->isMinimized());
+    QVERIFY(m_window->isVisible());
+
+    owner.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(m_window->isMinimized());
+    owner.setWindowState(Qt::WindowNoState);
+    QTRY_VERIFY(!m_window->isMinimized());
+    QVERIFY(m_window->isVisible());
 }
 
 QTEST_MAIN(TestStatusBarWindow)

@@ -2,6 +2,7 @@
 #include "gui/dialogs/WarnWindow.h"
 #include "support/DialogAnswerer.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -154,6 +155,69 @@ private Q_SLOTS:
         });
         QVERIFY(stayedUp);
         QCOMPARE(GlobalModule::WarnWindowResult, -1);
+    }
+
+    // The focus starts on the default button and Tab follows the buttons as they stand, from
+    // left to right, round again after the rightmost; Shift+Tab goes back.
+    void tabGoesLeftToRight_data() {
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QList<int>>(
+            "focused"); // button numbers, before the first key and after each
+        const QStringList three{u"UTF-8"_s, u"WinLatin1"_s, u"MacRoman"_s};
+        QTest::newRow("three, Tab") << three << int(Qt::Key_Tab) << QList<int>{1, 3, 2, 1};
+        QTest::newRow("three, Shift+Tab")
+            << three << int(Qt::Key_Backtab) << QList<int>{1, 2, 3, 1};
+        QTest::newRow("two, Tab") << QStringList{u"Yes"_s, u"No"_s} << int(Qt::Key_Tab)
+                                  << QList<int>{1, 2, 1};
+    }
+    void tabGoesLeftToRight() {
+        QFETCH(QStringList, captions);
+        QFETCH(int, key);
+        QFETCH(QList<int>, focused);
+        QList<int> seen;
+        ask(1, u"?"_s, captions, [&](WarnWindow *d) {
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            const QPushButton *buttons[] = {d->Do1Btn, d->Do2Btn, d->Do3Btn};
+            const auto focus = [&] {
+                for (int i = 0; i < 3; ++i)
+                    if (buttons[i]->hasFocus())
+                        return i + 1;
+                return 0;
+            };
+            seen.append(focus());
+            for (qsizetype step = 1; step < focused.size(); ++step) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+                seen.append(focus());
+            }
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QCOMPARE(seen, focused);
+    }
+
+    // The focused button wears a ring in the highlight colour, which neither an unfocused button
+    // nor the default button has: the two stay apart when the focus leaves the default.
+    void focusedButtonIsMarkedApartFromTheDefault() {
+        QList<bool> ringed; // buttons 1 (default), 2, 3, with the focus on button 3
+        bool defaultRingedWhenFocused = false;
+        ask(1, u"?"_s, {u"UTF-8"_s, u"WinLatin1"_s, u"MacRoman"_s}, [&](WarnWindow *d) {
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            const auto hasRing = [](QPushButton *button) {
+                const QImage image = button->grab().toImage();
+                const QColor ring = button->palette().color(QPalette::Highlight);
+                const int middle = image.height() / 2;
+                return image.pixelColor(0, middle) == ring &&
+                       image.pixelColor(image.width() - 1, middle) == ring &&
+                       image.pixelColor(image.width() / 2, 0) == ring;
+            };
+            defaultRingedWhenFocused = d->Do1Btn->hasFocus() && hasRing(d->Do1Btn);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            for (QPushButton *button : {d->Do1Btn, d->Do2Btn, d->Do3Btn})
+                ringed.append(hasRing(button));
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QVERIFY(defaultRingedWhenFocused);
+        QCOMPARE(ringed, (QList<bool>{false, false, true}));
     }
 
     void secondQuestionStartsFresh() {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -137,6 +138,38 @@ private Q_SLOTS:
         QCOMPARE(answers.texts(), QStringList{u"Exception in Prefs_GetValue"_s});
         QVERIFY(Prefs_Modul::Prefs_Initialize());
         QCOMPARE(Prefs_Modul::Prefs_GetValue(u"key"_s), QString());
+    }
+
+    // A file past the limit is not read at all (a sparse one of 300 MB would otherwise be read
+    // whole), nor written over: a notice says so and the defaults apply.
+    void tooLargeFileRefusedWithNotice_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("exactly 1 MiB") << qint64(1024 * 1024) << true;
+        QTest::newRow("one byte more") << qint64(1024 * 1024 + 1) << false;
+        QTest::newRow("300 MB") << qint64(300) * 1000 * 1000 << false;
+    }
+    void tooLargeFileRefusedWithNotice() {
+        QFETCH(qint64, size);
+        QFETCH(bool, read);
+        writePrefsFile("k\tv\n"_ba);
+        {
+            QFile file(prefsFile());
+            QVERIFY(file.resize(size));
+        }
+        DialogAnswerer answers(read ? QStringList() : QStringList{u"OK"_s});
+
+        QVERIFY(Prefs_Modul::Prefs_Initialize());
+
+        QCOMPARE(Prefs_Modul::Prefs_GetValue(u"k"_s), read ? u"v"_s : QString());
+        if (read) {
+            QCOMPARE(answers.texts(), QStringList());
+        } else {
+            QCOMPARE(answers.texts(), QStringList{u"The preferences file "_s + prefsFile() +
+                                                  u" was not read (larger than 1 MiB); the "
+                                                  "defaults apply."_s});
+        }
+        QCOMPARE(QFileInfo(prefsFile()).size(), size);
     }
 
     // What is not a regular file is neither read nor changed, and holds up nothing: a pipe nobody

@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTest>
@@ -90,6 +92,12 @@ private Q_SLOTS:
 
     void opensWithItsControls() {
         QCOMPARE(window->centralWidget()->size(), QSize(930, 443));
+        // On a screen that holds it, nothing of the view that would scroll it on a smaller one
+        // shows (tst_smallscreen).
+        const auto *view = qobject_cast<QScrollArea *>(window->centralWidget());
+        QVERIFY(view && view->frameShape() == QFrame::NoFrame);
+        QVERIFY(!view->horizontalScrollBar()->isVisible() &&
+                !view->verticalScrollBar()->isVisible());
         struct Expected {
             QWidget *control;
             QRect geometry;
