@@ -66,6 +66,48 @@
         </message>
     </context>
     <context>
+        <name>ColumnChoiceDialog</name>
+        <message>
+            <source>Columns of the list</source>
+            <translation>Spalten der Liste</translation>
+        </message>
+        <message>
+            <source> (state, province, county)</source>
+            <translation> (Bundesland, Provinz, Kreis)</translation>
+        </message>
+        <message>
+            <source>Character set</source>
+            <translation>Zeichensatz</translation>
+        </message>
+        <message>
+            <source>The first rows of the list:</source>
+            <translation>Die ersten Zeilen der Liste:</translation>
+        </message>
+        <message>
+            <source>(none)</source>
+            <translation>(keine)</translation>
+        </message>
+        <message>
+            <source>Request of the first row</source>
+            <translation>Anfrage der ersten Zeile</translation>
+        </message>
+    </context>
+    <context>
+        <name>ColumnMapping</name>
+        <message>
+            <source>"%1" names no column of plotfinch: use name, description, street, zip, city, country, latitude, longitude or region, then "=" and the list's column.</source>
+            <translation>„%1“ nennt keine Spalte von plotfinch: Verwenden Sie name, description, street, zip, city, country, latitude, longitude oder region, dann „=“ und die Spalte der Liste.</translation>
+        </message>
+        <message>
+            <source>The list has no column "%1".</source>
+            <translation>Die Liste hat keine Spalte „%1“.</translation>
+        </message>
+        <message>
+            <source>Only street may join two columns.</source>
+            <translation>Nur street kann zwei Spalten verbinden.</translation>
+        </message>
+    </context>
+    <context>
         <name>CommandLine</name>
         <message>
             <source>Character set of INPUT: utf-8 (the default), windows-1252 or macintosh.</source>
@@ -136,8 +178,8 @@
             <translation>--rows ist mehrfach angegeben.</translation>
         </message>
         <message>
-            <source>The tab-separated address list to read.</source>
-            <translation>Die zu lesende Adressliste, mit Tabulatoren getrennt.</translation>
+            <source>The address list to read: tab-separated, CSV (.csv; its character set detected unless --encoding is given), a spreadsheet (.xlsx, .ods), or - for tab-separated or CSV text on standard input.</source>
+            <translation>Die zu lesende Adressliste: mit Tabulatoren getrennt, CSV (.csv; ihr Zeichensatz wird erkannt, außer --encoding ist angegeben), eine Tabellendatei (.xlsx, .ods) oder - für Text mit Tabulatoren oder CSV auf der Standardeingabe.</translation>
         </message>
         <message>
             <source>Geocodes the rows of an address list as the window's "Fetch geocoordinates..." does (the same preferences file and answer store), then saves the list. Ctrl+C cancels and saves the rows done so far.</source>
@@ -178,6 +220,14 @@
         <message>
             <source>Ask the service for every row geocoded, even where the answer store holds an answer.</source>
             <translation>Jede Zeile beim Dienst anfragen, auch wenn der Antwortspeicher schon eine Antwort hat.</translation>
+        </message>
+        <message>
+            <source>The sheet of a spreadsheet INPUT to read; the first with a header row if not given.</source>
+            <translation>Das zu lesende Blatt einer Tabellendatei INPUT; ohne Angabe das erste mit einer Kopfzeile.</translation>
+        </message>
+        <message>
+            <source>Which columns of INPUT fill plotfinch's, such as street=Address 1+Address 2,zip=Postal,city=Town,region=State; the others by their names. If not given: the choice the window remembers for a CSV list or a spreadsheet with the same columns, else the names.</source>
+            <translation>Welche Spalten von INPUT die von plotfinch füllen, etwa street=Address 1+Address 2,zip=Postal,city=Town,region=State; die übrigen nach ihren Namen. Ohne Angabe: die Wahl, die sich das Fenster für eine CSV-Liste oder Tabellendatei mit denselben Spalten gemerkt hat, sonst die Namen.</translation>
         </message>
         <message>
             <source>Save the list with its outcomes to FILE, in the format its extension names: %1 (- for standard output, with --format). May be given more than once.</source>
@@ -257,24 +307,12 @@
     <context>
         <name>GeocodeCommand</name>
         <message>
-            <source>%1 is not a file and was not read; the defaults apply.</source>
-            <translation>%1 ist keine Datei und wurde nicht gelesen; es gelten die Vorgaben.</translation>
-        </message>
-        <message>
-            <source>%1 could not be read (%2); the defaults apply.</source>
-            <translation>%1 ließ sich nicht lesen (%2); es gelten die Vorgaben.</translation>
-        </message>
-        <message>
             <source>First request: %1</source>
             <translation>Erste Anfrage: %1</translation>
         </message>
         <message>
             <source>--rows names row %1, but %2 has %3 rows.</source>
             <translation>--rows nennt Zeile %L1, aber %2 hat %L3 Zeilen.</translation>
-        </message>
-        <message>
-            <source>%1 was not read (%2); the defaults apply.</source>
-            <translation>%1 wurde nicht gelesen (%2); es gelten die Vorgaben.</translation>
         </message>
     </context>
     <context>
@@ -606,6 +644,36 @@ Speichern Sie sie als tabulatorgetrennten Text und laden Sie diesen.</translatio
             <source>Only files can be loaded, and this is %1.</source>
             <translation>Nur Dateien lassen sich laden, und dies ist %1.</translation>
         </message>
+        <message>
+            <source>The quoted field that begins on line %1 never ends.
+Close its quote (a quote inside a quoted field is written twice) and load the list again.</source>
+            <translation>Das Feld in Anführungszeichen, das in Zeile %L1 beginnt, endet nie.
+Schließen Sie sein Anführungszeichen (ein Anführungszeichen darin wird doppelt geschrieben) und laden Sie die Liste erneut.</translation>
+        </message>
+        <message>
+            <source>The column choice cannot be used.</source>
+            <translation>Die Spaltenwahl lässt sich nicht verwenden.</translation>
+        </message>
+        <message>
+            <source>The spreadsheet cannot be opened.</source>
+            <translation>Die Tabellendatei lässt sich nicht öffnen.</translation>
+        </message>
+        <message>
+            <source>If it is protected by a password, save it without one, or save it as CSV, and load that.</source>
+            <translation>Ist sie mit einem Kennwort geschützt, speichern Sie sie ohne Kennwort oder als CSV und laden Sie diese Datei.</translation>
+        </message>
+        <message>
+            <source>No sheet has a header row.
+Put the column names in the first row of the sheet to read.</source>
+            <translation>Kein Blatt hat eine Kopfzeile.
+Schreiben Sie die Spaltennamen in die erste Zeile des zu lesenden Blatts.</translation>
+        </message>
+        <message>
+            <source>The sheet "%1" has no header row.
+Put the column names in its first row, or choose another sheet.</source>
+            <translation>Das Blatt „%1“ hat keine Kopfzeile.
+Schreiben Sie die Spaltennamen in seine erste Zeile oder wählen Sie ein anderes Blatt.</translation>
+        </message>
     </context>
     <context>
         <name>MainMenue</name>
@@ -745,6 +813,22 @@ Speichern Sie sie als tabulatorgetrennten Text und laden Sie diesen.</translatio
             <translation>Kartenseite wird geschrieben (Esc bricht ab)...</translation>
         </message>
         <message>
+            <source>Load with column choice...</source>
+            <translation>Mit Spaltenwahl laden...</translation>
+        </message>
+        <message>
+            <source>Paste list</source>
+            <translation>Liste einfügen</translation>
+        </message>
+        <message>
+            <source>Sheet</source>
+            <translation>Blatt</translation>
+        </message>
+        <message>
+            <source>The workbook has several sheets. Which one holds the list?</source>
+            <translation>Die Arbeitsmappe hat mehrere Blätter. Welches enthält die Liste?</translation>
+        </message>
+        <message>
             <source>Save as...</source>
             <translation>Speichern unter...</translation>
         </message>
@@ -879,6 +963,13 @@ Speichern Sie sie als tabulatorgetrennten Text und laden Sie diesen.</translatio
         </message>
     </context>
     <context>
+        <name>SpreadsheetListReader</name>
+        <message>
+            <source>It is no spreadsheet that can be read.</source>
+            <translation>Das ist keine lesbare Tabellendatei.</translation>
+        </message>
+    </context>
+    <context>
         <name>StatusBarWindow</name>
         <message>
             <source>Status</source>
@@ -969,6 +1060,21 @@ Von Hand: %6
         <message>
             <source>The list may be in Windows Latin-1 or in Mac Roman: give --encoding windows-1252 or --encoding macintosh.</source>
             <translation>Die Liste ist vielleicht in Windows Latin-1 oder Mac Roman: --encoding windows-1252 oder --encoding macintosh angeben.</translation>
+        </message>
+    </context>
+    <context>
+        <name>UserPreferences</name>
+        <message>
+            <source>%1 is not a file and was not read; the defaults apply.</source>
+            <translation>%1 ist keine Datei und wurde nicht gelesen; es gelten die Vorgaben.</translation>
+        </message>
+        <message>
+            <source>%1 could not be read (%2); the defaults apply.</source>
+            <translation>%1 ließ sich nicht lesen (%2); es gelten die Vorgaben.</translation>
+        </message>
+        <message>
+            <source>%1 was not read (%2); the defaults apply.</source>
+            <translation>%1 wurde nicht gelesen (%2); es gelten die Vorgaben.</translation>
         </message>
     </context>
     <context>

@@ -66,6 +66,48 @@
         </message>
     </context>
     <context>
+        <name>ColumnChoiceDialog</name>
+        <message>
+            <source>Columns of the list</source>
+            <translation>Colonnes de la liste</translation>
+        </message>
+        <message>
+            <source> (state, province, county)</source>
+            <translation> (État, province, comté)</translation>
+        </message>
+        <message>
+            <source>Character set</source>
+            <translation>Jeu de caractères</translation>
+        </message>
+        <message>
+            <source>The first rows of the list:</source>
+            <translation>Les premières lignes de la liste :</translation>
+        </message>
+        <message>
+            <source>(none)</source>
+            <translation>(aucune)</translation>
+        </message>
+        <message>
+            <source>Request of the first row</source>
+            <translation>Requête de la première ligne</translation>
+        </message>
+    </context>
+    <context>
+        <name>ColumnMapping</name>
+        <message>
+            <source>"%1" names no column of plotfinch: use name, description, street, zip, city, country, latitude, longitude or region, then "=" and the list's column.</source>
+            <translation>« %1 » ne nomme aucune colonne de plotfinch : utilisez name, description, street, zip, city, country, latitude, longitude ou region, puis « = » et la colonne de la liste.</translation>
+        </message>
+        <message>
+            <source>The list has no column "%1".</source>
+            <translation>La liste n'a pas de colonne « %1 ».</translation>
+        </message>
+        <message>
+            <source>Only street may join two columns.</source>
+            <translation>Seul street peut réunir deux colonnes.</translation>
+        </message>
+    </context>
+    <context>
         <name>CommandLine</name>
         <message>
             <source>Character set of INPUT: utf-8 (the default), windows-1252 or macintosh.</source>
@@ -136,8 +178,8 @@
             <translation>--rows est indiqué plusieurs fois.</translation>
         </message>
         <message>
-            <source>The tab-separated address list to read.</source>
-            <translation>La liste d'adresses à lire, séparée par des tabulations.</translation>
+            <source>The address list to read: tab-separated, CSV (.csv; its character set detected unless --encoding is given), a spreadsheet (.xlsx, .ods), or - for tab-separated or CSV text on standard input.</source>
+            <translation>La liste d'adresses à lire : séparée par des tabulations, CSV (.csv ; son jeu de caractères est détecté sauf si --encoding est indiqué), un classeur (.xlsx, .ods), ou - pour du texte à tabulations ou CSV sur l'entrée standard.</translation>
         </message>
         <message>
             <source>Geocodes the rows of an address list as the window's "Fetch geocoordinates..." does (the same preferences file and answer store), then saves the list. Ctrl+C cancels and saves the rows done so far.</source>
@@ -178,6 +220,14 @@
         <message>
             <source>Ask the service for every row geocoded, even where the answer store holds an answer.</source>
             <translation>Interroger le service pour chaque ligne, même si le cache des réponses a déjà une réponse.</translation>
+        </message>
+        <message>
+            <source>The sheet of a spreadsheet INPUT to read; the first with a header row if not given.</source>
+            <translation>La feuille du classeur INPUT à lire ; sans indication, la première qui a une ligne d'en-tête.</translation>
+        </message>
+        <message>
+            <source>Which columns of INPUT fill plotfinch's, such as street=Address 1+Address 2,zip=Postal,city=Town,region=State; the others by their names. If not given: the choice the window remembers for a CSV list or a spreadsheet with the same columns, else the names.</source>
+            <translation>Quelles colonnes d'INPUT remplissent celles de plotfinch, par exemple street=Address 1+Address 2,zip=Postal,city=Town,region=State ; les autres selon leur nom. Sans indication : le choix retenu par la fenêtre pour une liste CSV ou un classeur aux mêmes colonnes, sinon les noms.</translation>
         </message>
         <message>
             <source>Save the list with its outcomes to FILE, in the format its extension names: %1 (- for standard output, with --format). May be given more than once.</source>
@@ -257,24 +307,12 @@
     <context>
         <name>GeocodeCommand</name>
         <message>
-            <source>%1 is not a file and was not read; the defaults apply.</source>
-            <translation>%1 n'est pas un fichier et n'a pas été lu ; les valeurs par défaut s'appliquent.</translation>
-        </message>
-        <message>
-            <source>%1 could not be read (%2); the defaults apply.</source>
-            <translation>%1 n'a pas pu être lu (%2) ; les valeurs par défaut s'appliquent.</translation>
-        </message>
-        <message>
             <source>First request: %1</source>
             <translation>Première requête : %1</translation>
         </message>
         <message>
             <source>--rows names row %1, but %2 has %3 rows.</source>
             <translation>--rows indique la ligne %L1, mais %2 n'a que %L3 lignes.</translation>
-        </message>
-        <message>
-            <source>%1 was not read (%2); the defaults apply.</source>
-            <translation>%1 n'a pas été lu (%2) ; les valeurs par défaut s'appliquent.</translation>
         </message>
     </context>
     <context>
@@ -606,6 +644,36 @@ Enregistrez-la en texte séparé par des tabulations et chargez celui-ci.</trans
             <source>Only files can be loaded, and this is %1.</source>
             <translation>Seuls des fichiers peuvent être chargés, et ceci est %1.</translation>
         </message>
+        <message>
+            <source>The quoted field that begins on line %1 never ends.
+Close its quote (a quote inside a quoted field is written twice) and load the list again.</source>
+            <translation>Le champ entre guillemets qui commence à la ligne %L1 ne se termine jamais.
+Fermez son guillemet (un guillemet à l'intérieur s'écrit deux fois) et chargez à nouveau la liste.</translation>
+        </message>
+        <message>
+            <source>The column choice cannot be used.</source>
+            <translation>Le choix des colonnes ne peut pas être utilisé.</translation>
+        </message>
+        <message>
+            <source>The spreadsheet cannot be opened.</source>
+            <translation>Le classeur ne peut pas être ouvert.</translation>
+        </message>
+        <message>
+            <source>If it is protected by a password, save it without one, or save it as CSV, and load that.</source>
+            <translation>S'il est protégé par un mot de passe, enregistrez-le sans mot de passe ou en CSV, et chargez ce fichier.</translation>
+        </message>
+        <message>
+            <source>No sheet has a header row.
+Put the column names in the first row of the sheet to read.</source>
+            <translation>Aucune feuille n'a de ligne d'en-tête.
+Mettez les noms des colonnes dans la première ligne de la feuille à lire.</translation>
+        </message>
+        <message>
+            <source>The sheet "%1" has no header row.
+Put the column names in its first row, or choose another sheet.</source>
+            <translation>La feuille « %1 » n'a pas de ligne d'en-tête.
+Mettez les noms des colonnes dans sa première ligne, ou choisissez une autre feuille.</translation>
+        </message>
     </context>
     <context>
         <name>MainMenue</name>
@@ -745,6 +813,22 @@ Enregistrez-la en texte séparé par des tabulations et chargez celui-ci.</trans
             <translation>Écriture de la page de carte (Échap pour annuler)...</translation>
         </message>
         <message>
+            <source>Load with column choice...</source>
+            <translation>Charger avec choix des colonnes...</translation>
+        </message>
+        <message>
+            <source>Paste list</source>
+            <translation>Coller la liste</translation>
+        </message>
+        <message>
+            <source>Sheet</source>
+            <translation>Feuille</translation>
+        </message>
+        <message>
+            <source>The workbook has several sheets. Which one holds the list?</source>
+            <translation>Le classeur a plusieurs feuilles. Laquelle contient la liste ?</translation>
+        </message>
+        <message>
             <source>Save as...</source>
             <translation>Enregistrer sous...</translation>
         </message>
@@ -879,6 +963,13 @@ Enregistrez-la en texte séparé par des tabulations et chargez celui-ci.</trans
         </message>
     </context>
     <context>
+        <name>SpreadsheetListReader</name>
+        <message>
+            <source>It is no spreadsheet that can be read.</source>
+            <translation>Ce n'est pas un classeur lisible.</translation>
+        </message>
+    </context>
+    <context>
         <name>StatusBarWindow</name>
         <message>
             <source>Status</source>
@@ -969,6 +1060,21 @@ La plus ancienne : %7</translation>
         <message>
             <source>The list may be in Windows Latin-1 or in Mac Roman: give --encoding windows-1252 or --encoding macintosh.</source>
             <translation>La liste est peut-être en Windows Latin-1 ou en Mac Roman : indiquez --encoding windows-1252 ou --encoding macintosh.</translation>
+        </message>
+    </context>
+    <context>
+        <name>UserPreferences</name>
+        <message>
+            <source>%1 is not a file and was not read; the defaults apply.</source>
+            <translation>%1 n'est pas un fichier et n'a pas été lu ; les valeurs par défaut s'appliquent.</translation>
+        </message>
+        <message>
+            <source>%1 could not be read (%2); the defaults apply.</source>
+            <translation>%1 n'a pas pu être lu (%2) ; les valeurs par défaut s'appliquent.</translation>
+        </message>
+        <message>
+            <source>%1 was not read (%2); the defaults apply.</source>
+            <translation>%1 n'a pas été lu (%2) ; les valeurs par défaut s'appliquent.</translation>
         </message>
     </context>
     <context>

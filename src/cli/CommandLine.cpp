@@ -44,7 +44,7 @@ std::optional<TextEncoding> encodingNamed(QStringView name) {
     return std::nullopt;
 }
 
-// The options of both sub-commands; geocode has them all, convert the first five.
+// The options of both sub-commands; geocode has them all, convert the first seven.
 struct Options {
     QCommandLineOption encoding{
         u"encoding"_s,
@@ -52,6 +52,21 @@ struct Options {
             "CommandLine",
             "Character set of INPUT: utf-8 (the default), windows-1252 or macintosh."),
         u"name"_s, u"utf-8"_s};
+    QCommandLineOption sheet{
+        u"sheet"_s,
+        QCoreApplication::translate(
+            "CommandLine",
+            "The sheet of a spreadsheet INPUT to read; the first with a header row if not given."),
+        u"NAME"_s};
+    QCommandLineOption map{
+        u"map"_s,
+        QCoreApplication::translate(
+            "CommandLine",
+            "Which columns of INPUT fill plotfinch's, such as street=Address 1+Address 2,"
+            "zip=Postal,city=Town,region=State; the others by their names. If not given: the "
+            "choice the window remembers for a CSV list or a spreadsheet with the same columns, "
+            "else the names."),
+        u"CHOICE"_s};
     QCommandLineOption tab{
         u"tab"_s,
         QCoreApplication::translate("CommandLine",
@@ -128,20 +143,23 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
     const auto givenTwice = [&parser](const QCommandLineOption &option) {
         return parser.values(option).size() > 1;
     };
-    for (const QCommandLineOption *option :
-         {&options.encoding, &options.tab, &options.kml, &options.format}) {
+    for (const QCommandLineOption *option : {&options.encoding, &options.sheet, &options.map,
+                                             &options.tab, &options.kml, &options.format}) {
         if (givenTwice(*option))
             return refuse(
                 QCoreApplication::translate("CommandLine", "--%1 is given more than once.")
                     .arg(option->names().constLast()));
     }
-    const std::optional<TextEncoding> encoding = encodingNamed(parser.value(options.encoding));
-    if (!encoding)
-        return refuse(
-            QCoreApplication::translate(
-                "CommandLine", "Unknown --encoding \"%1\": use utf-8, windows-1252 or macintosh.")
-                .arg(parser.value(options.encoding)));
-    job.encoding = *encoding;
+    if (parser.isSet(options.encoding)) {
+        job.encoding = encodingNamed(parser.value(options.encoding));
+        if (!job.encoding)
+            return refuse(QCoreApplication::translate(
+                              "CommandLine",
+                              "Unknown --encoding \"%1\": use utf-8, windows-1252 or macintosh.")
+                              .arg(parser.value(options.encoding)));
+    }
+    job.sheet = parser.value(options.sheet);
+    job.mapping = parser.value(options.map);
     job.tabOutput = parser.value(options.tab);
     job.kmlOutput = parser.value(options.kml);
     const QStringList outs = parser.values(options.out);
@@ -228,8 +246,13 @@ int runCommand(QStringView command, const QStringList &arguments) {
     const QCommandLineOption helpOption = parser.addHelpOption();
     parser.addPositionalArgument(
         u"INPUT"_s,
-        QCoreApplication::translate("CommandLine", "The tab-separated address list to read."));
-    parser.addOptions({options.encoding, options.tab, options.kml, options.out, options.format});
+        QCoreApplication::translate(
+            "CommandLine",
+            "The address list to read: tab-separated, CSV (.csv; its character set detected "
+            "unless --encoding is given), a spreadsheet (.xlsx, .ods), or - for tab-separated or "
+            "CSV text on standard input."));
+    parser.addOptions({options.encoding, options.sheet, options.map, options.tab, options.kml,
+                       options.out, options.format});
     if (command == Geocode) {
         parser.setApplicationDescription(QCoreApplication::translate(
             "CommandLine",

@@ -9,11 +9,8 @@
 #include "core/geo/GeocodingRequest.h"
 #include "core/geo/GeocodingRows.h"
 #include "core/geo/GeocodingRun.h"
-#include "core/geo/KeyMask.h"
-#include "core/prefs/PrefsFile.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
@@ -23,38 +20,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The window's preferences file, read as the window reads it; the defaults where it cannot be.
-PrefsFile::Entries readPreferences() {
-    const QString folder = PrefsFile::folder();
-    if (folder.isEmpty())
-        return {};
-    const QString path = QDir(folder).filePath(QString::fromUtf16(PrefsFile::FileName));
-    PrefsFile::Reading reading = PrefsFile::read(path);
-    switch (reading.result) {
-    case PrefsFile::Reading::Result::Read:
-    case PrefsFile::Reading::Result::Missing:
-        break;
-    case PrefsFile::Reading::Result::NotAFile:
-        Console::error(
-            QCoreApplication::translate("GeocodeCommand",
-                                        "%1 is not a file and was not read; the defaults apply.")
-                .arg(path));
-        break;
-    case PrefsFile::Reading::Result::NotOpened:
-    case PrefsFile::Reading::Result::ReadFailed:
-        Console::error(QCoreApplication::translate("GeocodeCommand",
-                                                   "%1 could not be read (%2); the defaults apply.")
-                           .arg(path, reading.error));
-        break;
-    case PrefsFile::Reading::Result::TooLarge:
-        Console::error(QCoreApplication::translate("GeocodeCommand",
-                                                   "%1 was not read (%2); the defaults apply.")
-                           .arg(path, reading.error));
-        break;
-    }
-    return std::move(reading.entries);
-}
 
 // `signal`: the one that cancelled the run, if any.
 int exitStatus(GeocodingSummary::End end, int signal) {
@@ -80,8 +45,7 @@ int dryRun(const QList<GeocodingRow> &rows, const GeocodingSettings &settings,
     Console::print(cost->line());
     if (!cost->firstQuery.isEmpty())
         Console::print(QCoreApplication::translate("GeocodeCommand", "First request: %1")
-                           .arg(KeyMask::blank(GeocodingRequest::url(settings, cost->firstQuery),
-                                               settings.geocodingKey)));
+                           .arg(GeocodingRequest::shownUrl(settings, cost->firstQuery)));
     return CommandLine::Success;
 }
 
@@ -112,7 +76,7 @@ int GeocodeCommand::run() {
         positions.removeIf([&records](qint32 position) {
             return !GeocodingRows::lacksCoordinates(records[size_t(position)]);
         });
-    const PrefsFile::Entries preferences = readPreferences();
+    const PrefsFile::Entries &preferences = files.preferences();
     const GeocodingSettings settings = GeocodingSettings::fromPreferences(
         [&preferences](const QString &key) { return preferences.value(key); });
     // Rows named by --rows are worth another try where the store says "not found".

@@ -13,11 +13,15 @@
 struct Job {
     // An output path that means standard output.
     static constexpr QStringView StandardOutput = u"-";
+    // An input path that means standard input.
+    static constexpr QStringView StandardInput = u"-";
 
-    QString input;
-    TextEncoding encoding = TextEncoding::Utf8;
-    QString tabOutput; // the placemark table; empty for none
-    QString kmlOutput; // the KML document; empty for none
+    QString input;                        // "-": standard input
+    std::optional<TextEncoding> encoding; // none: UTF-8 for a tab-separated list, else detected
+    QString sheet;                        // of a spreadsheet; empty: the first with a header row
+    QString mapping;                      // the column choice, ColumnMapping's text form
+    QString tabOutput;                    // the placemark table; empty for none
+    QString kmlOutput;                    // the KML document; empty for none
     // The files of --out, each in its format, in the order given.
     struct FormatOutput {
         QString path;

@@ -2,11 +2,15 @@
 
 #include "cli/Console.h"
 #include "cli/StepProgressLine.h"
+#include "cli/UserPreferences.h"
+#include "core/files/AddressListFile.h"
 #include "core/files/AddressListReader.h"
+#include "core/files/ColumnMapping.h"
 #include "core/files/KmlWriter.h"
 #include "core/files/PlacemarkTableWriter.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -50,8 +54,29 @@ TableFiles::FormatOutput::FormatOutput(const Job::FormatOutput &output) : path(o
 
 bool TableFiles::read() {
     try {
-        StepProgressLine line(u"reading "_s + m_job.input, Progress::Unit::Megabytes, m_job.quiet);
-        m_rows = AddressListReader::readFile(m_job.input, m_job.encoding, line.progress());
+        AddressListFile::Options options{m_job.encoding, m_job.sheet, m_job.mapping};
+        // Without --map, the choice the window remembers for a list with the same columns.
+        const auto remember = [&](const QStringList &headers) {
+            if (options.mapping.isEmpty() && !headers.isEmpty())
+                options.mapping = ColumnMapping::usableText(
+                    preferences().value(ColumnMapping::preferencesKey(headers)), headers);
+        };
+        AddressList list;
+        if (m_job.input == Job::StandardInput) {
+            QFile input;
+            if (!input.open(stdin, QIODevice::ReadOnly))
+                throw AddressListReader::ReadError(input.errorString().toStdString());
+            const QByteArray bytes = input.readAll();
+            remember(AddressListFile::headersOfBytes(bytes, options));
+            list = AddressListFile::readBytes(bytes, options);
+        } else {
+            remember(AddressListFile::headers(m_job.input, options));
+            StepProgressLine line(u"reading "_s + m_job.input, Progress::Unit::Megabytes,
+                                  m_job.quiet);
+            list = AddressListFile::read(m_job.input, options, line.progress());
+        }
+        m_rows = std::move(list.rows);
+        m_carriedHeaders = std::move(list.carriedHeaders);
         return true;
     } catch (const ImportRefusal &refusal) {
         Console::error(m_job.input + u": "_s + refusalText(refusal));
@@ -59,6 +84,12 @@ bool TableFiles::read() {
         Console::error(m_job.input + u": "_s + QString::fromLocal8Bit(error.what()));
     }
     return false;
+}
+
+const PrefsFile::Entries &TableFiles::preferences() {
+    if (!m_preferences)
+        m_preferences = UserPreferences::read();
+    return *m_preferences;
 }
 
 bool TableFiles::open() {
@@ -93,7 +124,7 @@ bool TableFiles::save(const std::function<const GeocodingOutcome *(std::size_t r
         {
             StepProgressLine line(u"writing "_s + shownPath(output.path), Progress::Unit::Rows,
                                   m_job.quiet);
-            written = output.save->save({m_rows, {}, outcome}, line.progress());
+            written = output.save->save({m_rows, m_carriedHeaders, outcome}, line.progress());
         }
         if (!written) {
             Console::error(QCoreApplication::translate("TableFiles", "%1 was not written: %2")

@@ -4,7 +4,10 @@
 #include "core/files/OgrSave.h"
 #include "core/files/SaveFile.h"
 #include "core/files/TableSave.h"
+#include "core/prefs/PrefsFile.h"
 #include "core/table/AddressRecord.h"
+
+#include <QStringList>
 
 #include <functional>
 #include <list>
@@ -21,6 +24,8 @@ public:
     // False when the list was refused or could not be read.
     bool read();
     std::vector<AddressRecord> &rows() { return m_rows; }
+    // The window's preferences, read once when first needed.
+    const PrefsFile::Entries &preferences();
 
     // Opens every output, so that one that cannot be written is known before any work is done;
     // false when one cannot be.
@@ -45,6 +50,8 @@ private:
 
     const Job &m_job;
     std::vector<AddressRecord> m_rows;
+    QStringList m_carriedHeaders; // written by the formats that take them
+    std::optional<PrefsFile::Entries> m_preferences;
     std::list<Output> m_outputs; // a SaveFile stays where it was made
     std::list<FormatOutput> m_formatOutputs;
 };

@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
+#include "core/files/AddressListFile.h"
 #include "core/files/AddressListReader.h"
+#include "core/files/ColumnMapping.h"
 #include "core/files/ExportFormat.h"
 #include "core/files/FailingFolders.h"
 #include "core/files/KmlWriter.h"
@@ -170,6 +172,10 @@ private Q_SLOTS:
     void outputInPlaceEmptiedOnlyWhenSaved();
     void convertWritesEachForm_data();
     void convertWritesEachForm();
+    void convertReadsEveryList_data();
+    void convertReadsEveryList();
+    void convertUsesRememberedChoice();
+    void convertOutCarriesColumns();
     void convertWritesEachFormat_data();
     void convertWritesEachFormat();
     void formatNamedOrToStandardOutput();
@@ -830,7 +836,10 @@ void TestCommandLine::refusedList_data() {
     QTest::newRow("not UTF-8") << "name\tcity\nA\tM\xfcnchen\n"_ba << QStringList() << options;
     QTest::newRow("--encoding UTF-8, not UTF-8")
         << "name\tcity\nA\tM\xfcnchen\n"_ba << QStringList{u"--encoding"_s, u"UTF-8"_s} << options;
-    QTest::newRow("comma-separated") << "name,city\nA,Berlin\n"_ba << QStringList() << QString();
+    QTest::newRow("a quoted field that never ends")
+        << "name,city\nA,\"Berlin\n"_ba << QStringList() << QString();
+    QTest::newRow("a column choice that names no column")
+        << "name,city\nA,Berlin\n"_ba << QStringList{u"--map"_s, u"zip=PLZ"_s} << QString();
     QTest::newRow("no known column") << "foo\tbar\n1\t2\n"_ba << QStringList() << QString();
     QTest::newRow("a folder") << QByteArray() << QStringList() << QString();
 }
@@ -845,7 +854,9 @@ void TestCommandLine::refusedList() {
         writeFile(u"list.tab"_s, input);
     QString refusal;
     try {
-        AddressListReader::readFile(path(u"list.tab"_s), TextEncoding::Utf8);
+        const qsizetype map = encoding.indexOf(u"--map"_s);
+        AddressListFile::read(path(u"list.tab"_s),
+                              {TextEncoding::Utf8, {}, map < 0 ? QString() : encoding[map + 1]});
     } catch (const ImportRefusal &refused) {
         refusal = refused.text();
     }
@@ -954,6 +965,78 @@ void TestCommandLine::outputInPlaceEmptiedOnlyWhenSaved() {
     QCOMPARE(duringTheRun, before);
     QCOMPARE(result.status, CommandLine::Cancelled);
     QCOMPARE(readFile(u"locked/out.tab"_s), PlacemarkTableWriter::text(rowsAfter(input, {1})));
+}
+
+// CSV, spreadsheets and standard input, with a column choice and a sheet; the tab file written
+// from them is today's.
+void TestCommandLine::convertReadsEveryList_data() {
+    QTest::addColumn<QString>("input"); // a file name, or - for standard input
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("line"); // the second line of the tab file
+    const QByteArray csv = "Addr;Postal;Town;Nr\n\"Main 1\";10001;New York;7\n"_ba;
+    const QByteArray row = "1\t\t\tMain 1\t10001\tNew York\t\t\t\n"_ba;
+    QTest::newRow("CSV, chosen street")
+        << u"list.csv"_s << csv << QStringList{u"--map"_s, u"street=Addr"_s} << row;
+    QTest::newRow("CSV on standard input")
+        << u"-"_s << csv << QStringList{u"--map"_s, u"street=Addr"_s} << row;
+    QTest::newRow("windows-1252 named") << u"list.csv"_s << "name,city\nA,M\xfcnchen\n"_ba
+                                        << QStringList{u"--encoding"_s, u"windows-1252"_s}
+                                        << "1\tA\t\t\t\tM\xc3\xbcnchen\t\t\t\n"_ba;
+    QTest::newRow("spreadsheet, its sheet named")
+        << u"addresses.xlsx"_s << QByteArray() << QStringList{u"--sheet"_s, u"kunden"_s}
+        << "1\tB\xc3\xa4"
+           "ckerei M\xc3\xbcller & S\xc3\xb6hne\t\tHauptstra\xc3\x9f"
+           "e 5\t01067\t"
+           "Dresden\tDE\t\t\n"_ba;
+}
+
+void TestCommandLine::convertReadsEveryList() {
+    QFETCH(QString, input);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, line);
+    if (bytes.isEmpty()) {
+        const QString fixture =
+            qEnvironmentVariable("PLOTFINCH_SHARED_DIR", QStringLiteral(PLOTFINCH_SHARED_DIR)) +
+            u"/fixtures/spreadsheets/"_s + input;
+        if (!QFile::exists(fixture))
+            QSKIP("the spreadsheet fixtures are missing (../shared/fixtures/spreadsheets)");
+        QVERIFY(QFile::copy(fixture, path(input)));
+    } else if (input != u"-"_s) {
+        writeFile(input, bytes);
+    }
+
+    const Run result = run(QStringList{u"convert"_s, input, u"--tab"_s, u"out.tab"_s} + options,
+                           [&](QProcess &child) {
+                               if (input == u"-"_s)
+                                   child.write(bytes);
+                               child.closeWriteChannel();
+                           });
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.status, CommandLine::Success);
+    const QByteArrayList lines = readFile(u"out.tab"_s).split('\n');
+    QCOMPARE(lines.value(0),
+             "#\tname\tdescription\tstreet\tzip\tcity\tcountry\tlatitude\tlongitude"_ba);
+    QCOMPARE(lines.value(1) + '\n', line);
+}
+
+// Without --map, the choice the window remembers for the list's columns; --map still wins.
+void TestCommandLine::convertUsesRememberedChoice() {
+    const QStringList headers{u"Addr"_s, u"Postal"_s, u"Town"_s};
+    writePreferences(ColumnMapping::preferencesKey(headers).toUtf8() + "\tstreet=Addr\n");
+    writeFile(u"list.csv"_s, "Addr;Postal;Town\nMain 1;10001;New York\n"_ba);
+    const auto secondLine = [this](const QStringList &options) {
+        const Run result =
+            run(QStringList{u"convert"_s, u"list.csv"_s, u"--tab"_s, u"out.tab"_s} + options);
+        return result.status == CommandLine::Success && result.err.isEmpty()
+                   ? readFile(u"out.tab"_s).split('\n').value(1)
+                   : result.err;
+    };
+    QCOMPARE(secondLine({}), "1\t\t\tMain 1\t10001\tNew York\t\t\t"_ba);
+    QCOMPARE(secondLine({u"--map"_s, u"name=Addr"_s}), "1\tMain 1\t\t\t10001\tNew York\t\t\t"_ba);
 }
 
 // Two rows with coordinates and one without, through every format; the one without is left out
@@ -1072,6 +1155,19 @@ void TestCommandLine::outputOnInputOrAnotherRefused() {
     QCOMPARE(readFile(u"list.tab"_s), list(3));
     QCOMPARE(readFile(u"old.csv"_s), "old\n"_ba);
     QCOMPARE(m_server->requestCount(), 0);
+}
+
+// The columns of a CSV list that fill none of plotfinch's reach a file of --out.
+void TestCommandLine::convertOutCarriesColumns() {
+    writeFile(u"list.csv"_s, "Addr;Postal;Town;Kundennr\nMain 1;10001;New York;K-7\n"_ba);
+    const Run result =
+        run({u"convert"_s, u"list.csv"_s, u"--map"_s, u"street=Addr"_s, u"--out"_s, u"out.csv"_s});
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.status, CommandLine::Success);
+    const QByteArray written = readFile(u"out.csv"_s);
+    const QByteArrayList lines = written.split('\n');
+    QVERIFY2(lines.value(0).contains("Kundennr") && lines.value(1).contains("K-7"),
+             written.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -1,11 +1,13 @@
 #include "support/DialogAnswerer.h"
 
+#include "gui/dialogs/ColumnChoiceDialog.h"
 #include "gui/dialogs/WarnWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
@@ -26,6 +28,10 @@ QString messageOf(QWidget *dialog) {
         const QStringList selected = files->selectedFiles();
         return selected.isEmpty() ? QString() : QFileInfo(selected.first()).fileName();
     }
+    if (auto *choice = qobject_cast<ColumnChoiceDialog *>(dialog))
+        return choice->windowTitle();
+    if (auto *input = qobject_cast<QInputDialog *>(dialog))
+        return input->labelText();
     return {};
 }
 } // namespace
@@ -37,9 +43,10 @@ DialogAnswerer::DialogAnswerer(QStringList answers) : m_answers(std::move(answer
 
 void DialogAnswerer::poll() {
     QWidget *dialog = QApplication::activeModalWidget();
-    const bool answerable = qobject_cast<WarnWindow *>(dialog) ||
-                            qobject_cast<QMessageBox *>(dialog) ||
-                            qobject_cast<QFileDialog *>(dialog);
+    const bool answerable =
+        qobject_cast<WarnWindow *>(dialog) || qobject_cast<QMessageBox *>(dialog) ||
+        qobject_cast<QFileDialog *>(dialog) || qobject_cast<ColumnChoiceDialog *>(dialog) ||
+        qobject_cast<QInputDialog *>(dialog);
     if (!answerable || !dialog->isVisible() || m_answers.isEmpty() ||
         m_answered.contains(QPointer<QWidget>(dialog)))
         return;
@@ -60,6 +67,11 @@ void DialogAnswerer::poll() {
             // which this timer can only answer once this call has returned.
             QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
         }
+        return;
+    }
+    if (auto *input = qobject_cast<QInputDialog *>(dialog)) {
+        input->setTextValue(answer);
+        input->accept();
         return;
     }
     for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {

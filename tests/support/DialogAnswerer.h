@@ -10,7 +10,9 @@
 //  - a button caption ("Yes", "UTF-8"; a mnemonic "&" is ignored) presses that button of a
 //    WarnWindow or a message box;
 //  - DialogAnswerer::Escape closes the dialog with the Escape key;
-//  - for a file dialog: the path to choose, or DialogAnswerer::Cancel to cancel it.
+//  - for a file dialog: the path to choose, or DialogAnswerer::Cancel to cancel it;
+//  - the mapping step (ColumnChoiceDialog) takes "OK" or Escape; its text is its title;
+//  - a choice from a list (QInputDialog) takes the item to choose, or Escape.
 // It records each dialog's message text (a file dialog's: its suggested file name). A dialog
 // with no answer left stays open and the test fails by its time-out.
 class DialogAnswerer : public QObject {

@@ -1,5 +1,6 @@
 // Import and export of a large address list: a 1,000,000-row, nine-column file of about 100 MB,
-// read in UTF-8 and in windows-1252 and written as placemark table and as KML, and "Choose
+// read in UTF-8 and in windows-1252 (and the same rows as CSV, beside the tab path) and written
+// as placemark table and as KML, and "Choose
 // File..." on it in the main window. `cat` and `iconv` on the same file run beside them for scale.
 //
 // FirstLoad reads the 1M- and 5M-row lists once in a fresh process each (`bench_files
@@ -8,6 +9,7 @@
 // peak, beside `cat` and `iconv` timed on the same file in the same run.
 
 #include "core/files/AddressListReader.h"
+#include "core/files/CsvListReader.h"
 #include "core/files/KmlWriter.h"
 #include "core/files/PlacemarkTableWriter.h"
 #include "core/files/SaveFile.h"
@@ -39,6 +41,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -108,6 +111,39 @@ struct ListPair {
     qint64 bytes(bool latin) const { return latin ? latinBytes : utf8Bytes; }
 };
 
+// The tab list's rows as CSV, as a spreadsheet saves them: fields with a comma or a quote quoted,
+// their quotes doubled.
+struct CsvList {
+    QString path;
+    qint64 bytes = 0;
+
+    CsvList(const QTemporaryDir &dir, const QString &tabPath) : path(dir.filePath(u"list.csv"_s)) {
+        QFile tab(tabPath);
+        QFile csv(path);
+        if (!tab.open(QIODevice::ReadOnly) || !csv.open(QIODevice::WriteOnly))
+            qFatal("cannot write the benchmark's CSV list");
+        QByteArray out;
+        while (!tab.atEnd()) {
+            const QByteArrayList fields = tab.readLine().chopped(1).split('\t');
+            for (qsizetype f = 0; f < fields.size(); ++f) {
+                if (f > 0)
+                    out += ',';
+                const QByteArray &field = fields[f];
+                if (field.contains(',') || field.contains('"'))
+                    out += '"' + QByteArray(field).replace("\"", "\"\"") + '"';
+                else
+                    out += field;
+            }
+            out += '\n';
+            if (out.size() > (1 << 20)) {
+                bytes += ListPair::write(csv, out);
+                out.clear();
+            }
+        }
+        bytes += ListPair::write(csv, out);
+    }
+};
+
 // The lists, written once and shared by all benchmarks.
 struct ListFiles {
     QTemporaryDir dir;
@@ -117,6 +153,13 @@ struct ListFiles {
     qint64 utf8Bytes = million.utf8Bytes;
     qint64 latinBytes = million.latinBytes;
     std::map<int, ListPair> larger;
+    std::optional<CsvList> csvList;
+
+    const CsvList &csv() {
+        if (!csvList)
+            csvList.emplace(dir, utf8Path);
+        return *csvList;
+    }
 
     const ListPair &list(int rows) {
         if (rows == RowCount)
@@ -164,6 +207,21 @@ void importList(benchmark::State &state, TextEncoding encoding) {
     state.SetBytesProcessed(state.iterations() * (utf8 ? files.utf8Bytes : files.latinBytes));
     state.SetItemsProcessed(state.iterations() * RowCount);
     state.counters["table_MB"] = double(tableBytes) / 1e6;
+}
+
+// The CSV path of the reader on the same rows as BM_ImportUtf8, whose MB/s it is set beside.
+void BM_ImportCsvUtf8(benchmark::State &state) {
+    const CsvList &csv = listFiles().csv();
+    for (auto _ : state) {
+        AddressList list = CsvListReader::readFile(csv.path, {});
+        state.PauseTiming();
+        if (list.rows.size() != size_t(RowCount))
+            state.SkipWithError("wrong row count");
+        list = {};
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * csv.bytes);
+    state.SetItemsProcessed(state.iterations() * RowCount);
 }
 
 // The child's side of FirstLoad: one load, then "seconds rows table-bytes peak-bytes".
@@ -338,6 +396,7 @@ void BM_ChooseFileShowsRows(benchmark::State &state) {
 
 BENCHMARK(BM_ImportUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportWindows1252)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportCsvUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportTab)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportKml)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportTabWriterOnly)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/files/FieldDecoder.h"
+#include "core/files/StepProgress.h"
 #include "core/table/AddressList.h"
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -23,14 +25,21 @@ public:
     };
 
     static Form formOf(const QString &path, QByteArrayView start);
-    // Reads the start of the file to tell; Tab when it cannot be read (the read then says why).
+    // Reads the start of the file to tell; Tab when it is no regular file or cannot be read (the
+    // read then says why).
     static Form formOfFile(const QString &path);
 
     // Throw ImportRefusal for a list that is refused, AddressListReader::ReadError when the file
-    // cannot be read.
-    static AddressList read(const QString &path, const Options &options);
+    // cannot be read, StepCancelled when `progress` asks to stop (a spreadsheet is read at once).
+    static AddressList read(const QString &path, const Options &options,
+                            const StepProgress &progress = {});
     // A list that is not in a file (standard input): tab- or comma-separated.
     static AddressList readBytes(QByteArrayView bytes, const Options &options);
+
+    // The header of a CSV list or a spreadsheet, by which a column choice is remembered; empty for
+    // a tab-separated list, which is read by its names. Throws as read() does.
+    static QStringList headers(const QString &path, const Options &options);
+    static QStringList headersOfBytes(QByteArrayView bytes, const Options &options);
 
     // Bytes enough to tell the form and show the first rows.
     static constexpr qsizetype StartBytes = 1 << 16;

@@ -3,6 +3,9 @@
 #include "core/files/ColumnNames.h"
 #include "core/files/ImportRefusal.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
@@ -67,22 +70,28 @@ std::optional<ColumnMapping> ColumnMapping::fromText(QStringView text, const QSt
                 target = t;
         }
         if (equals < 0 || target == 0) {
-            *error = u"\"%1\" names no column of plotfinch: use name, description, street, zip, "
-                     "city, country, latitude, longitude or region, then \"=\" and the list's "
-                     "column."_s.arg(item.toString());
+            *error = QCoreApplication::translate(
+                         "ColumnMapping",
+                         "\"%1\" names no column of plotfinch: use name, description, street, "
+                         "zip, city, country, latitude, longitude or region, then \"=\" and the "
+                         "list's column.")
+                         .arg(item.toString());
             return std::nullopt;
         }
         QList<int> fields;
         for (QStringView source : item.sliced(equals + 1).split(u'+', Qt::SkipEmptyParts)) {
             const int field = headerIndex(headers, source);
             if (field < 0) {
-                *error = u"The list has no column \"%1\"."_s.arg(source.trimmed().toString());
+                *error =
+                    QCoreApplication::translate("ColumnMapping", "The list has no column \"%1\".")
+                        .arg(source.trimmed().toString());
                 return std::nullopt;
             }
             fields.append(field);
         }
         if (fields.size() > (target == AddressRecord::Street ? MaxStreetParts : 1)) {
-            *error = u"Only street may join two columns."_s;
+            *error =
+                QCoreApplication::translate("ColumnMapping", "Only street may join two columns.");
             return std::nullopt;
         }
         mapping.setFields(target, fields);
@@ -114,6 +123,18 @@ QString ColumnMapping::toText(const QStringList &headers) const {
         items.append(targetName(target) + u'=' + sources.join(u'+'));
     }
     return items.join(u',');
+}
+
+QString ColumnMapping::preferencesKey(const QStringList &headers) {
+    return u"ColumnChoice."_s +
+           QString::fromLatin1(
+               QCryptographicHash::hash(headers.join(u'\n').toUtf8(), QCryptographicHash::Sha1)
+                   .toHex());
+}
+
+QString ColumnMapping::usableText(const QString &text, const QStringList &headers) {
+    QString error;
+    return !text.isEmpty() && fromText(text, headers, &error) ? text : QString();
 }
 
 void ColumnMapping::setFields(int target, QList<int> fields) {

@@ -35,6 +35,11 @@ public:
     static std::optional<ColumnMapping> fromText(QStringView text, const QStringList &headers,
                                                  QString *error);
     QString toText(const QStringList &headers) const;
+    // The preferences key under which the choice for a header is remembered: the same names in
+    // the same order share it.
+    static QString preferencesKey(const QStringList &headers);
+    // The remembered choice `text` for `headers` when it can still be used; empty when not.
+    static QString usableText(const QString &text, const QStringList &headers);
     // The mapping a list is read with: `text` over the names (by the names alone when empty).
     // Throws ImportRefusal when the text cannot be used or nothing at all is mapped.
     static ColumnMapping forList(const QStringList &headers, const QString &text);

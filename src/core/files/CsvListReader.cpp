@@ -213,7 +213,8 @@ AddressList CsvListReader::read(QByteArrayView bytes, const Options &options) {
     });
 }
 
-AddressList CsvListReader::readFile(const QString &path, const Options &options) {
+AddressList CsvListReader::readFile(const QString &path, const Options &options,
+                                    const StepProgress &progress) {
     AddressListReader::requireFile(path);
     auto run = [&](TextEncoding encoding, bool detected) {
         QFile file(path);
@@ -237,6 +238,7 @@ AddressList CsvListReader::readFile(const QString &path, const Options &options)
             if (held > AddressListReader::MaxLineBytes)
                 throw ImportRefusal(ImportRefusal::Kind::LineTooLong, pass.line());
             std::memmove(buffer.data(), buffer.constData() + taken, size_t(held));
+            reportStep(progress, file.pos(), file.size());
         }
         return pass.finish();
     };

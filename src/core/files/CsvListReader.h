@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/files/FieldDecoder.h"
+#include "core/files/StepProgress.h"
 #include "core/table/AddressList.h"
 
 #include <QByteArrayView>
@@ -42,6 +43,8 @@ public:
     // it when `whole`.
     static Head head(QByteArrayView start, const Options &options, int rows, bool whole);
     static AddressList read(QByteArrayView bytes, const Options &options);
-    // Throws AddressListReader::ReadError when the file cannot be read to its end.
-    static AddressList readFile(const QString &path, const Options &options);
+    // Throws AddressListReader::ReadError when the file cannot be read to its end, StepCancelled
+    // when `progress` asks to stop.
+    static AddressList readFile(const QString &path, const Options &options,
+                                const StepProgress &progress = {});
 };

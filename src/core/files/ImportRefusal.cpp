@@ -114,18 +114,31 @@ QString ImportRefusal::text() const {
                                            "The first line names no known column.") +
                u'\n' + foundText(m_foundNames, m_nameCount) + u'\n' + expectedText();
     case Kind::UnterminatedQuote:
-        return u"The quoted field that begins on line %1 never ends.\n"
-               "Close its quote (a quote inside a quoted field is written twice) and load the "
-               "list again."_s.arg(m_line);
+        return QCoreApplication::translate(
+                   "ImportRefusal",
+                   "The quoted field that begins on line %1 never ends.\n"
+                   "Close its quote (a quote inside a quoted field is written twice) and load the "
+                   "list again.")
+            .arg(m_line);
     case Kind::BadColumnChoice:
-        return u"The column choice cannot be used.\n"_s + m_detail;
+        return QCoreApplication::translate("ImportRefusal", "The column choice cannot be used.") +
+               u'\n' + m_detail;
     case Kind::Unreadable:
-        return u"The spreadsheet cannot be opened.\n"_s + m_detail +
-               u"\nIf it is protected by a password, save it without one, or save it as CSV, "
-               "and load that."_s;
+        return QCoreApplication::translate("ImportRefusal", "The spreadsheet cannot be opened.") +
+               u'\n' + m_detail + u'\n' +
+               QCoreApplication::translate("ImportRefusal",
+                                           "If it is protected by a password, save it without "
+                                           "one, or save it as CSV, and load that.");
     case Kind::NoHeaderRow:
-        return u"The sheet \"%1\" has no header row.\n"
-               "Put the column names in its first row, or choose another sheet."_s.arg(m_detail);
+        if (m_detail.isEmpty())
+            return QCoreApplication::translate(
+                "ImportRefusal", "No sheet has a header row.\n"
+                                 "Put the column names in the first row of the sheet to read.");
+        return QCoreApplication::translate(
+                   "ImportRefusal", "The sheet \"%1\" has no header row.\n"
+                                    "Put the column names in its first row, or choose another "
+                                    "sheet.")
+            .arg(m_detail);
     case Kind::NotAFile:
         break;
     }

@@ -22,7 +22,7 @@ public:
         UnterminatedQuote,  // line(): where the quoted field began that never ends
         BadColumnChoice,    // detail(): what is wrong with the column choice
         Unreadable,         // detail(): why a spreadsheet cannot be opened
-        NoHeaderRow,        // detail(): the sheet that has no header row
+        NoHeaderRow,        // detail(): the sheet that has no header row; empty: none has one
     };
 
     // The most names of the first line that text() quotes, and the most characters of each.

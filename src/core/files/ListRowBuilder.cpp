@@ -95,6 +95,16 @@ void ListRowBuilder::add(std::span<const QByteArrayView> fields, const FieldDeco
     m_rows.push_back(m_arena->commit(ends, m_extraEnds));
 }
 
+void ListRowBuilder::add(const QStringList &cells) {
+    m_utf8.clear();
+    m_fields.clear();
+    for (const QString &cell : cells)
+        m_utf8.push_back(cell.toUtf8());
+    for (const QByteArray &cell : m_utf8)
+        m_fields.emplace_back(cell);
+    add(m_fields);
+}
+
 AddressList ListRowBuilder::finish() {
     AddressList list;
     for (int field : m_carried)

@@ -23,6 +23,7 @@ public:
 
     // Fields in UTF-8, or in the character set of `decoder` when one is given.
     void add(std::span<const QByteArrayView> fields, const FieldDecoder *decoder = nullptr);
+    void add(const QStringList &cells);
     AddressList finish();
 
 private:
@@ -33,4 +34,6 @@ private:
     std::optional<RowArena> m_arena;
     std::vector<AddressRecord> m_rows;
     std::vector<quint32> m_extraEnds;
+    std::vector<QByteArray> m_utf8; // the cells of add(QStringList), kept for their next call
+    std::vector<QByteArrayView> m_fields;
 };

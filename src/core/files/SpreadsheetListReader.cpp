@@ -5,6 +5,7 @@
 #include "core/files/ImportRefusal.h"
 #include "core/files/ListRowBuilder.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
 #include <QTime>
@@ -35,7 +36,9 @@ using Feature = std::unique_ptr<std::remove_pointer_t<OGRFeatureH>, FeatureDestr
 
 QString lastError() {
     const QString message = QString::fromUtf8(CPLGetLastErrorMsg());
-    return message.isEmpty() ? u"It is no spreadsheet that can be read."_s : message;
+    return message.isEmpty() ? QCoreApplication::translate("SpreadsheetListReader",
+                                                           "It is no spreadsheet that can be read.")
+                             : message;
 }
 
 Dataset open(const QString &path) {
@@ -114,8 +117,7 @@ Sheet sheetOf(void *dataset, const QString &wanted) {
         if (!wanted.isEmpty())
             break;
     }
-    throw ImportRefusal::withDetail(ImportRefusal::Kind::NoHeaderRow,
-                                    wanted.isEmpty() ? u"(any)"_s : wanted);
+    throw ImportRefusal::withDetail(ImportRefusal::Kind::NoHeaderRow, wanted);
 }
 
 // Calls take(cells) for every row that is not wholly empty.
@@ -169,16 +171,8 @@ AddressList SpreadsheetListReader::read(const QString &path, const QString &shee
     const Sheet found = sheetOf(dataset.get(), sheet);
     ColumnMapping columns = ColumnMapping::forList(found.headers, mapping);
     ListRowBuilder builder(found.headers, std::move(columns));
-    std::vector<QByteArray> utf8;
-    std::vector<QByteArrayView> fields;
-    eachRow(found.layer, int(found.headers.size()), [&](const QStringList &cells) {
-        utf8.clear();
-        fields.clear();
-        for (const QString &cell : cells)
-            utf8.push_back(cell.toUtf8());
-        for (const QByteArray &cell : utf8)
-            fields.emplace_back(cell);
-        builder.add(fields);
+    eachRow(found.layer, int(found.headers.size()), [&builder](const QStringList &cells) {
+        builder.add(cells);
         return true;
     });
     return builder.finish();

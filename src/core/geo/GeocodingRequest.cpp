@@ -1,6 +1,7 @@
 #include "core/geo/GeocodingRequest.h"
 
 #include "core/geo/GeocodingSettings.h"
+#include "core/geo/KeyMask.h"
 #include "core/geo/protocols/GeocodingProtocol.h"
 
 namespace GeocodingRequest {
@@ -12,6 +13,10 @@ QString url(const GeocodingSettings &settings, QStringView street, QStringView z
 
 QString url(const GeocodingSettings &settings, QStringView addressQuery) {
     return settings.protocol->url(settings.geocodingService, addressQuery, settings.geocodingKey);
+}
+
+QString shownUrl(const GeocodingSettings &settings, QStringView addressQuery) {
+    return KeyMask::blank(url(settings, addressQuery), settings.geocodingKey);
 }
 
 QString addressQuery(const GeocodingSettings &settings, QStringView street, QStringView zip,

@@ -16,6 +16,9 @@ QString url(const GeocodingSettings &settings, QStringView street, QStringView z
 // The same from an address query already built.
 QString url(const GeocodingSettings &settings, QStringView addressQuery);
 
+// The URL as the user may see it: the key blanked.
+QString shownUrl(const GeocodingSettings &settings, QStringView addressQuery);
+
 // What identifies the address in that request: its path and query under the base, without the
 // key.
 QString addressQuery(const GeocodingSettings &settings, QStringView street, QStringView zip,

@@ -1,6 +1,7 @@
 #include "core/geo/MapPage.h"
 
 #include "core/geo/MapClusterIndex.h"
+#include "core/table/AddressList.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -134,9 +135,11 @@ void appendArray(Utf8BlockWriter &writer, QByteArrayView id, const std::vector<N
 
 // The texts of rows [begin, end) as the JSON array the page's pop-ups and list read, one
 // [number, name, address, note] array per row; the note is "needs a look" for a row on the map
-// that needs one, and the coordinate cells of a row not on the map.
-QByteArray rowTexts(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
-                    const std::vector<quint32> &unplaced, std::size_t begin, std::size_t end) {
+// that needs one, and the coordinate cells of a row not on the map. A row with a region or
+// carried cells has their "header: cell" lines fifth.
+QByteArray rowTexts(const std::vector<AddressRecord> &rows, const QStringList &carriedHeaders,
+                    const std::vector<bool> &needsLook, const std::vector<quint32> &unplaced,
+                    std::size_t begin, std::size_t end) {
     QByteArray json;
     Utf8BlockWriter writer([&json](QByteArrayView piece) { json += piece; });
     QByteArray scratch;
@@ -157,6 +160,10 @@ QByteArray rowTexts(const std::vector<AddressRecord> &rows, const std::vector<bo
         } else {
             appendJsonString(writer, i < needsLook.size() && needsLook[i] ? "needs a look" : "");
         }
+        if (row.carriedCount() > 0 || !row.regionUtf8().isEmpty()) {
+            writer.append(",");
+            appendJsonString(writer, AddressList::carriedText(row, carriedHeaders).toUtf8());
+        }
         writer.append("]");
     }
     writer.append("]");
@@ -169,8 +176,9 @@ QByteArray rowTexts(const std::vector<AddressRecord> &rows, const std::vector<bo
 //   {"tiles":"...","rows":N,"placed":P,"bounds":[south,west,north,east],"levels":L,
 //    "textRows":TextRows,"maxZoom":19,"cellPixels":64,"positionBits":29}
 // The parts are written one after the other, so that the page is never held whole.
-void writeData(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
-               QStringView tiles, Utf8BlockWriter &writer, const StepProgress &progress) {
+void writeData(const std::vector<AddressRecord> &rows, const QStringList &carriedHeaders,
+               const std::vector<bool> &needsLook, QStringView tiles, Utf8BlockWriter &writer,
+               const StepProgress &progress) {
     const auto total = qint64(rows.size());
     const auto indexProgress = [&progress, total](double share) {
         reportStep(progress, qint64(IndexShare * share * double(total)), total);
@@ -213,7 +221,7 @@ void writeData(const std::vector<AddressRecord> &rows, const std::vector<bool> &
     for (std::size_t begin = 0; begin < rows.size(); begin += TextRows) {
         reportStep(progress, qint64(IndexShare * double(total) + (1 - IndexShare) * double(begin)),
                    total);
-        const QByteArray json = rowTexts(rows, needsLook, index.unplaced(), begin,
+        const QByteArray json = rowTexts(rows, carriedHeaders, needsLook, index.unplaced(), begin,
                                          std::min(rows.size(), begin + TextRows));
         // qCompress puts the length before the zlib stream, which the browser inflates alone.
         writer.append(R"(<script type="text/plain" class="row-texts">)");
@@ -338,7 +346,7 @@ Library Library::read(const QString &folder) {
 
 void write(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
            QStringView tiles, const Library &library, const Utf8BlockWriter::Sink &sink,
-           const StepProgress &progress) {
+           const StepProgress &progress, const QStringList &carriedHeaders) {
     const QByteArray styles[] = {elementText(library.styleSheet, "style"),
                                  elementText(resource(u":/geo/MapPage.css"_s), "style")};
     const QByteArray scripts[] = {elementText(library.script, "script"),
@@ -362,7 +370,7 @@ void write(const std::vector<AddressRecord> &rows, const std::vector<bool> &need
 
     Utf8BlockWriter writer(sink);
     writer.append(head);
-    writeData(rows, needsLook, tiles, writer, progress);
+    writeData(rows, carriedHeaders, needsLook, tiles, writer, progress);
     for (const QByteArray &script : scripts) {
         writer.append("<script>");
         writer.append(script);
@@ -373,9 +381,11 @@ void write(const std::vector<AddressRecord> &rows, const std::vector<bool> &need
 }
 
 QByteArray page(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
-                QStringView tiles, const Library &library) {
+                QStringView tiles, const Library &library, const QStringList &carriedHeaders) {
     QByteArray html;
-    write(rows, needsLook, tiles, library, [&html](QByteArrayView piece) { html += piece; });
+    write(
+        rows, needsLook, tiles, library, [&html](QByteArrayView piece) { html += piece; }, {},
+        carriedHeaders);
     return html;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -47,12 +48,13 @@ struct Library {
 // Hands the page to `sink` piece by piece. `needsLook[i]` tells whether the run found row i
 // doubtful (a partial match, an approximate place), which the map shows in a second colour; rows
 // past its end are taken as fine. `tiles` is a tile address as tileTemplate() gives it.
-// `progress` hears the rows' share of the work done.
+// `progress` hears the rows' share of the work done. A row's pop-up shows its region and its
+// carried cells under `carriedHeaders` (AddressList::carriedText).
 void write(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
            QStringView tiles, const Library &library, const Utf8BlockWriter::Sink &sink,
-           const StepProgress &progress = {});
+           const StepProgress &progress = {}, const QStringList &carriedHeaders = {});
 // The whole page.
 QByteArray page(const std::vector<AddressRecord> &rows, const std::vector<bool> &needsLook,
-                QStringView tiles, const Library &library);
+                QStringView tiles, const Library &library, const QStringList &carriedHeaders = {});
 
 } // namespace MapPage

@@ -13,7 +13,7 @@
 //   levels       per zoom level from 0: {count, looks, x, y, first} typed arrays of its clusters
 //                (first: where its rows begin in points; PlotfinchMap.withFirstRows adds it)
 //   unplaced     typed array of the row indexes not on the map
-//   texts(rows)  a promise of [number, name, address, note] for each row index asked for
+//   texts(rows)  a promise of [number, name, address, note(, carried)] for each row asked for
 // PlotfinchMap.fromPage(document) reads this page's data, PlotfinchMap.show(data, element)
 // draws a map of it, PlotfinchMap.listUnplaced(data, ...) fills the list beside it.
 'use strict';
@@ -34,15 +34,17 @@ const PlotfinchMap = (function () {
         return node;
     }
 
-    // "#12 name", the address below it, and the note on a third line.
+    // "#12 name", the address below it, the note on a third line, and the row's other cells.
     function rowText(tag, texts) {
-        const [number, name, address, note] = texts;
+        const [number, name, address, note, carried] = texts;
         const node = element(tag, 'row-text');
         const head = element('div', 'row-head');
         head.append(element('span', 'row-number', '#' + number), ' ', element('span', 'row-name', name));
         node.append(head, element('div', 'row-address', address));
         if (note)
             node.append(element('div', 'row-extra', note));
+        if (carried)
+            node.append(element('div', 'row-extra row-carried', carried));
         return node;
     }
 

@@ -29,4 +29,8 @@
 struct AddressList {
     std::vector<AddressRecord> rows;
     QStringList carriedHeaders;
+
+    // A row's cells that have no column of their own, one "header: cell" a line: its region,
+    // then its carried cells under `carriedHeaders`; empty for a row with none.
+    static QString carriedText(const AddressRecord &record, const QStringList &carriedHeaders);
 };

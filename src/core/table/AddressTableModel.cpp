@@ -163,14 +163,7 @@ QVariant AddressTableModel::data(const QModelIndex &index, int role) const {
 }
 
 QString AddressTableModel::carriedText(int row) const {
-    // The cells that have no column of their own, one "header: cell" a line.
-    QStringList lines;
-    const AddressRecord &record = m_rows[size_t(row)];
-    if (const QString region = record.region(); !region.isEmpty())
-        lines.append(u"region: "_s + region);
-    for (qsizetype i = 0; i < m_carriedHeaders.size(); ++i)
-        lines.append(m_carriedHeaders[i] + u": "_s + record.carried(int(i)));
-    return lines.join(u'\n');
+    return AddressList::carriedText(m_rows[size_t(row)], m_carriedHeaders);
 }
 
 QVariant AddressTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

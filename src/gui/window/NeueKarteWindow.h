@@ -2,18 +2,20 @@
 
 #include <QList>
 #include <QMainWindow>
-
-#include <optional>
 #include <QPointer>
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
+#include "core/files/StepProgress.h"
 #include "core/geo/GeocodingEngine.h"
 #include "core/geo/GeocodingSettings.h"
 #include "core/geo/RowOutcomes.h"
+#include "core/table/AddressList.h"
 #include "core/table/AddressRecord.h"
+#include "gui/dialogs/ColumnChoiceDialog.h"
 
 class QLabel;
 class QPushButton;
@@ -67,8 +69,9 @@ public:
 
     void ChooseFileBtn_Action();
     // "Choose File..." from the character-set question on, for a chosen or a dropped file or the
-    // one the window was started with.
-    void LoadAddressList(const QString &path);
+    // one the window was started with; a CSV list or a spreadsheet through the mapping step, which
+    // `askColumns` shows for any list even when a choice is remembered for its header.
+    void LoadAddressList(const QString &path, bool askColumns = false);
     void AdresslistBox_Open();
     void AdresslistBox_Change();
     void GeodatenBtn_Action();
@@ -134,6 +137,17 @@ private:
     void p_SetUpKeyboard();
     // The map page command, its places and its enabling.
     void p_SetUpMapPage();
+    // "Paste list": the cells on the clipboard, loaded as a file would be.
+    void p_PasteList();
+    // Reads a list with a column choice (ColumnMapping's text form) and a character set (none:
+    // as detected), telling its progress.
+    using ListRead = std::function<AddressList(const QString &, std::optional<TextEncoding>,
+                                               const StepProgress &)>;
+    // Loads the list that `read` gives for a column choice, after the mapping step for `head`.
+    void p_LoadWithColumnChoice(const ColumnChoiceDialog::Head &head,
+                                std::optional<TextEncoding> encoding,
+                                const std::function<ColumnChoiceDialog::Head(TextEncoding)> &reread,
+                                bool ask, const ListRead &read);
     void placeAnchoredControls();
     // The design size where the screen holds it; where it does not (a small screen, a large scale
     // factor), the window's largest size that does, with the controls at their design places

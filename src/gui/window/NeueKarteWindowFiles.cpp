@@ -1,25 +1,33 @@
-// The main window's file commands: "Choose File...", "Save tab-file...", "Save kml-file..." and
-// "Save as...".
+// The main window's file commands: "Choose File...", "Load with column choice...", "Paste list",
+// "Save tab-file...", "Save kml-file..." and "Save as...".
 
 #include "gui/window/NeueKarteWindow.h"
 
+#include "core/files/AddressListFile.h"
 #include "core/files/AddressListReader.h"
+#include "core/files/ColumnMapping.h"
+#include "core/files/CsvListReader.h"
 #include "core/files/ExportFormat.h"
 #include "core/files/KmlWriter.h"
 #include "core/files/OgrSave.h"
 #include "core/files/PlacemarkTableWriter.h"
 #include "core/files/SaveFile.h"
+#include "core/files/SpreadsheetListReader.h"
 #include "core/files/TableSave.h"
 #include "core/table/AddressTableModel.h"
 #include "gui/dialogs/GlobalModule.h"
 #include "gui/dialogs/Guarded.h"
 #include "gui/dialogs/StepProgressWindow.h"
 #include "gui/dialogs/WarnWindow.h"
+#include "gui/prefs/Prefs_Modul.h"
 #include "gui/table/SortableListbox.h"
 
+#include <QClipboard>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QInputDialog>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -67,6 +75,29 @@ std::optional<TextEncoding> askEncoding() {
     return AddressListReader::encodingForAnswer(GlobalModule::WarnWindowResult);
 }
 
+// The sheet of a workbook to read: asked when it has more than one; empty when it has one, none
+// when the question was closed without an answer.
+std::optional<QString> askSheet(QWidget *window, const QString &path) {
+    const QStringList sheets = SpreadsheetListReader::sheets(path);
+    if (sheets.size() < 2)
+        return QString();
+    bool chosen = false;
+    const QString sheet = QInputDialog::getItem(
+        window, NeueKarteWindow::tr("Sheet"),
+        NeueKarteWindow::tr("The workbook has several sheets. Which one holds the list?"), sheets,
+        0, false, &chosen);
+    return chosen ? std::optional(sheet) : std::nullopt;
+}
+
+// Rows the mapping step shows of a list.
+constexpr int PreviewRows = 8;
+
+CsvListReader::Head csvHead(const QByteArray &start, std::optional<TextEncoding> encoding,
+                            char separator) {
+    return CsvListReader::head(start, {encoding, {}, separator}, PreviewRows,
+                               start.size() < AddressListFile::StartBytes);
+}
+
 } // namespace
 
 void NeueKarteWindow::ChooseFileBtn_Action() {
@@ -77,8 +108,49 @@ void NeueKarteWindow::ChooseFileBtn_Action() {
         LoadAddressList(path);
 }
 
-void NeueKarteWindow::LoadAddressList(const QString &path) {
+void NeueKarteWindow::LoadAddressList(const QString &path, bool askColumns) {
     Guarded(u"Exception in ChooseFile, ReadFile"_s, [&] {
+        const AddressListFile::Form form = AddressListFile::formOfFile(path);
+        if (form != AddressListFile::Form::Tab || askColumns) {
+            try {
+                AddressListReader::requireFile(path);
+                if (form == AddressListFile::Form::Spreadsheet) {
+                    const std::optional<QString> sheet = askSheet(this, path);
+                    if (!sheet)
+                        return;
+                    const SpreadsheetListReader::Head head =
+                        SpreadsheetListReader::head(path, *sheet, PreviewRows);
+                    p_LoadWithColumnChoice({head.headers, head.rows}, std::nullopt, {}, askColumns,
+                                           [&](const QString &mapping, std::optional<TextEncoding>,
+                                               const StepProgress &) {
+                                               return SpreadsheetListReader::read(path, head.sheet,
+                                                                                  mapping);
+                                           });
+                    return;
+                }
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly))
+                    throw AddressListReader::ReadError(file.errorString().toStdString());
+                const QByteArray start = file.read(AddressListFile::StartBytes);
+                const char separator = form == AddressListFile::Form::Tab ? '\t' : 0;
+                const CsvListReader::Head head = csvHead(start, std::nullopt, separator);
+                p_LoadWithColumnChoice(
+                    {head.headers, head.rows}, head.encoding,
+                    [&](TextEncoding encoding) -> ColumnChoiceDialog::Head {
+                        const CsvListReader::Head again = csvHead(start, encoding, separator);
+                        return {again.headers, again.rows};
+                    },
+                    askColumns,
+                    [&](const QString &mapping, std::optional<TextEncoding> encoding,
+                        const StepProgress &progress) {
+                        return CsvListReader::readFile(path, {encoding, mapping, separator},
+                                                       progress);
+                    });
+            } catch (const ImportRefusal &refusal) {
+                WarnWindow::Ask(1, refusal.text(), u"OK"_s);
+            }
+            return;
+        }
         // The table keeps its rows until the whole file has been read: a question closed with
         // Escape, a refused list or a file that cannot be read loses nothing.
         for (;;) {
@@ -106,6 +178,61 @@ void NeueKarteWindow::LoadAddressList(const QString &path) {
     });
     // Whichever way the load ended, the table holds what it holds now.
     enableRowButtons();
+}
+
+void NeueKarteWindow::p_PasteList() {
+    // Cells copied from a spreadsheet: tab-separated text, a cell with a line break in quotes.
+    const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();
+    if (text.trimmed().isEmpty())
+        return;
+    Guarded(u"Exception in ChooseFile, ReadFile"_s, [&] {
+        try {
+            const CsvListReader::Options options{TextEncoding::Utf8, {}, '\t'};
+            const CsvListReader::Head head = CsvListReader::head(text, options, PreviewRows, true);
+            p_LoadWithColumnChoice(
+                {head.headers, head.rows}, std::nullopt, {}, false,
+                [&](const QString &mapping, std::optional<TextEncoding>, const StepProgress &) {
+                    return CsvListReader::read(text, {TextEncoding::Utf8, mapping, '\t'});
+                });
+        } catch (const ImportRefusal &refusal) {
+            WarnWindow::Ask(1, refusal.text(), u"OK"_s);
+        }
+    });
+    enableRowButtons();
+}
+
+void NeueKarteWindow::p_LoadWithColumnChoice(
+    const ColumnChoiceDialog::Head &head, std::optional<TextEncoding> encoding,
+    const std::function<ColumnChoiceDialog::Head(TextEncoding)> &reread, bool ask,
+    const ListRead &read) {
+    const QString key = ColumnMapping::preferencesKey(head.headers);
+    QString mapping = ColumnMapping::usableText(Prefs_Modul::Prefs_GetValue(key), head.headers);
+    std::optional<TextEncoding> chosenEncoding;
+    if (ask || mapping.isEmpty()) {
+        QString error;
+        ColumnChoiceDialog dialog(this, head,
+                                  mapping.isEmpty()
+                                      ? ColumnMapping::fromNames(head.headers)
+                                      : *ColumnMapping::fromText(mapping, head.headers, &error),
+                                  encoding, reread);
+        dialog.showRequest(p_ReadGeocodingSettings());
+        if (dialog.exec() != QDialog::Accepted)
+            return; // Escape: the table stays as it is
+        mapping = dialog.mappingText();
+        chosenEncoding = dialog.encoding();
+        // A list of the same shape loads next time without the question.
+        Prefs_Modul::Prefs_PutValue(key, mapping);
+        Prefs_Modul::Prefs_WriteToFile();
+    }
+    try {
+        StepProgressWindow progress(tr("reading address list(hit ESC to cancel)..."), this);
+        AdresslistBox->table()->replaceList(read(mapping, chosenEncoding, progress.progress()));
+    } catch (const StepCancelled &) {
+        return;
+    }
+    p_DropGeodatenOutcomes();
+    p_ClearUndo();
+    p_LookUpOutcomes();
 }
 
 void NeueKarteWindow::dragEnterEvent(QDragEnterEvent *event) {

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
@@ -40,6 +41,13 @@ void NeueKarteWindow::p_SetUpKeyboard() {
     CommandsMenu = new CommandMenu(tr("Commands"), this, [this] { return p_Idle(); });
     CommandsMenu->setObjectName(u"CommandsMenu"_s);
     CommandsMenu->addCommand(ChooseFileBtn, QKeySequence(Qt::CTRL | Qt::Key_O));
+    CommandsMenu->addCommand(tr("Load with column choice..."), QKeySequence(), [this] {
+        const QString path = QFileDialog::getOpenFileName(this);
+        if (!path.isEmpty())
+            LoadAddressList(path, true);
+    });
+    CommandsMenu->addCommand(tr("Paste list"), QKeySequence(Qt::CTRL | Qt::Key_V),
+                             [this] { p_PasteList(); });
     CommandsMenu->addCommand(GeodatenBtn, QKeySequence(Qt::CTRL | Qt::Key_G));
     CommandsMenu->addCommand(DeleteBtn, QKeySequence(Qt::Key_Delete));
     CommandsMenu->addCommand(GoogleBtn, QKeySequence(Qt::CTRL | Qt::Key_B));

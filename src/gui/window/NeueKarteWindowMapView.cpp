@@ -137,7 +137,8 @@ void NeueKarteWindow::MapPageMenue_Action() {
                 MapPage::write(
                     AdresslistBox->table()->records(),
                     m_rowOutcomes.approximateRows(*AdresslistBox->table()), *tiles, library,
-                    [&file](QByteArrayView piece) { file.write(piece); }, progress.progress());
+                    [&file](QByteArrayView piece) { file.write(piece); }, progress.progress(),
+                    AdresslistBox->table()->carriedHeaders());
             } catch (const StepCancelled &) {
                 return;
             }

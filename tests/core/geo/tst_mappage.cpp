@@ -107,6 +107,7 @@ private Q_SLOTS:
     void tileTemplate();
     void rowsReachThePageAsData_data();
     void rowsReachThePageAsData();
+    void carriedCellsReachThePopups();
     void clusterIndex_data();
     void clusterIndex();
     void onlyItsOwnScriptsAndStylesMayAct();
@@ -240,6 +241,22 @@ void TestMapPage::rowsReachThePageAsData_data() {
                       R"(["3","name","Weg 1, 12345 Ort, DE","needs a look"],)"
                       R"(["4","name","Weg 1, 12345 Ort, DE",""]])")
         << QByteArray("[[0,1,1,0],[2,3,3,1],[3,4,4,0]]") << QList<quint32>{1};
+}
+
+// A row's region and carried cells reach its pop-up as text under their headers; a row without
+// them keeps its four texts.
+void TestMapPage::carriedCellsReachThePopups() {
+    std::vector<AddressRecord> rows =
+        records({row(u"1"_s, u"50"_s, u"8"_s), row(u"2"_s, u"51"_s, u"9"_s)});
+    rows[0].setRegion(u"Hessen"_s);
+    rows[0].setCarriedCells({u"<b>17</b>"_s, u"2469"_s});
+    const QByteArray page = MapPage::page(rows, {}, u"https://t.example/{z}/{x}/{y}.png"_s,
+                                          StandInLibrary, {u"Kundennr"_s, u"Umsatz"_s});
+    QVERIFY(!page.contains("<b>"));
+    const QJsonArray texts = pageTexts(page);
+    QCOMPARE(texts.at(0).toArray().at(4).toString(),
+             u"region: Hessen\nKundennr: <b>17</b>\nUmsatz: 2469"_s);
+    QCOMPARE(texts.at(1).toArray().size(), 4);
 }
 
 void TestMapPage::rowsReachThePageAsData() {

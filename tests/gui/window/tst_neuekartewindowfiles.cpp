@@ -155,14 +155,14 @@ private Q_SLOTS:
             << latin << QStringList{utf8, ok, utf8, ok, u"MacRoman"_s}
             << QStringList{EncodingQuestion, notUtf8, EncodingQuestion, notUtf8, EncodingQuestion}
             << row(u"M¸ller"_s, {}, {}, u"Kˆln"_s);
-        QTest::newRow("comma-separated")
-            << "name,street,city\nA,B,C\n"_ba << QStringList{utf8, ok}
-            << QStringList{EncodingQuestion, ImportRefusal(Kind::CommaSeparated, 1).text()} << kept;
-        QTest::newRow("semicolon-separated")
+        // CSV goes through the mapping step (tst_columnchoice), with no character-set question.
+        QTest::newRow("comma-separated, the mapping step closed with Escape")
+            << "name,street,city\nA,B,C\n"_ba << QStringList{DialogAnswerer::Escape}
+            << QStringList{u"Columns of the list"_s} << kept;
+        QTest::newRow("semicolon-separated, the mapping step closed with Escape")
             << "Name;Stra\xDF"
                "e;Ort\nA;B;C\n"_ba
-            << QStringList{u"WinLatin1"_s, ok}
-            << QStringList{EncodingQuestion, ImportRefusal(Kind::SemicolonSeparated, 1).text()}
+            << QStringList{DialogAnswerer::Escape} << QStringList{u"Columns of the list"_s}
             << kept;
         QTest::newRow("no known column")
             << "Vorname\tTelefon\nA\t1\n"_ba << QStringList{utf8, ok}

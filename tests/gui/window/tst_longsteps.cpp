@@ -1,0 +1,129 @@
+#include "core/table/AddressTableModel.h"
+#include "gui/dialogs/StatusBarWindow.h"
+#include "gui/prefs/Prefs_Modul.h"
+#include "gui/table/SortableListbox.h"
+#include "gui/window/NeueKarteWindow.h"
+#include "support/DialogAnswerer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Enough rows that reading or writing them takes longer than the progress window's delay, also
+// on a fast machine.
+constexpr int LongListRows = 1'500'000;
+
+QByteArray longList() {
+    QByteArray list = "#\tname\tdescription\tstreet\tzip\tcity\tcountry\tlatitude\tlongitude\n"_ba;
+    list.reserve(LongListRows * 64);
+    for (int row = 1; row <= LongListRows; ++row)
+        list += QByteArray::number(row) + "\tShop " + QByteArray::number(row) +
+                "\t\tHauptstrasse 1\t01067\tDresden\tDE\t51.05\t13.74\n";
+    return list;
+}
+
+// Presses Escape in the progress window as soon as it shows, and remembers its title. The
+// window lets events in while the step runs, so the timer is heard.
+class EscapeInProgressWindow : public QObject {
+public:
+    EscapeInProgressWindow() {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *progress = qobject_cast<StatusBarWindow *>(window);
+                if (progress && progress->isVisible() && m_title.isEmpty()) {
+                    m_title = progress->windowTitle();
+                    QTest::keyClick(progress, Qt::Key_Escape);
+                }
+            }
+        });
+        m_timer.start(10);
+    }
+    QString title() const { return m_title; }
+
+private:
+    QTimer m_timer;
+    QString m_title;
+};
+
+} // namespace
+
+// Escape in the progress window of a long load or save: the table, or the file saved over,
+// stays exactly as it was.
+class TestLongSteps : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<NeueKarteWindow> window;
+    QTemporaryDir dir;
+
+    AddressTableModel *table() const { return window->AdresslistBox->table(); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(Prefs_Modul::Prefs_Initialize());
+        window = std::make_unique<NeueKarteWindow>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void escapeDuringLoadKeepsTheTable() {
+        table()->replaceRows(
+            {AddressRecord{u"1"_s, u"Kept"_s, {}, {}, {}, u"Berlin"_s, {}, {}, {}}});
+        const QString path = dir.filePath(u"long.tab"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(longList()) > 0);
+        file.close();
+
+        DialogAnswerer answerer({u"UTF-8"_s});
+        EscapeInProgressWindow escape;
+        window->LoadAddressList(path);
+
+        if (escape.title().isEmpty() && table()->rowCountAll() == LongListRows)
+            QSKIP("The list was read before its progress window was due.");
+        QCOMPARE(escape.title(), u"reading address list(hit ESC to cancel)..."_s);
+        QCOMPARE(table()->rowCountAll(), 1);
+        QCOMPARE(table()->cell(0, 1), u"Kept"_s);
+    }
+
+    void escapeDuringSaveKeepsTheOldFile() {
+        const QString source = dir.filePath(u"source.tab"_s);
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(longList()) > 0);
+        file.close();
+        {
+            DialogAnswerer answerer({u"UTF-8"_s});
+            window->LoadAddressList(source);
+        }
+        QCOMPARE(table()->rowCountAll(), LongListRows);
+
+        const QString path = dir.filePath(u"out.tab"_s);
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("the previous file\n") > 0);
+        old.close();
+        DialogAnswerer answerer({path, u"Yes"_s}); // and yes, replace it
+        EscapeInProgressWindow escape;
+        window->SaveFileBtn->click();
+
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray content = saved.readAll();
+        if (escape.title().isEmpty() && content.size() > 100)
+            QSKIP("The list was saved before its progress window was due.");
+        QCOMPARE(escape.title(), u"saving file(hit ESC to cancel)..."_s);
+        QCOMPARE(content, "the previous file\n"_ba);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(),
+                 3); // no temporary file left beside it
+    }
+};
+
+QTEST_MAIN(TestLongSteps)
+#include "tst_longsteps.moc"
