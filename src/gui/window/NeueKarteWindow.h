@@ -56,6 +56,9 @@ public:
     QAction *MapPageMenue;
     // "Save as...": the table with its outcomes in a format of GIS, GPS or spreadsheet tools.
     QAction *SaveAsMenue;
+    // "Load with column choice..." and "Paste list", in the "Commands" menu.
+    QAction *LoadWithChoiceMenue;
+    QAction *PasteListMenue;
     // Review and fix, in the "Commands" menu.
     QAction *UndoMenue;
     QAction *RedoMenue;

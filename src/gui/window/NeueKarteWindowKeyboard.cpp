@@ -41,18 +41,19 @@ void NeueKarteWindow::p_SetUpKeyboard() {
     CommandsMenu = new CommandMenu(tr("Commands"), this, [this] { return p_Idle(); });
     CommandsMenu->setObjectName(u"CommandsMenu"_s);
     CommandsMenu->addCommand(ChooseFileBtn, QKeySequence(Qt::CTRL | Qt::Key_O));
-    CommandsMenu->addCommand(tr("Load with column choice..."), QKeySequence(), [this] {
-        const QString path = QFileDialog::getOpenFileName(this);
-        if (!path.isEmpty())
-            LoadAddressList(path, true);
-    });
-    CommandsMenu->addCommand(tr("Paste list"), QKeySequence(Qt::CTRL | Qt::Key_V),
-                             [this] { p_PasteList(); });
     CommandsMenu->addCommand(GeodatenBtn, QKeySequence(Qt::CTRL | Qt::Key_G));
     CommandsMenu->addCommand(DeleteBtn, QKeySequence(Qt::Key_Delete));
     CommandsMenu->addCommand(GoogleBtn, QKeySequence(Qt::CTRL | Qt::Key_B));
     CommandsMenu->addCommand(SaveFileBtn, QKeySequence(Qt::CTRL | Qt::Key_S));
     CommandsMenu->addCommand(SaveKMLFileBtn, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    LoadWithChoiceMenue =
+        CommandsMenu->addCommand(tr("Load with column choice..."), QKeySequence(), [this] {
+            const QString path = QFileDialog::getOpenFileName(this);
+            if (!path.isEmpty())
+                LoadAddressList(path, true);
+        });
+    PasteListMenue = CommandsMenu->addCommand(tr("Paste list"), QKeySequence(Qt::CTRL | Qt::Key_V),
+                                              [this] { p_PasteList(); });
     SaveAsMenue =
         CommandsMenu->addCommand(tr("Save as..."), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S),
                                  [this] { SaveAsMenue_Action(); });

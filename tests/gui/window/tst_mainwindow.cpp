@@ -387,12 +387,13 @@ private Q_SLOTS:
             {window->SaveFileBtn, QKeySequence(Qt::CTRL | Qt::Key_S)},
             {window->SaveKMLFileBtn, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
         };
-        // The buttons' entries, then those without a button: "Save as..." (enabled as "Save
-        // kml-file..." is), the map page's, then review and fix's.
+        // The buttons' entries, then those without a button: the loads through the mapping step,
+        // "Save as..." (enabled as "Save kml-file..." is), the map page's, then review and fix's.
         const QList<QAction *> actions = window->CommandsMenu->actions().first(std::size(entries));
         QCOMPARE(window->CommandsMenu->title(), u"Commands"_s);
         QCOMPARE(window->CommandsMenu->actions().mid(std::size(entries)),
-                 (QList<QAction *>{window->SaveAsMenue, window->MapPageMenue, window->UndoMenue,
+                 (QList<QAction *>{window->LoadWithChoiceMenue, window->PasteListMenue,
+                                   window->SaveAsMenue, window->MapPageMenue, window->UndoMenue,
                                    window->RedoMenue, window->NextLookMenue,
                                    window->PreviousLookMenue}));
         QCOMPARE(window->SaveAsMenue->text(), u"Save as..."_s);
