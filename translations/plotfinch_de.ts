@@ -13,6 +13,13 @@
         </message>
     </context>
     <context>
+        <name>AddressListReader</name>
+        <message>
+            <source>The file changed while it was read.</source>
+            <translation>Die Datei hat sich beim Lesen geändert.</translation>
+        </message>
+    </context>
+    <context>
         <name>AnswerStore</name>
         <message>
             <source>Qt's SQLite driver is not installed</source>
@@ -211,6 +218,10 @@
             <translation>Mehr mit „%1 --help“.</translation>
         </message>
         <message>
+            <source>Ask the service for every row geocoded, even where the answer store holds an answer.</source>
+            <translation>Jede Zeile beim Dienst anfragen, auch wenn der Antwortspeicher schon eine Antwort hat.</translation>
+        </message>
+        <message>
             <source>The sheet of a spreadsheet INPUT to read; the first with a header row if not given.</source>
             <translation>Das zu lesende Blatt einer Tabellendatei INPUT; ohne Angabe das erste mit einer Kopfzeile.</translation>
         </message>
@@ -362,10 +373,10 @@
             </translation>
         </message>
         <message numerus="yes">
-            <source>%n from the answer store</source>
+            <source>; %n from the answer store</source>
             <translation>
-                <numerusform>%Ln aus dem Antwortspeicher</numerusform>
-                <numerusform>%Ln aus dem Antwortspeicher</numerusform>
+                <numerusform>; %Ln aus dem Antwortspeicher</numerusform>
+                <numerusform>; %Ln aus dem Antwortspeicher</numerusform>
             </translation>
         </message>
         <message numerus="yes">
@@ -373,6 +384,20 @@
             <translation>
                 <numerusform>%Ln nicht angefragt</numerusform>
                 <numerusform>%Ln nicht angefragt</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n no address</source>
+            <translation>
+                <numerusform>%Ln ohne Adresse</numerusform>
+                <numerusform>%Ln ohne Adresse</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>, %n still not found (answer store)</source>
+            <translation>
+                <numerusform>, %Ln weiterhin nicht gefunden (Antwortspeicher)</numerusform>
+                <numerusform>, %Ln weiterhin nicht gefunden (Antwortspeicher)</numerusform>
             </translation>
         </message>
     </context>
@@ -418,12 +443,36 @@
             <source>From the answer store, kept %1</source>
             <translation>Aus dem Antwortspeicher, gespeichert %1</translation>
         </message>
+        <message>
+            <source>Changed since it was fetched</source>
+            <translation>Seit dem Abruf geändert</translation>
+        </message>
+        <message>
+            <source>Set by hand</source>
+            <translation>Von Hand gesetzt</translation>
+        </message>
+        <message>
+            <source>Without coordinates: the service named a place but gave none</source>
+            <translation>Ohne Koordinaten: Der Dienst nannte einen Ort, aber keine Koordinaten</translation>
+        </message>
+        <message>
+            <source>No address: the row was not asked</source>
+            <translation>Keine Adresse: Die Zeile wurde nicht angefragt</translation>
+        </message>
     </context>
     <context>
         <name>GeocodingReply</name>
         <message>
             <source>The reply was not the JSON that a %1 service answers.</source>
             <translation>Die Antwort war nicht das JSON, das ein %1-Dienst liefert.</translation>
+        </message>
+        <message>
+            <source>no content type</source>
+            <translation>kein Inhaltstyp</translation>
+        </message>
+        <message>
+            <source>The service answered with an error, without a message.</source>
+            <translation>Der Dienst meldete einen Fehler ohne Begründung.</translation>
         </message>
     </context>
     <context>
@@ -523,6 +572,10 @@
         <message>
             <source>A communication error occurred.</source>
             <translation>Bei der Verbindung ist ein Fehler aufgetreten.</translation>
+        </message>
+        <message>
+            <source>The reply from %1 was no geocoding reply (%2).</source>
+            <translation>Die Antwort von %1 war keine Geokodierungsantwort (%2).</translation>
         </message>
     </context>
     <context>

@@ -13,6 +13,13 @@
         </message>
     </context>
     <context>
+        <name>AddressListReader</name>
+        <message>
+            <source>The file changed while it was read.</source>
+            <translation>Le fichier a changé pendant sa lecture.</translation>
+        </message>
+    </context>
+    <context>
         <name>AnswerStore</name>
         <message>
             <source>Qt's SQLite driver is not installed</source>
@@ -211,6 +218,10 @@
             <translation>Essayez « %1 --help ».</translation>
         </message>
         <message>
+            <source>Ask the service for every row geocoded, even where the answer store holds an answer.</source>
+            <translation>Interroger le service pour chaque ligne, même si le cache des réponses a déjà une réponse.</translation>
+        </message>
+        <message>
             <source>The sheet of a spreadsheet INPUT to read; the first with a header row if not given.</source>
             <translation>La feuille du classeur INPUT à lire ; sans indication, la première qui a une ligne d'en-tête.</translation>
         </message>
@@ -362,10 +373,10 @@
             </translation>
         </message>
         <message numerus="yes">
-            <source>%n from the answer store</source>
+            <source>; %n from the answer store</source>
             <translation>
-                <numerusform>%Ln du cache des réponses</numerusform>
-                <numerusform>%Ln du cache des réponses</numerusform>
+                <numerusform>; %Ln du cache des réponses</numerusform>
+                <numerusform>; %Ln du cache des réponses</numerusform>
             </translation>
         </message>
         <message numerus="yes">
@@ -373,6 +384,20 @@
             <translation>
                 <numerusform>%Ln non demandée</numerusform>
                 <numerusform>%Ln non demandées</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n no address</source>
+            <translation>
+                <numerusform>%Ln sans adresse</numerusform>
+                <numerusform>%Ln sans adresse</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>, %n still not found (answer store)</source>
+            <translation>
+                <numerusform>, %Ln toujours introuvable (cache des réponses)</numerusform>
+                <numerusform>, %Ln toujours introuvables (cache des réponses)</numerusform>
             </translation>
         </message>
     </context>
@@ -418,12 +443,36 @@
             <source>From the answer store, kept %1</source>
             <translation>Du cache des réponses, conservée le %1</translation>
         </message>
+        <message>
+            <source>Changed since it was fetched</source>
+            <translation>Modifiée depuis le géocodage</translation>
+        </message>
+        <message>
+            <source>Set by hand</source>
+            <translation>Placée à la main</translation>
+        </message>
+        <message>
+            <source>Without coordinates: the service named a place but gave none</source>
+            <translation>Sans coordonnées : le service a nommé un lieu sans en donner</translation>
+        </message>
+        <message>
+            <source>No address: the row was not asked</source>
+            <translation>Sans adresse : la ligne n'a pas été demandée</translation>
+        </message>
     </context>
     <context>
         <name>GeocodingReply</name>
         <message>
             <source>The reply was not the JSON that a %1 service answers.</source>
             <translation>La réponse n'était pas le JSON que renvoie un service %1.</translation>
+        </message>
+        <message>
+            <source>no content type</source>
+            <translation>aucun type de contenu</translation>
+        </message>
+        <message>
+            <source>The service answered with an error, without a message.</source>
+            <translation>Le service a répondu par une erreur, sans message.</translation>
         </message>
     </context>
     <context>
@@ -523,6 +572,10 @@
         <message>
             <source>A communication error occurred.</source>
             <translation>Une erreur de communication s'est produite.</translation>
+        </message>
+        <message>
+            <source>The reply from %1 was no geocoding reply (%2).</source>
+            <translation>La réponse de %1 n'était pas une réponse de géocodage (%2).</translation>
         </message>
     </context>
     <context>

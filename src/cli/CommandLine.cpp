@@ -101,6 +101,10 @@ struct Options {
         QCoreApplication::translate(
             "CommandLine",
             "Geocode only the rows whose latitude or longitude is empty, \"error\" or \"data\".")};
+    QCommandLineOption askAgain{
+        u"ask-again"_s,
+        QCoreApplication::translate("CommandLine", "Ask the service for every row geocoded, even "
+                                                   "where the answer store holds an answer.")};
     QCommandLineOption quiet{
         {u"q"_s, u"quiet"_s},
         QCoreApplication::translate("CommandLine", "Tell nothing of the progress.")};
@@ -229,6 +233,7 @@ std::optional<Job> jobOf(const QCommandLineParser &parser, const Options &option
                 return refuse(u"--rows: "_s + error);
         }
         job.onlyMissing = parser.isSet(options.onlyMissing);
+        job.askAgain = parser.isSet(options.askAgain);
         job.dryRun = dryRun;
     }
     job.quiet = parser.isSet(options.quiet);
@@ -254,7 +259,8 @@ int runCommand(QStringView command, const QStringList &arguments) {
             "Geocodes the rows of an address list as the window's \"Fetch geocoordinates...\" "
             "does (the same preferences file and answer store), then saves the list. Ctrl+C "
             "cancels and saves the rows done so far."));
-        parser.addOptions({options.rows, options.onlyMissing, options.quiet, options.dryRun});
+        parser.addOptions(
+            {options.rows, options.onlyMissing, options.askAgain, options.quiet, options.dryRun});
     } else {
         parser.setApplicationDescription(QCoreApplication::translate(
             "CommandLine",

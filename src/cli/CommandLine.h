@@ -15,6 +15,9 @@ enum ExitStatus : int {
     WorkFailed = 1, // the list refused or unreadable, the run failed, an output not written
     BadUsage = 2,
     Cancelled = 130, // Ctrl+C, as shells report a process that SIGINT ended
+    // Ended by a signal other than Ctrl+C (SIGTERM 143, SIGHUP 129): this plus its number, as
+    // shells report it.
+    SignalBase = 128,
 };
 
 // Whether the arguments ask for the command line rather than the window: a first argument that

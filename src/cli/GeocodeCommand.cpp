@@ -21,12 +21,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-int exitStatus(GeocodingSummary::End end) {
+// `signal`: the one that cancelled the run, if any.
+int exitStatus(GeocodingSummary::End end, int signal) {
     switch (end) {
     case GeocodingSummary::End::Finished:
         break;
     case GeocodingSummary::End::Cancelled:
-        return CommandLine::Cancelled;
+        return signal != 0 ? CommandLine::SignalBase + signal : CommandLine::Cancelled;
     case GeocodingSummary::End::Failed:
         return CommandLine::WorkFailed;
     }
@@ -34,8 +35,9 @@ int exitStatus(GeocodingSummary::End end) {
 }
 
 // What the run would cost, and its first request with the key blanked; nothing is sent.
-int dryRun(const QList<GeocodingRow> &rows, const GeocodingSettings &settings) {
-    const std::optional<GeocodingCost> cost = GeocodingEngine::cost(rows, settings);
+int dryRun(const QList<GeocodingRow> &rows, const GeocodingSettings &settings,
+           GeocodingEngine::StoredAnswers storedAnswers) {
+    const std::optional<GeocodingCost> cost = GeocodingEngine::cost(rows, settings, storedAnswers);
     if (!cost) {
         Console::error(GeocodingRun::settingsNotice(settings));
         return CommandLine::WorkFailed;
@@ -77,11 +79,17 @@ int GeocodeCommand::run() {
     const PrefsFile::Entries &preferences = files.preferences();
     const GeocodingSettings settings = GeocodingSettings::fromPreferences(
         [&preferences](const QString &key) { return preferences.value(key); });
+    // Rows named by --rows are worth another try where the store says "not found".
+    using StoredAnswers = GeocodingEngine::StoredAnswers;
+    const StoredAnswers storedAnswers = m_job.askAgain ? StoredAnswers::AskAgain
+                                        : m_job.rows   ? StoredAnswers::AskNotFoundAgain
+                                                       : StoredAnswers::Take;
     if (m_job.dryRun)
-        return dryRun(GeocodingRows::of(records, positions), settings);
+        return dryRun(GeocodingRows::of(records, positions), settings, storedAnswers);
 
-    // From the moment the outputs are open, Ctrl+C ends the run as Escape does in the window (the
-    // request under way is aborted) and the outputs are still saved: no temporary file is left.
+    // From the moment the outputs are open, Ctrl+C, SIGTERM and SIGHUP end the run as Escape does
+    // in the window (the request under way is aborted) and the outputs are still saved: no
+    // temporary file is left.
     InterruptNotifier interrupt;
     if (!files.open())
         return CommandLine::WorkFailed;
@@ -98,8 +106,10 @@ int GeocodeCommand::run() {
     QObject::connect(&engine, &GeocodingEngine::rowAnswered, &engine,
                      [&records, &progress, &outcomes](const GeocodingRowResult &result) {
                          AddressRecord &record = records[size_t(result.rowId)];
-                         record.setCell(AddressRecord::Latitude, result.latitude);
-                         record.setCell(AddressRecord::Longitude, result.longitude);
+                         if (result.writeCells) {
+                             record.setCell(AddressRecord::Latitude, result.latitude);
+                             record.setCell(AddressRecord::Longitude, result.longitude);
+                         }
                          if (result.rowDone)
                              outcomes.insert(result.rowId, result.outcome);
                          if (result.rowDone && progress)
@@ -114,7 +124,7 @@ int GeocodeCommand::run() {
                      });
     QObject::connect(&interrupt, &InterruptNotifier::interrupted, &engine,
                      &GeocodingEngine::cancel);
-    engine.start(GeocodingRows::of(records, positions), settings);
+    engine.start(GeocodingRows::of(records, positions), settings, {}, storedAnswers);
     loop.exec();
 
     // The summary first: on a terminal it takes the place of the progress line.
@@ -133,5 +143,5 @@ int GeocodeCommand::run() {
             return found == outcomes.cend() ? nullptr : &*found;
         }))
         return CommandLine::WorkFailed;
-    return exitStatus(summary.end);
+    return exitStatus(summary.end, interrupt.signalNumber());
 }

@@ -30,6 +30,7 @@ struct Job {
     std::vector<FormatOutput> formatOutputs;
     std::optional<RowRanges> rows;
     bool onlyMissing = false;
+    bool askAgain = false;
     bool quiet = false;
     bool dryRun = false; // the run's cost and first request told, nothing sent or written
 };

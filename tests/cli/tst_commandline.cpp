@@ -3,6 +3,7 @@
 #include "core/files/AddressListReader.h"
 #include "core/files/ColumnMapping.h"
 #include "core/files/ExportFormat.h"
+#include "core/files/FailingFolders.h"
 #include "core/files/KmlWriter.h"
 #include "core/files/PlacemarkTableWriter.h"
 #include "core/store/AnswerStoreSettings.h"
@@ -29,6 +30,8 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace GeocoderReplies;
 using Response = TestHttpServer::Response;
+
+Q_DECLARE_METATYPE(TestHttpServer::Response)
 
 namespace {
 
@@ -149,10 +152,15 @@ private Q_SLOTS:
     void askedRows_data();
     void askedRows();
     void secondRunServedFromTheStore();
+    void askingAgainOnPurpose_data();
+    void askingAgainOnPurpose();
     void paceFromPreferences();
     void oversizedPreferencesLeftUnread();
+    void interruptSavesTheRowsDone_data();
     void interruptSavesTheRowsDone();
     void refusedRunSavesTheRowsDone();
+    void failedServiceKeepsTheCells_data();
+    void failedServiceKeepsTheCells();
     void dryRunSendsNothing();
     void dailyLimitStopsTheRun();
     void germanHelpAndSummary();
@@ -161,6 +169,7 @@ private Q_SLOTS:
     void refusedList_data();
     void refusedList();
     void unwritableOutputFailsBeforeAnyRequest();
+    void outputInPlaceEmptiedOnlyWhenSaved();
     void convertWritesEachForm_data();
     void convertWritesEachForm();
     void convertReadsEveryList_data();
@@ -481,9 +490,50 @@ void TestCommandLine::secondRunServedFromTheStore() {
     QVERIFY(second.ended);
     QCOMPARE(second.status, CommandLine::Success);
     QCOMPARE(m_server->requestCount(), 3);
-    QVERIFY2(second.err.contains("\n3 rows: 0 found, 3 from the answer store, "),
+    QVERIFY2(second.err.contains("\n3 rows: 3 found; 3 from the answer store, "),
              second.err.constData());
     QCOMPARE(readFile(u"out.tab"_s), PlacemarkTableWriter::text(rowsAfter(input, {1, 2, 3})));
+}
+
+void TestCommandLine::askingAgainOnPurpose_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QList<int>>("asked");
+    QTest::addColumn<QByteArray>("counts");
+
+    QTest::newRow("all rows: the kept \"not found\" taken")
+        << QStringList() << QList<int>()
+        << "2 rows: 1 found, 1 not found; 2 from the answer store, 1 still not found (answer "
+           "store)"_ba;
+    QTest::newRow("--only-missing: taken as well")
+        << QStringList{u"--only-missing"_s} << QList<int>()
+        << "2 rows: 1 found, 1 not found; 2 from the answer store, 1 still not found (answer "
+           "store)"_ba;
+    QTest::newRow("--rows: the kept \"not found\" asked again")
+        << QStringList{u"--rows"_s, u"1-2"_s} << QList<int>{1}
+        << "2 rows: 2 found; 1 from the answer store"_ba;
+    QTest::newRow("--ask-again: every row asked")
+        << QStringList{u"--ask-again"_s} << QList<int>{1, 2} << "2 rows: 2 found"_ba;
+}
+
+// A second run over a list whose row 1 the service did not find.
+void TestCommandLine::askingAgainOnPurpose() {
+    QFETCH(QStringList, options);
+    QFETCH(QList<int>, asked);
+    QFETCH(QByteArray, counts);
+    writeFile(u"list.tab"_s, list(2));
+    m_server->enqueue(Response::page(statusOnly("ZERO_RESULTS")));
+    m_server->enqueue(Response::page(location(latitudeOf(2), longitudeOf(2))));
+    const QStringList arguments{u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s};
+    QCOMPARE(run(arguments).status, CommandLine::Success);
+    m_server->setResponder([](const TestHttpServer::Request &request) {
+        return Response::page(location(latitudeOf(rowOf(request)), longitudeOf(rowOf(request))));
+    });
+
+    const Run second = run(arguments + options);
+
+    QCOMPARE(second.status, CommandLine::Success);
+    QCOMPARE(rowsAsked(*m_server).mid(2), asked);
+    QVERIFY2(second.err.contains("\n" + counts + ", "), second.err.constData());
 }
 
 // The pace keys of the preferences file steer the command line's run as the window's: four
@@ -538,8 +588,20 @@ void TestCommandLine::paceFromPreferences() {
              PlacemarkTableWriter::text(rowsAfter(input, {1, 2, 3, 4, 5, 6, 7, 8})));
 }
 
-// Ctrl+C while row 3 waits for its answer: both outputs complete with rows 1 and 2, status 130.
+void TestCommandLine::interruptSavesTheRowsDone_data() {
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("Ctrl+C") << int(SIGINT) << 130;
+    QTest::newRow("a scheduler's stop") << int(SIGTERM) << 143;
+    QTest::newRow("a closed terminal") << int(SIGHUP) << 129;
+}
+
+// Ctrl+C (or a stop, or a closed terminal) while row 3 waits for its answer: both outputs
+// complete with rows 1 and 2, the status naming the signal.
 void TestCommandLine::interruptSavesTheRowsDone() {
+    QFETCH(int, signal);
+    QFETCH(int, status);
     const QByteArray input = list(5);
     writeFile(u"list.tab"_s, input);
     writeFile(u"out.tab"_s, "the previous file\n"_ba);
@@ -549,13 +611,13 @@ void TestCommandLine::interruptSavesTheRowsDone() {
 
     const Run result =
         run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s, u"--kml"_s, u"out.kml"_s},
-            [this](QProcess &child) {
+            [this, signal](QProcess &child) {
                 if (m_server->waitForRequests(3, WaitMs))
-                    ::kill(pid_t(child.processId()), SIGINT);
+                    ::kill(pid_t(child.processId()), signal);
             });
 
     QVERIFY(result.ended);
-    QCOMPARE(result.status, CommandLine::Cancelled);
+    QCOMPARE(result.status, status);
     QCOMPARE(m_server->requestCount(), 3);
     const std::vector<AddressRecord> rows = rowsAfter(input, {1, 2});
     QCOMPARE(readFile(u"out.tab"_s), PlacemarkTableWriter::text(rows));
@@ -582,6 +644,50 @@ void TestCommandLine::refusedRunSavesTheRowsDone() {
     QCOMPARE(QString::fromUtf8(result.err),
              u"plotfinch: A communication error occurred.\n"
              "REQUEST_DENIED: The provided API key … is invalid.\n"_s);
+}
+
+void TestCommandLine::failedServiceKeepsTheCells_data() {
+    QTest::addColumn<QByteArray>("protocol");
+    QTest::addColumn<Response>("reply");
+    QTest::addColumn<QByteArray>("cause");
+
+    QTest::newRow("pelias, its search back end down")
+        << "pelias"_ba
+        << Response::page(R"({"geocoding":{"errors":["No Living connections"]},"features":[]})",
+                          502)
+               .withHeader("Content-Type", "application/json")
+        << "HTTP 502: No Living connections"_ba;
+    QTest::newRow("nominatim, an error in a 200 reply")
+        << "nominatim"_ba
+        << Response::page(R"({"error":"Unable to geocode"})")
+               .withHeader("Content-Type", "application/json")
+        << "Unable to geocode"_ba;
+    QTest::newRow("google, a log-in page")
+        << "google"_ba
+        << Response::page("<html><body><form>Room number</form></body></html>")
+               .withHeader("Content-Type", "text/html; charset=utf-8")
+        << "The reply from 127.0.0.1 was no geocoding reply (text/html)."_ba;
+}
+
+// A service that fails, or a page that is no reply, ends the run as a failure: the rows keep the
+// coordinates they had, and nothing is counted as "not found".
+void TestCommandLine::failedServiceKeepsTheCells() {
+    QFETCH(QByteArray, protocol);
+    QFETCH(Response, reply);
+    QFETCH(QByteArray, cause);
+    writePreferences("GeocodingProtocol\t" + protocol + '\n');
+    const QByteArray input = list(2, {{"1.5", "2.5"}, {"3.5", "4.5"}});
+    writeFile(u"list.tab"_s, input);
+    m_server->setFallback(reply);
+
+    const Run result = run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s, u"--quiet"_s});
+
+    QVERIFY(result.ended);
+    QCOMPARE(result.status, CommandLine::WorkFailed);
+    QCOMPARE(m_server->requestCount(), 1);
+    QCOMPARE(QString::fromUtf8(result.err),
+             u"plotfinch: A communication error occurred.\n"_s + QString::fromUtf8(cause) + u'\n');
+    QCOMPARE(readFile(u"out.tab"_s), PlacemarkTableWriter::text(rowsAfter(input, {})));
 }
 
 // --dry-run tells the counts and the first request, its key blanked; nothing is sent or saved.
@@ -715,6 +821,7 @@ void TestCommandLine::badUsage() {
     QCOMPARE(result.out, QByteArray());
     QCOMPARE(m_server->requestCount(), 0);
     QVERIFY(!QFile::exists(path(u"out.tab"_s)));
+    QCOMPARE(readFile(u"list.tab"_s), list(3));
 }
 
 // A list the window would refuse is refused with the reader's own message, except that text that
@@ -830,6 +937,34 @@ void TestCommandLine::convertWritesEachForm() {
     QCOMPARE(output == u"-"_s ? result.out : readFile(output), saved);
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(m_server->requestCount(), 0);
+}
+
+// An output in a folder that takes no new file is written in place, and so is emptied: not when
+// the run starts, but when the rows are saved. Until then (hours, or a kill) it keeps its rows.
+void TestCommandLine::outputInPlaceEmptiedOnlyWhenSaved() {
+    const QByteArray before = "the previous file\n";
+    const LockedFolder locked(path(u"locked"_s), u"out.tab"_s, before,
+                              LockedFolder::Lock::Immutable);
+    if (!locked.ready())
+        QSKIP("an immutable folder needs root and a tmpfs of its own");
+    const QByteArray input = list(3);
+    writeFile(u"list.tab"_s, input);
+    m_server->enqueue(Response::page(location(latitudeOf(1), longitudeOf(1))));
+    m_server->enqueue(Response::silent());
+    QByteArray duringTheRun;
+
+    const Run result =
+        run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"locked/out.tab"_s}, [&](QProcess &child) {
+            if (!m_server->waitForRequests(2, WaitMs))
+                return;
+            duringTheRun = readFile(u"locked/out.tab"_s);
+            ::kill(pid_t(child.processId()), SIGINT);
+        });
+
+    QVERIFY(result.ended);
+    QCOMPARE(duringTheRun, before);
+    QCOMPARE(result.status, CommandLine::Cancelled);
+    QCOMPARE(readFile(u"locked/out.tab"_s), PlacemarkTableWriter::text(rowsAfter(input, {1})));
 }
 
 // CSV, spreadsheets and standard input, with a column choice and a sheet; the tab file written

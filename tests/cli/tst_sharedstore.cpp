@@ -181,7 +181,7 @@ void TestSharedStore::twoMachinesShareOneStore() {
     const Run third = run(u"a"_s, geocode);
     QCOMPARE(third.status, CommandLine::Success);
     QCOMPARE(m_server->requestCount(), 6 + 5);
-    QVERIFY2(third.err.contains("6 rows: 0 found, 6 from the answer store"), third.err.constData());
+    QVERIFY2(third.err.contains("6 rows: 6 found; 6 from the answer store"), third.err.constData());
     QVERIFY(readFile(u"a/out.tab"_s).contains("\t1.5\t20.2"));
 }
 

@@ -51,14 +51,17 @@ inline void readReply(QStringView protocol, const std::uint8_t *data, std::size_
         FUZZ_REQUIRE(!reply.nothingFound || reply.errorMessage.isEmpty());
         break;
     case GeocodingReply::Kind::Refusal:
-        // Refused by its status alone, whatever the body said.
-        FUZZ_REQUIRE(slowDown || status == 401 || status == 403);
-        FUZZ_REQUIRE(reply.status == u"HTTP %1"_s.arg(status) && reply.latitude.isEmpty());
+        // Refused by its status alone, or in the service's own words; an error status always
+        // refuses by its number.
+        FUZZ_REQUIRE(slowDown || status == 401 || status == 403 || !reply.errorMessage.isEmpty());
+        FUZZ_REQUIRE(reply.status == (status >= 400 ? u"HTTP %1"_s.arg(status) : QString()) &&
+                     reply.latitude.isEmpty());
         break;
     case GeocodingReply::Kind::Unusable:
-        // Either its error status or why it is no answer names it in the notice.
+        // Its error status, why it is no answer, or what the page was names it in the notice.
         FUZZ_REQUIRE(reply.httpStatus == status);
-        FUZZ_REQUIRE(reply.errorMessage.isEmpty() == (status >= 400));
+        FUZZ_REQUIRE(status >= 400 ? reply.errorMessage.isEmpty() && reply.contentType.isEmpty()
+                                   : reply.errorMessage.isEmpty() != reply.contentType.isEmpty());
         break;
     }
 }

@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_REQUIRE(reply.rateLimited == (reply.status == u"OVER_QUERY_LIMIT"));
         break;
     case GeocodingReply::Kind::Unusable:
-        // Only an error status makes a page no answer.
-        FUZZ_REQUIRE(false);
+        // At status 200 only a page that holds no geocoding status: text that is no XML, or HTML.
+        FUZZ_REQUIRE(reply.httpStatus == 200 && reply.status.isEmpty() && reply.latitude.isEmpty());
         break;
     }
     return 0;

@@ -19,12 +19,17 @@ inline QList<GeocodingRow> rows(int count, qint32 firstId = 10) {
     return out;
 }
 
-// One row per letter, "Street A", ..., their ids their positions.
+// One row per letter, "Street A", ..., their ids their positions; a space is a row whose
+// address cells are all blank.
 inline QList<GeocodingRow> rows(QStringView streets) {
     QList<GeocodingRow> out;
-    for (const QChar street : streets)
-        out.append({qint32(out.size()), QStringLiteral("Street ") + street, QStringLiteral("1000"),
-                    QStringLiteral("Town"), QStringLiteral("Land")});
+    for (const QChar street : streets) {
+        if (street == u' ')
+            out.append(GeocodingRow{qint32(out.size()), {}, {}, {}, {}});
+        else
+            out.append({qint32(out.size()), QStringLiteral("Street ") + street,
+                        QStringLiteral("1000"), QStringLiteral("Town"), QStringLiteral("Land")});
+    }
     return out;
 }
 

@@ -5,6 +5,8 @@
 #include "core/table/HugePages.h"
 #include "core/table/Utf8Text.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -126,20 +128,33 @@ std::vector<AddressRecord> AddressListReader::readFile(const QString &path, Text
     if (!regularFile.isOpen())
         throw ReadError(regularFile.errorString().toStdString());
     QFile &file = regularFile.file();
-    AddressListReader reader(encoding, file.size());
-    QByteArray block(BlockBytes, Qt::Uninitialized);
+    // The list is what the file held when it was opened: a writer still appending would keep the
+    // reader going for as long as it writes, and a file that is cut short meanwhile is no list.
     const qint64 size = file.size();
+    AddressListReader reader(encoding, size);
+    QByteArray block(BlockBytes, Qt::Uninitialized);
     for (qint64 done = 0;;) {
         reportStep(progress, done, size);
-        const qint64 got = file.read(block.data(), block.size());
-        if (got < 0)
-            throw ReadError(file.errorString().toStdString());
+        const qint64 got = readDue(file, block.data(), block.size(), size - done);
         if (got == 0)
             break;
         reader.feed(QByteArrayView(block.constData(), got));
         done += got;
     }
     return reader.finish();
+}
+
+qint64 AddressListReader::readDue(QFile &file, char *data, qint64 max, qint64 left) {
+    if (left <= 0)
+        return 0;
+    const qint64 got = file.read(data, qMin(max, left));
+    if (got < 0)
+        throw ReadError(file.errorString().toStdString());
+    if (got == 0)
+        throw ReadError(
+            QCoreApplication::translate("AddressListReader", "The file changed while it was read.")
+                .toStdString());
+    return got;
 }
 
 void AddressListReader::requireFile(const QString &path) {

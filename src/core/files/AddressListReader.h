@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFile>
 #include <QString>
 
 #include <array>
@@ -54,6 +55,9 @@ public:
     // Throws ImportRefusal when the path names no regular file; lets a caller refuse a pipe or a
     // folder before asking for the character set.
     static void requireFile(const QString &path);
+    // Reads at most `max` of the `left` bytes still due from a file read to the size it had when
+    // opened; 0 once none are due. Throws ReadError when the read fails or the file ends early.
+    static qint64 readDue(QFile &file, char *data, qint64 max, qint64 left);
 
     // The character set for the answer to the encoding question (button 1, 2 or 3); none when the
     // question was closed without an answer.

@@ -220,15 +220,17 @@ AddressList CsvListReader::readFile(const QString &path, const Options &options,
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw AddressListReader::ReadError(file.errorString().toStdString());
-        Pass pass(options, encoding, detected, file.size());
+        // Read to the size seen at open, as the tab-separated list is.
+        qint64 left = file.size();
+        Pass pass(options, encoding, detected, left);
         QByteArray buffer;
         qsizetype held = 0; // bytes of a record whose end has not arrived
         bool atEnd = false;
         while (!atEnd) {
             buffer.resize(held + AddressListReader::BlockBytes);
-            const qint64 got = file.read(buffer.data() + held, AddressListReader::BlockBytes);
-            if (got < 0)
-                throw AddressListReader::ReadError(file.errorString().toStdString());
+            const qint64 got = AddressListReader::readDue(file, buffer.data() + held,
+                                                          AddressListReader::BlockBytes, left);
+            left -= got;
             atEnd = got == 0;
             const qsizetype size = held + qsizetype(got);
             const qsizetype taken = pass.feed(QByteArrayView(buffer.constData(), size), atEnd);

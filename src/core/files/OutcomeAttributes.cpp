@@ -42,7 +42,10 @@ QByteArray statusOf(const GeocodingOutcome &outcome) {
     case GeocodingOutcome::Kind::NotFound:
         return "not found"_ba;
     case GeocodingOutcome::Kind::ZeroCoordinates:
+    case GeocodingOutcome::Kind::NoCoordinates:
         return "without coordinates"_ba;
+    case GeocodingOutcome::Kind::NoAddress:
+        return "no address"_ba;
     }
     return "not asked"_ba;
 }
@@ -56,7 +59,9 @@ std::array<QByteArray, Count> of(const AddressRecord &row, const GeocodingOutcom
         const QByteArray status = statusWithout(row);
         return {status, {}, {}, {}, status == "set by hand" ? "hand"_ba : QByteArray(), {}};
     }
-    if (outcome->kind == GeocodingOutcome::Kind::NotAsked)
+    // Nothing was asked for these: no answer to tell of.
+    if (outcome->kind == GeocodingOutcome::Kind::NotAsked ||
+        outcome->kind == GeocodingOutcome::Kind::NoAddress)
         return {statusOf(*outcome), {}, {}, {}, {}, {}};
     const QByteArray source = outcome->byHand        ? "hand"_ba
                               : outcome->fromStore() ? "answer store"_ba

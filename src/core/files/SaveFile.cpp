@@ -9,6 +9,11 @@
 
 namespace {
 
+// The writers hand over large blocks, so a buffer of the file's own adds nothing; without one,
+// each write reaches the system at once and a failure comes with the system's own cause (a
+// buffered write that the system takes in part fails later without one).
+constexpr QIODevice::OpenMode Mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+
 // True when no new file can be made beside the file at `path` (the folder is read-only or
 // immutable), judged by the permissions this process holds right now.
 bool folderTakesNoNewFile(const QString &path) {
@@ -33,7 +38,7 @@ SaveFile::SaveFile(const QString &path, QFileDevice::Permissions permissions) : 
             fail(qt_error_string(error));
         return;
     }
-    if (m_file.open(QIODevice::WriteOnly)) {
+    if (m_file.open(Mode)) {
         if (permissions && !m_file.setPermissions(permissions))
             fail();
         return;
@@ -56,7 +61,7 @@ SaveFile::SaveFile(StandardOutputTag) {
         fail(qt_error_string(errno));
         return;
     }
-    if (!m_direct.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    if (!m_direct.open(fd, Mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         fail(qt_error_string(EIO));
         return;
@@ -67,7 +72,7 @@ SaveFile::SaveFile(StandardOutputTag) {
 int SaveFile::openInPlace(const QByteArray &nativePath, InPlace target) {
     // A pipe is opened without waiting, so that one nobody reads fails at once instead of
     // freezing the caller; the writes then wait for the reader as usual.
-    const int flags = target == InPlace::PipeOrDevice ? O_WRONLY | O_NONBLOCK : O_WRONLY | O_TRUNC;
+    const int flags = target == InPlace::PipeOrDevice ? O_WRONLY | O_NONBLOCK : O_WRONLY;
     const int fd = ::open(nativePath.constData(), flags | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return errno;
@@ -82,14 +87,22 @@ int SaveFile::openInPlace(const QByteArray &nativePath, InPlace target) {
     else if (target == InPlace::PipeOrDevice &&
              ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
         error = errno;
-    else if (!m_direct.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+    else if (!m_direct.open(fd, Mode, QFileDevice::AutoCloseHandle))
         error = EIO;
     if (error) {
         ::close(fd);
         return error;
     }
     m_inPlace = true;
+    m_emptyPending = target == InPlace::File;
     return 0;
+}
+
+bool SaveFile::emptyOnce() {
+    if (!m_emptyPending)
+        return true;
+    m_emptyPending = false;
+    return m_direct.resize(0);
 }
 
 QFileDevice &SaveFile::device() {
@@ -99,14 +112,27 @@ QFileDevice &SaveFile::device() {
 void SaveFile::write(QByteArrayView bytes) {
     if (!m_error.isEmpty() || bytes.isEmpty())
         return;
-    if (device().write(bytes.data(), bytes.size()) != bytes.size())
+    if (!emptyOnce()) {
         fail();
+        return;
+    }
+    // A write the system takes in part (a disk filling up) is followed by one for the rest,
+    // which then fails with the cause.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = device().write(bytes.data() + done, bytes.size() - done);
+        if (written <= 0) {
+            fail();
+            return;
+        }
+        done += qsizetype(written);
+    }
 }
 
 bool SaveFile::commit() {
     // Everything must be on disk before commit(): it closes the file without looking at a failed
     // last write and would then put a short or empty file in place of the old one.
-    if (m_error.isEmpty() && (!device().flush() || device().error() != QFileDevice::NoError))
+    if (m_error.isEmpty() &&
+        (!emptyOnce() || !device().flush() || device().error() != QFileDevice::NoError))
         fail();
     if (!m_error.isEmpty())
         return false;

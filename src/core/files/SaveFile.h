@@ -18,8 +18,10 @@
 // Two targets are written into as they stand instead, since nothing can take their place: a pipe
 // or device (replacing it would destroy it; one that cannot be opened for writing, such as a pipe
 // nobody reads, fails), and an existing file whose folder takes no new file (read-only or
-// immutable) while the file itself may be written. There a failure may leave a partly written
-// file; it is reported all the same.
+// immutable) while the file itself may be written. Such a file is opened at once, so that one
+// that cannot be written is known before any work is done, but emptied only when the first bytes
+// (or the commit) come: until then, for the hours of a long run or after a kill, it keeps what it
+// held. A failure while writing may leave a partly written file; it is reported all the same.
 class SaveFile {
 public:
     // For files that hold what only their owner should read.
@@ -44,11 +46,13 @@ private:
     // Opens the target itself for writing (a file emptied first); 0, or the error number.
     int openInPlace(const QByteArray &nativePath, InPlace target);
     QFileDevice &device();
+    bool emptyOnce();
     void fail(const QString &error = {});
 
     std::optional<SigpipeBlock> m_sigpipeBlock; // declared first: it outlives m_direct's last write
     QSaveFile m_file;
     QFile m_direct; // the target itself, when it is written in place
     bool m_inPlace = false;
+    bool m_emptyPending = false; // a file written in place, not emptied yet
     QString m_error;
 };

@@ -86,7 +86,7 @@ QString escapeCoordinate(QStringView text) {
 QString escapeCell(QStringView text) {
     // "%" first of all: afterwards every "%" in the text starts an escape of our own.
     const QString reservedEscaped =
-        replaceEach(text, {{u'%', u"%25"}, {u'&', u"%26"}, {u'#', u"%23"}});
+        replaceEach(text, {{u'%', u"%25"}, {u'&', u"%26"}, {u'#', u"%23"}, {u'+', u"%2B"}});
     return percentEncodeNonAscii(replaceUmlauteURLCode(reservedEscaped));
 }
 

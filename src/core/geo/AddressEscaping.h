@@ -11,9 +11,10 @@ namespace AddressEscaping {
 QString replaceUmlauteURLCode(QStringView text);
 
 // A cell made safe for a query: its own "%", "&" and "#" are escaped first (so they can neither
-// split the query nor cut it off, and the table's escapes stay the only "%" sequences), then the
-// table applies, then every other non-ASCII character is escaped as UTF-8. "+", ",", "/" and "?"
-// still pass unchanged.
+// split the query nor cut it off, and the table's escapes stay the only "%" sequences), and its
+// "+" too (a query reads a raw one as a blank, so "1+1" would be asked as "1 1"); then the table
+// applies, then every other non-ASCII character is escaped as UTF-8. ",", "/" and "?" still pass
+// unchanged.
 QString escapeCell(QStringView text);
 
 // Percent-encodes every non-ASCII character of `text` as its UTF-8 bytes.

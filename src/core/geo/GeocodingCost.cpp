@@ -17,5 +17,8 @@ QString GeocodingCost::line() const {
             duplicates == 1
                 ? QCoreApplication::translate("GeocodingCost", ", 1 duplicate")
                 : QCoreApplication::translate("GeocodingCost", ", %1 duplicates").arg(duplicates);
+    if (noAddress > 0)
+        text += u", "_s +
+                QCoreApplication::translate("GeocodingCounts", "%n no address", nullptr, noAddress);
     return text;
 }

@@ -8,10 +8,8 @@
 using namespace Qt::Literals::StringLiterals;
 
 void GeocodingCounts::add(const GeocodingOutcome &outcome) {
-    if (outcome.fromStore()) {
+    if (outcome.fromStore())
         ++fromStore;
-        return;
-    }
     switch (outcome.kind) {
     case GeocodingOutcome::Kind::NotAsked:
         return;
@@ -21,9 +19,14 @@ void GeocodingCounts::add(const GeocodingOutcome &outcome) {
         break;
     case GeocodingOutcome::Kind::NotFound:
         ++notFound;
+        storedNotFound += outcome.fromStore() ? 1 : 0;
         break;
     case GeocodingOutcome::Kind::ZeroCoordinates:
+    case GeocodingOutcome::Kind::NoCoordinates:
         ++withoutCoordinates;
+        break;
+    case GeocodingOutcome::Kind::NoAddress:
+        ++noAddress;
         break;
     }
 }
@@ -44,9 +47,18 @@ QString GeocodingCounts::line() const {
     };
     part(notFound, QT_TRANSLATE_N_NOOP("GeocodingCounts", "%n not found"));
     part(withoutCoordinates, QT_TRANSLATE_N_NOOP("GeocodingCounts", "%n without coordinates"));
-    part(fromStore, QT_TRANSLATE_N_NOOP("GeocodingCounts", "%n from the answer store"));
+    part(noAddress, QT_TRANSLATE_N_NOOP("GeocodingCounts", "%n no address"));
     part(notAsked(), QT_TRANSLATE_N_NOOP("GeocodingCounts", "%n not asked"));
-    return (rows == 1 ? QCoreApplication::translate("GeocodingCounts", "1 row: ")
-                      : QCoreApplication::translate("GeocodingCounts", "%1 rows: ").arg(rows)) +
-           parts.join(u", "_s);
+    QString line =
+        (rows == 1 ? QCoreApplication::translate("GeocodingCounts", "1 row: ")
+                   : QCoreApplication::translate("GeocodingCounts", "%1 rows: ").arg(rows)) +
+        parts.join(u", "_s);
+    if (fromStore > 0)
+        line +=
+            text(QT_TRANSLATE_N_NOOP("GeocodingCounts", "; %n from the answer store"), fromStore);
+    // Asked again only on purpose: with "Selected" or --ask-again.
+    if (storedNotFound > 0)
+        line += text(QT_TRANSLATE_N_NOOP("GeocodingCounts", ", %n still not found (answer store)"),
+                     storedNotFound);
+    return line;
 }

@@ -2,7 +2,9 @@
 
 #include "core/geo/GeocodingReply.h"
 #include "core/geo/GeocodingRequest.h"
+#include "core/geo/GeocodingRows.h"
 #include "core/geo/GeocodingRun.h"
+#include "core/geo/KeyMask.h"
 #include "core/geo/protocols/GeocodingProtocol.h"
 #include "core/geo/PublicOpenStreetMap.h"
 #include "core/geo/RequestBudget.h"
@@ -34,7 +36,7 @@ GeocodingEngine::~GeocodingEngine() = default;
 
 GeocodingEngine::RunId GeocodingEngine::start(QList<GeocodingRow> rows,
                                               const GeocodingSettings &settings,
-                                              CancelPoll cancelPoll) {
+                                              CancelPoll cancelPoll, StoredAnswers storedAnswers) {
     const int slots = settings.pace.parallelRequestsFor(settings.geocodingService);
     m_scheduler->start(slots, settings.pace.requestsPerSecondFor(settings.geocodingService),
                        settings.requestTimeoutSeconds);
@@ -42,6 +44,9 @@ GeocodingEngine::RunId GeocodingEngine::start(QList<GeocodingRow> rows,
     m_rows = std::move(rows);
     m_settings = settings;
     m_cancelPoll = std::move(cancelPoll);
+    m_storedAnswers = storedAnswers;
+    // A millisecond back: the store keeps times in milliseconds.
+    m_startedAt = QDateTime::currentDateTimeUtc().addMSecs(-1);
     m_runId = nextRunId();
     m_running = true;
     m_next = 0;
@@ -72,7 +77,8 @@ void GeocodingEngine::fail(const QString &notice) {
 }
 
 std::optional<GeocodingCost> GeocodingEngine::cost(const QList<GeocodingRow> &rows,
-                                                   const GeocodingSettings &settings) {
+                                                   const GeocodingSettings &settings,
+                                                   StoredAnswers storedAnswers) {
     if (!GeocodingRun::settingsNotice(settings).isEmpty())
         return std::nullopt;
     GeocodingCost cost;
@@ -86,6 +92,10 @@ std::optional<GeocodingCost> GeocodingEngine::cost(const QList<GeocodingRow> &ro
         if (store && store->looksAhead() && index % AnswerStore::LookAheadRows == 0)
             store->lookAhead(keysOf(rows.mid(index, AnswerStore::LookAheadRows), settings));
         const GeocodingRow &row = rows.at(index);
+        if (GeocodingRows::isBlank(row)) {
+            ++cost.noAddress;
+            continue;
+        }
         const QString query = GeocodingRequest::addressQuery(settings, row.street, row.zip,
                                                              row.city, row.country, row.region);
         if (store) {
@@ -93,7 +103,8 @@ std::optional<GeocodingCost> GeocodingEngine::cost(const QList<GeocodingRow> &ro
                 ++(*seen ? cost.inStore : cost.duplicates);
                 continue;
             }
-            const bool kept = store->lookup(answerKey(settings, query)).has_value();
+            const std::optional<StoredAnswer> answer = store->lookup(answerKey(settings, query));
+            const bool kept = answer && takes(*answer, storedAnswers);
             stored.insert(query, kept);
             if (kept) {
                 ++cost.inStore;
@@ -171,9 +182,15 @@ void GeocodingEngine::step() {
         const GeocodingRow &row = m_rows.at(index);
         const QString query = GeocodingRequest::addressQuery(m_settings, row.street, row.zip,
                                                              row.city, row.country, row.region);
-        if (isBeingAsked(query)) {
+        if (GeocodingRows::isBlank(row)) {
+            GeocodingOutcome none;
+            none.kind = GeocodingOutcome::Kind::NoAddress;
+            if (!report({m_runId, row.id, {}, {}, true, 0, none, false}))
+                return;
+        } else if (isBeingAsked(query)) {
             m_waitingFor[query].append(index);
-        } else if (const std::optional<StoredAnswer> stored = storedAnswer(query); !stored) {
+        } else if (const std::optional<StoredAnswer> stored = storedAnswer(query);
+                   !stored || !takes(*stored)) {
             ask(slot, index, query);
         } else {
             GeocodingOutcome outcome = GeocodingOutcome::of(*stored);
@@ -203,7 +220,9 @@ void GeocodingEngine::onPage(int slot, int status, const HttpClient::Headers &he
     if (slot >= m_asking.size() || !isCurrent(m_asking.at(slot).run))
         return;
     const Asking asking = m_asking.at(slot);
-    const GeocodingReply reply = m_settings.protocol->readReply(status, headers, body);
+    GeocodingReply reply = m_settings.protocol->readReply(status, headers, body);
+    // A service that echoes the request echoes its key: not to be kept or shown.
+    reply.formattedAddress = KeyMask::blank(reply.formattedAddress, m_settings.geocodingKey);
     const GeocodingRun::ReplyEffect effect = GeocodingRun::onReply(
         reply, asking.retryCount, cancelRequested(), m_scheduler->canBackOff(slot));
     switch (effect.run) {
@@ -218,7 +237,7 @@ void GeocodingEngine::onPage(int slot, int status, const HttpClient::Headers &he
         fail(GeocodingRun::refusalNotice(reply, m_settings.geocodingKey));
         return;
     case GeocodingRun::ReplyEffect::Run::Unusable:
-        fail(GeocodingRun::unusableNotice(reply));
+        fail(GeocodingRun::unusableNotice(reply, m_settings.geocodingService));
         return;
     case GeocodingRun::ReplyEffect::Run::NextRow:
     case GeocodingRun::ReplyEffect::Run::SameRow:
@@ -352,6 +371,26 @@ QList<AnswerKey> GeocodingEngine::keysOf(const QList<GeocodingRow> &rows,
 
 std::optional<StoredAnswer> GeocodingEngine::storedAnswer(const QString &query) {
     return m_store ? m_store->lookup(answerKey(m_settings, query)) : std::nullopt;
+}
+
+// An answer by hand is the user's own: no run asks over it.
+bool GeocodingEngine::takes(const StoredAnswer &stored, StoredAnswers storedAnswers) {
+    if (stored.byHand)
+        return true;
+    switch (storedAnswers) {
+    case StoredAnswers::Take:
+        return true;
+    case StoredAnswers::AskNotFoundAgain:
+        return GeocodingOutcome::of(stored).kind != GeocodingOutcome::Kind::NotFound;
+    case StoredAnswers::AskAgain:
+        break;
+    }
+    return false;
+}
+
+// The run's own answers too: a later row of the same address takes what an earlier one got.
+bool GeocodingEngine::takes(const StoredAnswer &stored) const {
+    return takes(stored, m_storedAnswers) || stored.storedAt >= m_startedAt;
 }
 
 void GeocodingEngine::keepAnswer(const QString &query, const StoredAnswer &answer) {

@@ -7,6 +7,7 @@
 #include "core/net/HttpClient.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -34,7 +35,8 @@ struct GeocodingRow {
     QString region = {}; // empty: the list has none, and the request is as without it
 };
 
-// What one answer wrote into its row: both coordinate cells, always together.
+// What one answer wrote into its row: both coordinate cells, always together, unless the row had
+// no address to ask for (its cells then stay as they are).
 struct GeocodingRowResult {
     quint64 runId = 0;
     qint32 rowId = 0;
@@ -43,6 +45,7 @@ struct GeocodingRowResult {
     bool rowDone = false;  // false after a zero coordinate: the row is asked again
     qint32 retryCount = 0; // zero-coordinate replies for the row so far; 0 once it is done
     GeocodingOutcome outcome;
+    bool writeCells = true;
 };
 
 // How a run ended.
@@ -63,7 +66,8 @@ struct GeocodingSummary {
 // One geocoding run at a time, free of windows: asks the service for each row in turn (or for as
 // many at once as the settings allow, at the pace they set), asks a row again whose reply held a
 // zero coordinate, waits out a refusal that asks it to slow down, ends at any other refusal or a
-// failed transfer, and can be cancelled at any moment. Answers about an address are kept in the
+// failed transfer, and can be cancelled at any moment. A row whose address cells are all blank is
+// not asked: a request for nothing would still be billed. Answers about an address are kept in the
 // answer store the settings name; a row whose answer is kept there (from an earlier run, or from
 // an earlier row of this one with the same address) takes it without a request, and a row whose
 // address is being asked waits for that answer. A run that reaches a limit on its requests sends
@@ -75,6 +79,14 @@ public:
     using RunId = quint64;
     // Asked before each row and as each reply arrives; true cancels the run there.
     using CancelPoll = std::function<bool()>;
+    // Which kept answers a run takes without asking. Answers kept by the run itself (an earlier
+    // row with the same address) are always taken.
+    enum class StoredAnswers {
+        Take,             // every one
+        AskNotFoundAgain, // all but "not found": rows the user picked, to try them once more
+        AskAgain,         // none: every row is asked afresh
+    };
+    Q_ENUM(StoredAnswers)
 
     // Rows taken from the store one after another for at most this long before the event loop
     // gets its turn, so that the progress window and Escape stay live.
@@ -87,16 +99,18 @@ public:
     // progress is abandoned unreported. Returns the new run's id (unique in the process); the
     // first request goes out once control is back in the event loop.
     RunId start(QList<GeocodingRow> rows, const GeocodingSettings &settings,
-                CancelPoll cancelPoll = {});
+                CancelPoll cancelPoll = {}, StoredAnswers storedAnswers = StoredAnswers::Take);
     // End the run in progress at once, aborting its outstanding request: as cancelled, or as
     // failed with the notice given (its face cannot go on with it).
     void cancel();
     void fail(const QString &notice);
 
-    // What a run over `rows` with `settings` would cost, the answer store looked up and nothing
-    // sent; none when the settings would end the run before its first request.
+    // What a run over `rows` with `settings` taking `storedAnswers` would cost, the answer store
+    // looked up and nothing sent; none when the settings would end the run before its first
+    // request.
     static std::optional<GeocodingCost> cost(const QList<GeocodingRow> &rows,
-                                             const GeocodingSettings &settings);
+                                             const GeocodingSettings &settings,
+                                             StoredAnswers storedAnswers = StoredAnswers::Take);
 
     bool isRunning() const { return m_running; }
     RunId runId() const { return m_runId; }
@@ -145,6 +159,8 @@ private:
     static QList<AnswerKey> keysOf(const QList<GeocodingRow> &rows,
                                    const GeocodingSettings &settings);
     std::optional<StoredAnswer> storedAnswer(const QString &query);
+    static bool takes(const StoredAnswer &stored, StoredAnswers storedAnswers);
+    bool takes(const StoredAnswer &stored) const;
     void keepAnswer(const QString &query, const StoredAnswer &answer);
 
     RequestScheduler *m_scheduler;
@@ -155,6 +171,8 @@ private:
     QList<GeocodingRow> m_rows;
     GeocodingSettings m_settings;
     CancelPoll m_cancelPoll;
+    StoredAnswers m_storedAnswers = StoredAnswers::Take;
+    QDateTime m_startedAt;
     RunId m_runId = 0;
     bool m_running = false;
     qsizetype m_next = 0;          // the first row not taken yet

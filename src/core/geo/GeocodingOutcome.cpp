@@ -15,6 +15,8 @@ GeocodingOutcome GeocodingOutcome::of(const StoredAnswer &answer) {
         outcome.kind = Kind::NotFound;
     else if (both(GeocodingRun::NoDataMarker))
         outcome.kind = Kind::ZeroCoordinates;
+    else if (answer.latitude.isEmpty() || answer.longitude.isEmpty())
+        outcome.kind = Kind::NoCoordinates;
     else
         outcome.kind = Kind::Found;
     outcome.status = answer.status;
@@ -43,15 +45,17 @@ bool GeocodingOutcome::approximate() const {
 bool GeocodingOutcome::needsLook() const {
     if (changed)
         return true;
-    return !byHand && (kind == Kind::NotFound || kind == Kind::ZeroCoordinates || approximate());
+    return !byHand && (kind == Kind::NotFound || kind == Kind::ZeroCoordinates ||
+                       kind == Kind::NoCoordinates || kind == Kind::NoAddress || approximate());
 }
 
 QString GeocodingOutcome::toolTip() const {
     QStringList lines;
     if (changed)
-        lines.append(u"Changed since it was fetched"_s);
+        lines.append(
+            QCoreApplication::translate("GeocodingOutcome", "Changed since it was fetched"));
     if (byHand) {
-        lines.append(u"Set by hand"_s);
+        lines.append(QCoreApplication::translate("GeocodingOutcome", "Set by hand"));
     } else {
         switch (kind) {
         case Kind::NotAsked:
@@ -74,6 +78,15 @@ QString GeocodingOutcome::toolTip() const {
             lines.append(QCoreApplication::translate(
                 "GeocodingOutcome", "Without coordinates: the service answered a coordinate of 0"));
             break;
+        case Kind::NoCoordinates:
+            lines.append(QCoreApplication::translate(
+                "GeocodingOutcome",
+                "Without coordinates: the service named a place but gave none"));
+            break;
+        case Kind::NoAddress:
+            lines.append(QCoreApplication::translate("GeocodingOutcome",
+                                                     "No address: the row was not asked"));
+            return lines.join(u'\n');
         }
     }
     if (!status.isEmpty())

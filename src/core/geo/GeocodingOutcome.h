@@ -13,6 +13,8 @@ struct GeocodingOutcome {
         Found,           // coordinates written
         NotFound,        // "error" written
         ZeroCoordinates, // "data" written: a coordinate of "0", as often as the run asks
+        NoCoordinates,   // a place named without coordinates: what the reply gave written
+        NoAddress,       // every address cell blank: nothing asked, nothing written
     };
 
     // "APPROXIMATE": the service placed the address only roughly.
@@ -37,8 +39,8 @@ struct GeocodingOutcome {
     bool fromStore() const { return storedAt.isValid(); }
     // Found, but for part of the address only or only roughly where.
     bool approximate() const;
-    // Not found, without coordinates, approximate, or changed since it was fetched, and not set
-    // by hand: a row the user should look at.
+    // Not found, without coordinates or address, approximate, or changed since it was fetched,
+    // and not set by hand: a row the user should look at.
     bool needsLook() const;
     // Plain text, one fact a line, for the row's coordinate cells.
     QString toolTip() const;

@@ -23,6 +23,14 @@ QString xmlText(QStringView text) {
     return out;
 }
 
+// Text that is no XML, or an HTML page: what a proxy, a captive portal or a web server puts in
+// the service's place.
+bool isNoXml(QStringView text) {
+    const QStringView start = text.trimmed();
+    return !start.isEmpty() &&
+           (!start.startsWith(u'<') || text.contains(u"<html", Qt::CaseInsensitive));
+}
+
 } // namespace
 
 QStringView GeocodingReply::cut(QStringView text, QStringView open, QStringView close) {
@@ -58,7 +66,7 @@ GeocodingReply GeocodingReply::parse(QByteArrayView body, int httpStatus) {
         return reply;
     }
     // An error page of a server or a proxy in front of the service is no answer about the address.
-    if (httpStatus >= 400 && !text.contains(u"<status>")) {
+    if (!text.contains(u"<status>") && (httpStatus >= 400 || isNoXml(text))) {
         reply.kind = Kind::Unusable;
         reply.httpStatus = httpStatus;
         return reply;

@@ -12,19 +12,24 @@ struct GeocodingReply {
         Location,   // the body holds "<location>"; the texts may be empty
         NoLocation, // nothing found, a bad request, any other page with an HTTP status below 400
         Refusal,    // the service refused to answer (key, quota, rate): the run cannot go on
-        Unusable,   // an HTTP status of 400 or more and no geocoding status in the body, or a
-                    // body that is not in the service's form at all
+        Unusable,   // an HTTP status of 400 or more and no geocoding status in the body, a
+                    // page that is no geocoding reply at all (a log-in or error page), or a body
+                    // that is not in the service's form
     };
     static constexpr int NoRetryAfter = -1;
 
     Kind kind = Kind::NoLocation;
     QString latitude; // as it stands between its tags, without white space around it
     QString longitude;
-    QString status; // as the reply states it, when it states one; a refusal always has one
+    // As the reply states it, when it states one; a refusal has one unless the service refused
+    // in words only (an error in place of an answer).
+    QString status;
     // Refusal: the service's message, may be empty. NoLocation: the service's reason, when it
     // gave one. Unusable: why the reply is no answer, when its HTTP status does not say it.
     QString errorMessage;
     int httpStatus = 0; // Unusable, and a refusal by HTTP status alone
+    // Unusable: the media type the reply gave for itself, for a page that is no geocoding reply.
+    QString contentType;
     // A refusal that asks to slow down (it may pass after a pause), with the seconds the service
     // asked to wait, when it said so.
     bool rateLimited = false;
@@ -40,6 +45,10 @@ struct GeocodingReply {
     // NoLocation: the service answered that it knows no such place (Google's ZERO_RESULTS, an
     // empty result list), rather than failing to answer.
     bool nothingFound = false;
+
+    // Whether the coordinates can be written as a place: both texts there. A reply may name a
+    // place and give none.
+    bool hasCoordinates() const { return !latitude.isEmpty() && !longitude.isEmpty(); }
 
     static GeocodingReply parse(QByteArrayView body, int httpStatus = 200);
 

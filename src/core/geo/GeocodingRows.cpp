@@ -25,6 +25,12 @@ QList<GeocodingRow> of(const std::vector<AddressRecord> &records, const QList<qi
     return rows;
 }
 
+bool isBlank(const GeocodingRow &row) {
+    return row.street.trimmed().isEmpty() && row.zip.trimmed().isEmpty() &&
+           row.city.trimmed().isEmpty() && row.country.trimmed().isEmpty() &&
+           row.region.trimmed().isEmpty();
+}
+
 bool lacksCoordinates(const AddressRecord &record) {
     return lacks(record.cell(AddressRecord::Latitude)) ||
            lacks(record.cell(AddressRecord::Longitude));

@@ -14,6 +14,9 @@ namespace GeocodingRows {
 // The rows at `positions` (each below records.size()), in that order.
 QList<GeocodingRow> of(const std::vector<AddressRecord> &records, const QList<qint32> &positions);
 
+// Whether every address text of the row is blank: there is nothing to ask.
+bool isBlank(const GeocodingRow &row);
+
 // Whether a row still waits for its coordinates: a coordinate cell empty, or holding the marker
 // "error" or "data" of an earlier run (letter case ignored).
 bool lacksCoordinates(const AddressRecord &record);

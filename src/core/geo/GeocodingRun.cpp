@@ -127,7 +127,7 @@ ReplyEffect onReply(const GeocodingReply &reply, qint32 retryCount, bool escapeD
 }
 
 bool answersTheAddress(const GeocodingReply &reply) {
-    return reply.kind == GeocodingReply::Kind::Location ||
+    return (reply.kind == GeocodingReply::Kind::Location && reply.hasCoordinates()) ||
            (reply.kind == GeocodingReply::Kind::NoLocation && reply.nothingFound);
 }
 
@@ -147,9 +147,14 @@ QString httpStatusNotice(int status) {
         QCoreApplication::translate("GeocodingRun", "The service answered HTTP %1.").arg(status));
 }
 
-QString unusableNotice(const GeocodingReply &reply) {
-    return reply.errorMessage.isEmpty() ? httpStatusNotice(reply.httpStatus)
-                                        : errorNotice(reply.errorMessage);
+QString unusableNotice(const GeocodingReply &reply, const ServiceBase &service) {
+    if (!reply.errorMessage.isEmpty())
+        return errorNotice(reply.errorMessage);
+    if (!reply.contentType.isEmpty())
+        return errorNotice(QCoreApplication::translate(
+                               "GeocodingRun", "The reply from %1 was no geocoding reply (%2).")
+                               .arg(hostOf(service.authority), reply.contentType));
+    return httpStatusNotice(reply.httpStatus);
 }
 
 QString tableChangedNotice() {
@@ -160,8 +165,9 @@ QString tableChangedNotice() {
 QString refusalNotice(const GeocodingReply &reply, QStringView key) {
     QString notice = ErrorNotice.toString() + u'\n' + reply.status;
     if (!reply.errorMessage.isEmpty()) {
-        const QString message = KeyMask::blank(reply.errorMessage, key);
-        notice += u": "_s + message;
+        if (!reply.status.isEmpty())
+            notice += u": "_s;
+        notice += KeyMask::blank(reply.errorMessage, key);
     }
     return notice;
 }
@@ -183,7 +189,7 @@ QString settingsNotice(const GeocodingSettings &settings) {
             QCoreApplication::translate(
                 "GeocodingRun",
                 "GeocodingService \"%1\" is not a host, host:port or http(s):// base.")
-                .arg(settings.geocodingServiceText));
+                .arg(KeyMask::blankUrl(settings.geocodingServiceText)));
     return {};
 }
 

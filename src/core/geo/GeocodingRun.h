@@ -60,8 +60,9 @@ ReplyEffect onReply(const GeocodingReply &reply, qint32 retryCount, bool escapeD
                     bool mayBackOff = false);
 
 // Whether a reply is the service's answer about the address, worth keeping for later runs: a
-// location (whatever its coordinates) or the word that there is no such place. Refusals, error
-// pages and replies that name some other reason say nothing about the address.
+// location with both coordinates (zero or not) or the word that there is no such place. A place
+// without coordinates, refusals, error pages and replies that name some other reason say nothing
+// about the address that a later run should take for an answer.
 bool answersTheAddress(const GeocodingReply &reply);
 
 // The error notice, then the cause in plain words on a line of its own.
@@ -74,14 +75,16 @@ QString transferErrorNotice(int code, const ServiceBase &service, int timeoutSec
 // The notice that ends a run whose reply was an error page with this HTTP status.
 QString httpStatusNotice(int status);
 
-// The notice that ends a run whose reply was no answer: why, or else its HTTP status.
-QString unusableNotice(const GeocodingReply &reply);
+// The notice that ends a run whose reply was no answer: why, its HTTP status, or that the page
+// from the service's host was no geocoding reply (a captive portal's log-in page).
+QString unusableNotice(const GeocodingReply &reply, const ServiceBase &service);
 
 // The notice that ends a run whose rows were added, removed or reordered while it lasted.
 QString tableChangedNotice();
 
 // The notice that ends a run refused by the service: the communication error, then on a line of
-// its own the status and the service's message. The key is blanked out should the message quote it.
+// its own the status (when the refusal has one) and the service's message. The key is blanked out
+// should the message quote it.
 QString refusalNotice(const GeocodingReply &reply, QStringView key);
 
 // The notice that ends a run before its first request because its settings name no protocol

@@ -105,4 +105,32 @@ QString blank(QStringView text, QStringView key) {
     return QString::fromUtf8(shown);
 }
 
+QString blankUrl(QStringView url) {
+    const qsizetype schemeEnd = url.indexOf(u"://");
+    const qsizetype authorityStart = schemeEnd < 0 ? 0 : schemeEnd + 3;
+    qsizetype authorityEnd = url.size();
+    for (const QChar end : {u'/', u'?', u'#'}) {
+        const qsizetype at = url.indexOf(end, authorityStart);
+        if (at >= 0 && at < authorityEnd)
+            authorityEnd = at;
+    }
+    QString shown = url.first(authorityStart).toString();
+    const QStringView authority = url.sliced(authorityStart, authorityEnd - authorityStart);
+    if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0) {
+        shown += Blank;
+        shown += authority.sliced(at);
+    } else {
+        shown += authority;
+    }
+    const QStringView rest = url.sliced(authorityEnd);
+    const qsizetype query = std::min(rest.indexOf(u'?') < 0 ? rest.size() : rest.indexOf(u'?'),
+                                     rest.indexOf(u'#') < 0 ? rest.size() : rest.indexOf(u'#'));
+    shown += rest.first(query);
+    if (query < rest.size()) {
+        shown += rest[query];
+        shown += Blank;
+    }
+    return shown;
+}
+
 } // namespace KeyMask

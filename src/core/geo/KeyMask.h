@@ -17,4 +17,9 @@ inline constexpr QStringView Blank = u"…";
 // stands or percent-encoded. Each blanked stretch becomes one Blank.
 QString blank(QStringView text, QStringView key);
 
+// A service's URL as it may be shown: its user info (a name and password before "@") and its
+// query and fragment (where a key may stand) each become one Blank. "http://user:pw@host/x?key=1"
+// is shown as "http://…@host/x?…".
+QString blankUrl(QStringView url);
+
 } // namespace KeyMask

@@ -8,6 +8,17 @@ void AnswerColumns::bindKey(QSqlQuery &query, const AnswerKey &key) {
     query.addBindValue(key.query);
 }
 
+void AnswerColumns::bindValues(QSqlQuery &query, const StoredAnswer &answer) {
+    query.addBindValue(answer.status);
+    query.addBindValue(answer.latitude);
+    query.addBindValue(answer.longitude);
+    query.addBindValue(answer.formattedAddress);
+    query.addBindValue(answer.locationType);
+    query.addBindValue(answer.partialMatch ? 1 : 0);
+    query.addBindValue(answer.storedAt.toMSecsSinceEpoch());
+    query.addBindValue(answer.byHand ? 1 : 0);
+}
+
 StoredAnswer AnswerColumns::read(const QSqlQuery &query, int first) {
     StoredAnswer answer;
     answer.status = query.value(first).toString();

@@ -29,6 +29,8 @@ inline constexpr QStringView OnConflict =
 
 // Binds the key's three values, in the order of Key.
 void bindKey(QSqlQuery &query, const AnswerKey &key);
+// Binds the answer's values, in the order of Values.
+void bindValues(QSqlQuery &query, const StoredAnswer &answer);
 // The answer in the Values columns of the query's current row, from column `first` on.
 StoredAnswer read(const QSqlQuery &query, int first);
 

@@ -40,9 +40,20 @@ const QString Purge = u"DELETE FROM answers WHERE stored_at < ? AND by_hand = 0"
 // Version 1 knew no answers by hand.
 const QString AddByHand = u"ALTER TABLE answers ADD COLUMN by_hand INTEGER NOT NULL DEFAULT 0"_s;
 
+// See open().
+constexpr int CheckpointPages = 10000;
+
 // SQLite's own words where it has them ("file is not a database", "database or disk is full").
 QString reasonOf(const QSqlError &error) {
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+// A file that takes no answers for now (a full disk, another process holding it) is still read.
+QString keepTrouble(const QString &shown, const QString &reason) {
+    return QCoreApplication::translate("AnswerStore",
+                                       "The answer store %1 could not keep answers (%2); "
+                                       "the run went on without keeping them.")
+        .arg(shown, reason);
 }
 
 } // namespace
@@ -52,7 +63,12 @@ AnswerStore::AnswerStore(const AnswerStoreSettings &settings)
       m_connection(SqlConnection::uniqueName()) {
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(FlushIntervalMs);
-    QObject::connect(&m_flushTimer, &QTimer::timeout, [this] { flush(); });
+    QObject::connect(&m_flushTimer, &QTimer::timeout, [this] {
+        flushRemote();
+        endRead();
+    });
+    m_retryTimer.setSingleShot(true);
+    QObject::connect(&m_retryTimer, &QTimer::timeout, [this] { writeUnwritten(); });
     if (PostgresUri::isUri(m_path)) {
         const PostgresUri uri = PostgresUri::parse(m_path);
         m_shown = uri.shown;
@@ -108,9 +124,12 @@ bool AnswerStore::open() {
     if (!m_db.open())
         return giveUp(m_db.lastError());
     // In WAL mode a commit appends to the log and waits for the disk only at checkpoints; a
-    // killed process loses nothing committed.
+    // killed process loses nothing committed. With a commit per answer the log fills ten times
+    // sooner than SQLite's checkpoint default expects: a checkpoint every 10,000 pages (about 40
+    // MiB of log) keeps their waits for the disk rare.
     if (!adoptSchema() || !exec(u"PRAGMA journal_mode = WAL"_s) ||
-        !exec(u"PRAGMA synchronous = NORMAL"_s))
+        !exec(u"PRAGMA synchronous = NORMAL"_s) ||
+        !exec(u"PRAGMA wal_autocheckpoint = %1"_s.arg(CheckpointPages)))
         return false;
     QSqlQuery purge(m_db);
     purge.prepare(Purge);
@@ -198,50 +217,38 @@ bool AnswerStore::exec(const QString &statement) {
     return query.exec(statement) || giveUp(query.lastError());
 }
 
-// Opens a transaction of this kind unless one is open that serves: lookups share a read, answers
-// a batch; a read gives way to a batch (a read's snapshot may be too old to write on). Whatever
-// is open is committed within FlushIntervalMs.
-bool AnswerStore::begin(Open kind) {
-    if (m_open == Open::Write || m_open == kind)
+// Lookups share a read, so that a stretch of them costs one transaction; it ends within
+// FlushIntervalMs, or before the next write.
+bool AnswerStore::beginRead() {
+    if (m_reading)
         return true;
-    if (m_open == Open::Read && !exec(u"COMMIT"_s))
+    if (!exec(u"BEGIN"_s))
         return false;
-    m_open = Open::None;
-    QSqlQuery query(m_db);
-    if (!query.exec(kind == Open::Read ? u"BEGIN"_s : u"BEGIN IMMEDIATE"_s)) {
-        if (kind == Open::Read)
-            return giveUp(query.lastError());
-        stopKeeping(query.lastError());
-        return false;
-    }
-    m_open = kind;
-    if (!m_flushTimer.isActive())
-        m_flushTimer.start();
+    m_reading = true;
+    m_flushTimer.start();
     return true;
 }
 
-void AnswerStore::flush() {
+bool AnswerStore::endRead() {
+    if (!m_reading)
+        return true;
+    m_reading = false;
     m_flushTimer.stop();
-    if (m_remote) {
-        m_remote->flush();
-        if (m_remote->failed())
-            leaveRemote();
-    }
-    if (m_open == Open::None)
+    return exec(u"COMMIT"_s);
+}
+
+void AnswerStore::flushRemote() {
+    if (!m_remote)
         return;
-    const Open was = std::exchange(m_open, Open::None);
-    QSqlQuery commit(m_db);
-    if (commit.exec(u"COMMIT"_s)) {
-        m_batch.clear();
-        return;
-    }
-    // A batch that cannot be committed (a full disk) is rolled back; its answers stay in memory.
-    const QSqlError error = commit.lastError();
-    QSqlQuery(m_db).exec(u"ROLLBACK"_s);
-    if (was == Open::Write)
-        stopKeeping(error);
-    else
-        giveUp(error);
+    m_remote->flush();
+    if (m_remote->failed())
+        leaveRemote();
+}
+
+void AnswerStore::flush() {
+    flushRemote();
+    if (endRead())
+        writeUnwritten();
 }
 
 void AnswerStore::lookAhead(const QList<AnswerKey> &keys) {
@@ -264,7 +271,7 @@ std::optional<StoredAnswer> AnswerStore::lookup(const AnswerKey &key) {
         return unkept->byHand || unkept->storedAt.toMSecsSinceEpoch() >= oldest
                    ? std::optional(*unkept)
                    : std::nullopt;
-    if (!m_lookup || !begin(Open::Read))
+    if (!m_lookup || !beginRead())
         return std::nullopt;
     m_lookup->addBindValue(key.service);
     m_lookup->addBindValue(key.protocol);
@@ -291,25 +298,58 @@ void AnswerStore::keep(const AnswerKey &key, const StoredAnswer &answer) {
             leaveRemote();
         return;
     }
-    if (m_keep && begin(Open::Write)) {
-        m_keep->addBindValue(key.service);
-        m_keep->addBindValue(key.protocol);
-        m_keep->addBindValue(key.query);
-        m_keep->addBindValue(answer.status);
-        m_keep->addBindValue(answer.latitude);
-        m_keep->addBindValue(answer.longitude);
-        m_keep->addBindValue(answer.formattedAddress);
-        m_keep->addBindValue(answer.locationType);
-        m_keep->addBindValue(answer.partialMatch ? 1 : 0);
-        m_keep->addBindValue(answer.storedAt.toMSecsSinceEpoch());
-        m_keep->addBindValue(answer.byHand ? 1 : 0);
-        if (m_keep->exec()) {
-            m_batch.append({key, answer});
-            return;
-        }
-        stopKeeping(m_keep->lastError());
+    if (!m_keep || m_unwritten.size() >= MaxUnkeptAnswers) {
+        holdUnkept(key, answer);
+        return;
     }
-    holdUnkept(key, answer);
+    m_unwritten.append({key, answer});
+    if (m_retryTimer.isActive())
+        holdUnkept(key, answer);
+    else
+        writeUnwritten();
+}
+
+// A failed try leaves every unwritten answer for the next one, after a pause that doubles with
+// each failure; lookups find them meanwhile.
+void AnswerStore::writeUnwritten() {
+    m_retryTimer.stop();
+    if (m_unwritten.isEmpty() || !m_keep || !endRead())
+        return;
+    if (writeAll()) {
+        for (const auto &[key, answer] : std::as_const(m_unwritten))
+            m_unkept.remove(key);
+        m_unwritten.clear();
+        m_writeError.clear();
+        m_retryPauseMs = FlushIntervalMs;
+        return;
+    }
+    for (const auto &[key, answer] : std::as_const(m_unwritten))
+        holdUnkept(key, answer);
+    m_retryTimer.start(m_retryPauseMs);
+    m_retryPauseMs = qMin(2 * m_retryPauseMs, LongestRetryPauseMs);
+}
+
+// All of the unwritten answers or none: several in one transaction, one in a commit of its own.
+bool AnswerStore::writeAll() {
+    const bool several = m_unwritten.size() > 1;
+    QSqlQuery control(m_db);
+    const auto failed = [&](const QSqlError &error) {
+        m_writeError = reasonOf(error);
+        if (several)
+            QSqlQuery(m_db).exec(u"ROLLBACK"_s);
+        return false;
+    };
+    if (several && !control.exec(u"BEGIN IMMEDIATE"_s)) {
+        m_writeError = reasonOf(control.lastError());
+        return false;
+    }
+    for (const auto &[key, answer] : std::as_const(m_unwritten)) {
+        AnswerColumns::bindKey(*m_keep, key);
+        AnswerColumns::bindValues(*m_keep, answer);
+        if (!m_keep->exec())
+            return failed(m_keep->lastError());
+    }
+    return !several || control.exec(u"COMMIT"_s) || failed(control.lastError());
 }
 
 void AnswerStore::forgetByHand(const AnswerKey &key) {
@@ -321,13 +361,16 @@ void AnswerStore::forgetByHand(const AnswerKey &key) {
     }
     if (const auto unkept = m_unkept.constFind(key); unkept != m_unkept.cend() && unkept->byHand)
         m_unkept.erase(unkept);
-    if (!m_keep || !begin(Open::Write))
+    m_unwritten.removeIf([&key](const QPair<AnswerKey, StoredAnswer> &unwritten) {
+        return unwritten.first == key && unwritten.second.byHand;
+    });
+    if (!m_keep || !endRead())
         return;
     QSqlQuery forget(m_db);
     forget.prepare(ForgetByHand);
     AnswerColumns::bindKey(forget, key);
     if (!forget.exec())
-        stopKeeping(forget.lastError());
+        noteTrouble(keepTrouble(m_shown, reasonOf(forget.lastError())));
 }
 
 bool AnswerStore::forEach(
@@ -364,34 +407,28 @@ bool AnswerStore::giveUp(const QSqlError &error) {
 }
 
 // Closes the file (a transaction under way is rolled back) and notes the first reason. The
-// answers of the batch lost with it stay in memory.
+// answers not written yet stay in memory.
 bool AnswerStore::giveUp(const QString &reason) {
     noteTrouble(QCoreApplication::translate(
                     "AnswerStore",
                     "The answer store %1 could not be used (%2); the run went on without it.")
                     .arg(m_shown, reason));
     m_flushTimer.stop();
-    m_open = Open::None;
+    m_retryTimer.stop();
+    m_reading = false;
     m_lookup.reset();
     m_keep.reset();
     m_db.close();
-    for (const auto &[key, answer] : std::as_const(m_batch))
+    for (const auto &[key, answer] : std::as_const(m_unwritten))
         holdUnkept(key, answer);
-    m_batch.clear();
+    m_unwritten.clear();
     return false;
 }
 
-// A file that takes no more answers (a full disk, another process holding it) may still be read;
-// the answers of a batch that could not be committed stay in memory.
-void AnswerStore::stopKeeping(const QSqlError &error) {
-    noteTrouble(QCoreApplication::translate("AnswerStore",
-                                            "The answer store %1 could not keep answers (%2); "
-                                            "the run went on without keeping them.")
-                    .arg(m_shown, reasonOf(error)));
-    m_keep.reset();
-    for (const auto &[key, answer] : std::as_const(m_batch))
-        holdUnkept(key, answer);
-    m_batch.clear();
+QString AnswerStore::trouble() const {
+    if (!m_trouble.isEmpty() || m_unwritten.isEmpty())
+        return m_trouble;
+    return keepTrouble(m_shown, m_writeError);
 }
 
 void AnswerStore::noteTrouble(const QString &text) {

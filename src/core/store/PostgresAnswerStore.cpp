@@ -5,7 +5,9 @@
 
 #include <QSqlError>
 
+#include <algorithm>
 #include <bit>
+#include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -201,10 +203,22 @@ void PostgresAnswerStore::flush() {
     answers.reserve(m_pending.size());
     for (auto pending = m_pending.cbegin(); pending != m_pending.cend(); ++pending)
         answers.append({pending.key(), pending.value()});
+    // In one order for every run, so that two runs writing the same addresses at once wait for
+    // each other instead of deadlocking.
+    std::sort(answers.begin(), answers.end(), [](const auto &left, const auto &right) {
+        return std::tie(left.first.service, left.first.protocol, left.first.query) <
+               std::tie(right.first.service, right.first.protocol, right.first.query);
+    });
     for (auto first = answers.cbegin(); first != answers.cend();) {
         const qsizetype rows = chunk(answers.cend() - first, WriteRows);
-        if (!write(first, rows))
+        // A write the server refused once (a lock it gave up on, a run it had to choose against)
+        // is tried again before the store is given up; its answers then go where leaveRemote()
+        // puts them, never nowhere.
+        if (!write(first, rows) && !write(first, rows)) {
+            if (!failed())
+                fail(m_writeError);
             return;
+        }
         for (auto written = first; written != first + rows; ++written) {
             m_pending.remove(written->first);
             if (m_known.contains(written->first) || m_known.size() < MaxKnown)
@@ -224,16 +238,13 @@ bool PostgresAnswerStore::write(QList<QPair<AnswerKey, StoredAnswer>>::const_ite
     if (!write)
         return false;
     for (auto answer = first; answer != first + rows; ++answer) {
-        const auto &[key, kept] = *answer;
-        for (const QVariant &value :
-             {QVariant(key.service), QVariant(key.protocol), QVariant(key.query),
-              QVariant(kept.status), QVariant(kept.latitude), QVariant(kept.longitude),
-              QVariant(kept.formattedAddress), QVariant(kept.locationType),
-              QVariant(kept.partialMatch ? 1 : 0), QVariant(kept.storedAt.toMSecsSinceEpoch()),
-              QVariant(kept.byHand ? 1 : 0)})
-            write->addBindValue(value);
+        AnswerColumns::bindKey(*write, answer->first);
+        AnswerColumns::bindValues(*write, answer->second);
     }
-    return write->exec() || fail(write->lastError());
+    if (write->exec())
+        return true;
+    m_writeError = write->lastError();
+    return false;
 }
 
 bool PostgresAnswerStore::forEach(

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -15,16 +16,14 @@
 #include <functional>
 #include <optional>
 
-class QSqlError;
-
 // The answer store in a PostgreSQL database a team shares, through Qt's driver, bound values
 // only. Its tables are in the schema "plotfinch", created on first use with a version number.
 // Over a network every statement costs a round trip, so a run never makes one per row: the
 // answers of the next rows are read in one query (lookAhead), and answers are gathered in memory
 // and written by flush() in a few statements. A write is an upsert that keeps a hand answer
-// against a service's. The first fault (no server, a refused login, a lost connection, a full
-// disk) ends its use: failed() and reason() say so, and takeUnwritten() hands back what was not
-// written.
+// against a service's; one the server refuses is tried once more. The first fault (no server, a
+// refused login, a lost connection, a full disk) ends its use: failed() and reason() say so, and
+// takeUnwritten() hands back what was not written.
 class PostgresAnswerStore {
 public:
     static constexpr int SchemaVersion = 1;
@@ -75,5 +74,6 @@ private:
     QHash<qsizetype, QSqlQuery> m_writes;                  // prepared, by the number of answers
     QHash<AnswerKey, StoredAnswer> m_pending;              // kept, not yet written
     QHash<AnswerKey, std::optional<StoredAnswer>> m_known; // read ahead or written
+    QSqlError m_writeError;                                // why the last write was refused
     QString m_reason;
 };

@@ -98,9 +98,10 @@ QString NeueKarteWindow::p_GeodatenQuestion() {
     const QList<qint32> selected = AdresslistBox->selectedRows();
     if (!selected.isEmpty() && selected.size() < AdressCount)
         question +=
-            u'\n' +
-            tr("Selected, %1")
-                .arg(GeocodingEngine::cost(GeocodingRows::of(records, selected), settings)->line());
+            u'\n' + tr("Selected, %1")
+                        .arg(GeocodingEngine::cost(GeocodingRows::of(records, selected), settings,
+                                                   GeocodingEngine::StoredAnswers::AskNotFoundAgain)
+                                 ->line());
     return question;
 }
 
@@ -140,9 +141,12 @@ void NeueKarteWindow::p_GeodatenGetNextMarkierte() {
 void NeueKarteWindow::p_GeodatenRun(const QList<qint32> &rows) {
     const AddressTableModel *table = AdresslistBox->table();
     m_geocodingTableGeneration = table->generation();
+    // Rows the user picked are worth another try where the store says "not found".
     m_geocodingRunId = m_geocodingEngine->start(
         GeocodingRows::of(table->records(), rows), p_ReadGeocodingSettings(),
-        [this] { return EscapeKey::IsDown() || m_geocodingCancelRequested; });
+        [this] { return EscapeKey::IsDown() || m_geocodingCancelRequested; },
+        m_geocodingEngine == GeoSocketMarkierte ? GeocodingEngine::StoredAnswers::AskNotFoundAgain
+                                                : GeocodingEngine::StoredAnswers::Take);
 }
 
 void NeueKarteWindow::GeoSocket_PageReceived(const GeocodingRowResult &result) {
@@ -166,9 +170,11 @@ void NeueKarteWindow::p_GeodatenWrite(const GeocodingRowResult &result) {
             m_geocodingEngine->fail(GeocodingRun::tableChangedNotice());
             return;
         }
-        m_rowOutcomes.drop(*table, result.rowId);
-        table->setCell(result.rowId, AddressRecord::Latitude, result.latitude);
-        table->setCell(result.rowId, AddressRecord::Longitude, result.longitude);
+        if (result.writeCells) {
+            m_rowOutcomes.drop(*table, result.rowId);
+            table->setCell(result.rowId, AddressRecord::Latitude, result.latitude);
+            table->setCell(result.rowId, AddressRecord::Longitude, result.longitude);
+        }
         RetryCount = result.retryCount;
         if (result.rowDone) {
             m_rowOutcomes.record(*table, result.rowId, result.outcome);

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void refusesWhatIsNoFile_data();
     void refusesWhatIsNoFile();
     void unopenableFileThrows();
+    void readsTheSizeSeenAtOpen_data();
+    void readsTheSizeSeenAtOpen();
     void encodingForAnswer();
 };
 
@@ -389,6 +391,44 @@ void TestAddressListReader::refusesWhatIsNoFile() {
         QCOMPARE(refusal->kind(), ImportRefusal::Kind::NotAFile);
         QCOMPARE(refusal->node(), node);
     }
+}
+
+void TestAddressListReader::readsTheSizeSeenAtOpen_data() {
+    QTest::addColumn<qint64>("sizeAfterOpen");
+    QTest::addColumn<QByteArray>("read"); // empty: refused
+
+    QTest::newRow("unchanged") << qint64(10) << QByteArray("0123456789");
+    QTest::newRow("grown: the rest left unread") << qint64(4000) << QByteArray("0123456789");
+    QTest::newRow("cut short: refused") << qint64(6) << QByteArray();
+}
+
+// A writer appending could keep the reader going for ever, and a file cut short is no list: the
+// reads end at the size the file had when it was opened.
+void TestAddressListReader::readsTheSizeSeenAtOpen() {
+    QFETCH(qint64, sizeAfterOpen);
+    QFETCH(QByteArray, read);
+    QTemporaryDir dir;
+    QFile writer(dir.filePath(u"list.txt"_s));
+    QVERIFY(writer.open(QIODevice::WriteOnly));
+    QCOMPARE(writer.write("0123456789"), 10);
+    QVERIFY(writer.flush());
+    QFile reader(writer.fileName());
+    QVERIFY(reader.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    const qint64 sizeAtOpen = reader.size();
+    QVERIFY(writer.resize(sizeAfterOpen));
+
+    QByteArray got;
+    char block[4];
+    try {
+        for (qint64 part; (part = AddressListReader::readDue(reader, block, sizeof block,
+                                                             sizeAtOpen - got.size())) > 0;)
+            got.append(block, part);
+    } catch (const AddressListReader::ReadError &error) {
+        QVERIFY2(read.isEmpty(), error.what());
+        QCOMPARE(QByteArray(error.what()), "The file changed while it was read.");
+        return;
+    }
+    QCOMPARE(got, read);
 }
 
 void TestAddressListReader::unopenableFileThrows() {

@@ -392,6 +392,12 @@ void TestOgrSave::outcomeStatus_data() {
     QTest::newRow("zero coordinates")
         << int(Kind::ZeroCoordinates) << false << QString() << false << QString() << u"data"_s
         << u"data"_s << u"without coordinates"_s << u"service"_s;
+    QTest::newRow("a place named without coordinates")
+        << int(Kind::NoCoordinates) << false << QString() << false << QString() << QString()
+        << QString() << u"without coordinates"_s << u"service"_s;
+    QTest::newRow("no address, nothing asked")
+        << int(Kind::NoAddress) << false << QString() << false << QString() << QString()
+        << QString() << u"no address"_s << QString();
     QTest::newRow("run ended before the row")
         << int(Kind::NotAsked) << false << QString() << false << QString() << QString() << QString()
         << u"not asked"_s << QString();

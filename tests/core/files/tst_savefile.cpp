@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -150,6 +151,8 @@ void TestSaveFile::writesIntoPipe() {
 
     QCOMPARE(committed, reader == Reader::Reads);
     QCOMPARE(error.isEmpty(), committed);
+    if (reader == Reader::Leaves)
+        QCOMPARE(error, qt_error_string(EPIPE));
     if (committed)
         QCOMPARE(received, PipeContent);
     QVERIFY(isFifo(fifo));
@@ -242,9 +245,11 @@ void TestSaveFile::lockedFolderIsWrittenInPlace() {
     const QByteArray content(size, 'n');
 
     SaveFile file(path);
+    QCOMPARE(contentOf(path), OldContent); // emptied only as the new content comes
     file.write(content);
     QCOMPARE(file.commit(), saved);
-    QCOMPARE(file.errorString().isEmpty(), saved);
+    // The system's own words for the failure.
+    QCOMPARE(file.errorString(), saved ? QString() : qt_error_string(ENOSPC));
     if (saved)
         QCOMPARE(contentOf(path), content);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{u"placemarks(tab).tab"_s});
@@ -274,7 +279,7 @@ void TestSaveFile::fullFilesystemLeavesFileUntouched() {
     for (qsizetype written = 0; written < totalSize; written += pieceSize)
         file.write(QByteArray(pieceSize, 'n'));
     QVERIFY(!file.commit());
-    QVERIFY(!file.errorString().isEmpty());
+    QCOMPARE(file.errorString(), qt_error_string(ENOSPC));
     QCOMPARE(contentOf(path), OldContent);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"placemarks(tab).tab"_s});
 }

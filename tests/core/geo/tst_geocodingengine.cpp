@@ -62,6 +62,7 @@ private Q_SLOTS:
     void protocolFailures();
     void googleSendsTodaysBytes();
     void publicOpenStreetMapCredited();
+    void blankAddressAsksNothing();
 };
 
 void TestGeocodingEngine::reportsOnlyFromTheEventLoop() {
@@ -321,13 +322,13 @@ void TestGeocodingEngine::protocolRuns_data() {
         << QList<QByteArray>{peliasRow10, peliasRow11}
         << QStringList{u"10 48.1371079 11.5753822 done"_s, u"11 error error done"_s}
         << u"2 rows: 1 found, 1 not found"_s;
-    QTest::newRow("pelias: its errors for an address are no location")
+    QTest::newRow("pelias: a place without coordinates, then found")
         << u"pelias"_s << QString()
-        << QList<Response>{Response::page(R"({"geocoding":{"errors":["bad"]},"features":[]})", 400),
+        << QList<Response>{Response::page(R"({"features":[{"geometry":{"coordinates":[11.5]}}]})"),
                            Response::page(pelias({peliasFeature("-3", "-4")}))}
         << QList<QByteArray>{peliasRow10, peliasRow11}
-        << QStringList{u"10 error error done"_s, u"11 -4 -3 done"_s}
-        << u"2 rows: 1 found, 1 not found"_s;
+        << QStringList{u"10  11.5 done"_s, u"11 -4 -3 done"_s}
+        << u"2 rows: 1 found, 1 without coordinates"_s;
 }
 
 void TestGeocodingEngine::protocolRuns() {
@@ -374,8 +375,16 @@ void TestGeocodingEngine::protocolFailures_data() {
         << Response::page(R"({"geocoding":{"errors":["api_key SECRET-KEY is invalid"]}})", 401) << 2
         << u"HTTP 401: api_key … is invalid"_s;
     QTest::newRow("a page that is no answer")
-        << u"nominatim"_s << server << Response::page("<html>Welcome</html>") << 2
+        << u"nominatim"_s << server
+        << Response::page("<html>Welcome</html>").withHeader("Content-Type", "text/html") << 2
+        << u"The reply from 127.0.0.1 was no geocoding reply (text/html)."_s;
+    QTest::newRow("JSON of another kind")
+        << u"nominatim"_s << server << Response::page(R"({"features":[]})") << 2
         << u"The reply was not the JSON that a nominatim service answers."_s;
+    QTest::newRow("the service failing for an address, its errors")
+        << u"pelias"_s << server
+        << Response::page(R"({"geocoding":{"errors":["bad"]},"features":[]})", 400) << 2
+        << u"HTTP 400: bad"_s;
     QTest::newRow("unknown protocol: nothing sent")
         << u"osm"_s << server << Response() << 0
         << u"GeocodingProtocol \"osm\" is none of google, nominatim, pelias."_s;
@@ -464,6 +473,29 @@ void TestGeocodingEngine::publicOpenStreetMapCredited() {
     QCOMPARE(recorder.summaries.first().notice,
              u"Fetching geodata finished.\n1 row: 1 found\n© OpenStreetMap contributors"_s);
     QVERIFY(PublicOpenStreetMap::used());
+}
+
+// A row without any address is not asked (a request for nothing is still billed) and leaves its
+// cells alone; it is counted as such.
+void TestGeocodingEngine::blankAddressAsksNothing() {
+    TestHttpServer server;
+    server.setFallback(Response::page(location("1", "2")));
+    GeocodingEngine engine;
+    Recorder recorder(engine);
+    QList<bool> written;
+    connect(&engine, &GeocodingEngine::rowAnswered, this,
+            [&](const GeocodingRowResult &result) { written.append(result.writeCells); });
+    QList<GeocodingRow> asked = rows(2);
+    asked.insert(1, {20, {}, u" "_s, u"\t"_s, {}});
+
+    engine.start(asked, settingsFor(server.hostAndPort()));
+    QVERIFY(recorder.waitForEnd());
+
+    QCOMPARE(server.requestCount(), 2);
+    QCOMPARE(written, (QList<bool>{true, false, true}));
+    QCOMPARE(recorder.outcomes[1].kind, GeocodingOutcome::Kind::NoAddress);
+    QCOMPARE(recorder.summaries.first().notice,
+             u"Fetching geodata finished.\n3 rows: 2 found, 1 no address"_s);
 }
 
 QTEST_GUILESS_MAIN(TestGeocodingEngine)

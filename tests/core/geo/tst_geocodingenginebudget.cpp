@@ -111,6 +111,9 @@ void TestGeocodingEngineBudget::costBeforeTheRun_data() {
     QTest::newRow("stored rows, one twice")
         << true << u"AB"_s << u"ABCBDCC"_s
         << u"7 rows: 2 to ask the service, 3 in the answer store, 2 duplicates"_s << u"C"_s;
+    QTest::newRow("blank rows ask nothing")
+        << true << QString() << u" A "_s
+        << u"3 rows: 1 to ask the service, 0 in the answer store, 2 no address"_s << u"A"_s;
     QTest::newRow("all stored") << true << u"BA"_s << u"A"_s
                                 << u"1 row: 0 to ask the service, 1 in the answer store"_s
                                 << QString();
@@ -170,7 +173,7 @@ void TestGeocodingEngineBudget::limitStopsTheRun_data() {
         << perDay + u"4 rows: 2 found, 2 not asked"_s;
     QTest::newRow("stored rows are free")
         << RequestLimits{2, 2} << u"AC"_s << QList<Response>{} << 1 << u"ABCDE"_s << 2
-        << perRun + u"5 rows: 2 found, 2 from the answer store, 1 not asked"_s;
+        << perRun + u"5 rows: 4 found, 1 not asked; 2 from the answer store"_s;
     QTest::newRow("asking again costs")
         << RequestLimits{2, 0} << QString()
         << QList<Response>{Response::page(location("0", "1")), Response::page(location("0", "1"))}

@@ -180,7 +180,7 @@ void TestGeocodingEnginePace::storedRowsSpendNoToken() {
 
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(recorder.summaries.first().notice,
-             u"Fetching geodata finished.\n4 rows: 1 found, 3 from the answer store"_s);
+             u"Fetching geodata finished.\n4 rows: 4 found; 3 from the answer store"_s);
     QCOMPARE(server.requestCount(), 4);
 }
 
@@ -427,7 +427,7 @@ void TestGeocodingEnginePace::sameAddressWaitsForItsAnswer_data() {
         << u"ABAACB"_s << location("1", "1") << u"ABC"_s
         << QStringList{u"0 1 1 done"_s, u"1 2 2 done"_s, u"2 1 1 done"_s,
                        u"3 1 1 done"_s, u"4 3 3 done"_s, u"5 2 2 done"_s}
-        << u"6 rows: 3 found, 3 from the answer store"_s;
+        << u"6 rows: 6 found; 3 from the answer store"_s;
     QTest::newRow("not kept: each row asked in turn")
         << u"AAA"_s << statusOnly("INVALID_REQUEST") << u"AAA"_s
         << QStringList{u"0 error error done"_s, u"1 error error done"_s, u"2 error error done"_s}

@@ -61,7 +61,10 @@ private Q_SLOTS:
     void unusableStoreStillCompletes();
     void keyNeverStored();
     void answersKeptPerProtocol();
+    void askingAgainOnPurpose_data();
+    void askingAgainOnPurpose();
     void killedRunKeepsEveryAnswer();
+    void twoRunsOnOneStoreKeepEveryAnswer();
 
 private:
     GeocodingSettings settings(const QString &store = {}, const QString &maxAgeDays = {},
@@ -145,7 +148,9 @@ void TestGeocodingEngineStore::secondRunSendsNothing() {
              (QStringList{u"0 48.1 11.5 done"_s, u"1 48.2 11.6 done"_s, u"2 error error done"_s,
                           u"3 data data done"_s, u"4 error error done"_s}));
     QCOMPARE(m_recorder->summaries.first().notice,
-             Finished + u"5 rows: 0 found, 1 not found, 4 from the answer store"_s);
+             Finished +
+                 u"5 rows: 2 found (1 partial), 2 not found, 1 without coordinates; 4 from the "
+                 u"answer store, 1 still not found (answer store)"_s);
     const QList<GeocodingOutcome> stored = m_recorder->outcomes;
     const QList<qsizetype> finalLive = {0, 1, 2, 5, 6}; // the rows' last live outcomes
     for (qsizetype row = 0; row < stored.size(); ++row) {
@@ -209,7 +214,7 @@ void TestGeocodingEngineStore::restartAsksOnlyTheRest() {
     QCOMPARE(m_recorder->results, (QStringList{u"0 1 2 done"_s, u"1 1 2 done"_s, u"2 3 4 done"_s,
                                                u"3 3 4 done"_s, u"4 3 4 done"_s}));
     QCOMPARE(m_recorder->summaries.first().notice,
-             Finished + u"5 rows: 3 found, 2 from the answer store"_s);
+             Finished + u"5 rows: 5 found; 2 from the answer store"_s);
 }
 
 void TestGeocodingEngineStore::sameAddressAskedOnce_data() {
@@ -221,7 +226,7 @@ void TestGeocodingEngineStore::sameAddressAskedOnce_data() {
     const Response a = Response::page(location("1", "1"));
     const Response b = Response::page(location("2", "2"));
     QTest::newRow("store on") << QString() << QList<Response>{a, b} << u"AB"_s
-                              << u"5 rows: 2 found, 3 from the answer store"_s;
+                              << u"5 rows: 5 found; 3 from the answer store"_s;
     QTest::newRow("store off") << u"off"_s << QList<Response>{a, b, a, a, b} << u"ABAABABAAB"_s
                                << u"5 rows: 5 found"_s;
 }
@@ -328,7 +333,7 @@ void TestGeocodingEngineStore::unusableStoreStillCompletes() {
     QCOMPARE(summary.end, End::Finished);
     const QStringList lines = summary.notice.split(u'\n');
     QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines[0] + u'\n' + lines[1], Finished + u"3 rows: 2 found, 1 from the answer store"_s);
+    QCOMPARE(lines[0] + u'\n' + lines[1], Finished + u"3 rows: 3 found; 1 from the answer store"_s);
     QCOMPARE(lines[2], summary.storeTrouble);
     QVERIFY2(lines[2].startsWith(u"The answer store %1 could not be used ("_s.arg(m_store)),
              qPrintable(lines[2]));
@@ -337,15 +342,23 @@ void TestGeocodingEngineStore::unusableStoreStillCompletes() {
         QVERIFY2(lines[2].contains(u'(' + reason + u')'), qPrintable(lines[2]));
 }
 
-// The key goes into the request and nowhere else: not into the store's key, its file or a notice.
+// The key goes into the request and nowhere else: not into the store's key, its file, a notice or
+// a tool tip, even from a service that echoes the request in its answer.
 void TestGeocodingEngineStore::keyNeverStored() {
     const QString key = u"SECRET-KEY-0123456789"_s;
-    m_server->setFallback(Response::page(statusOnly("ZERO_RESULTS")));
+    m_server->setFallback(Response::page(
+        place("1", "2", "Echo: /maps/api/geocode/xml?key=" + key.toUtf8() + "&x=1", "ROOFTOP")));
 
     QVERIFY(run(u"AB", settings({}, {}, key)));
+    QVERIFY(run(u"AB", settings({}, {}, key)));
 
+    QCOMPARE(m_server->requestCount(), 2);
     QCOMPARE(m_server->requests().first().target, (targetOf(u"A") + u"&key="_s + key).toUtf8());
     QVERIFY(!m_recorder->summaries.first().notice.contains(key));
+    QCOMPARE(m_recorder->outcomes.first().formattedAddress,
+             u"Echo: /maps/api/geocode/xml?key=…&x=1"_s);
+    QVERIFY(m_recorder->outcomes.first().fromStore());
+    QVERIFY(!m_recorder->outcomes.first().toolTip().contains(key));
     {
         SqliteFile file(m_store);
         QCOMPARE(file.value(u"SELECT group_concat(query, ' ') FROM answers"_s).toString(),
@@ -376,9 +389,50 @@ void TestGeocodingEngineStore::answersKeptPerProtocol() {
     QCOMPARE(m_recorder->results, (QStringList{u"0 1 2 done"_s, u"1 1 2 done"_s}));
 }
 
-// A run killed at any moment keeps every answer it kept before, in a store that still opens and
-// checks out: here it is killed while it waits for its 26th reply, once the 25 before it had the
-// time to be committed.
+void TestGeocodingEngineStore::askingAgainOnPurpose_data() {
+    using StoredAnswers = GeocodingEngine::StoredAnswers;
+    QTest::addColumn<StoredAnswers>("storedAnswers");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("counts");
+    QTest::addColumn<QString>("cost"); // told before the run
+
+    QTest::newRow("all: every kept answer taken")
+        << StoredAnswers::Take << QString()
+        << u"3 rows: 1 found, 2 not found; 3 from the answer store, 2 still not found (answer "
+           u"store)"_s
+        << u"3 rows: 0 to ask the service, 3 in the answer store"_s;
+    QTest::newRow("picked rows: \"not found\" asked again, once for both")
+        << StoredAnswers::AskNotFoundAgain << u"A"_s
+        << u"3 rows: 3 found; 2 from the answer store"_s
+        << u"3 rows: 1 to ask the service, 1 in the answer store, 1 duplicate"_s;
+    QTest::newRow("asked afresh, each address once")
+        << StoredAnswers::AskAgain << u"AB"_s << u"3 rows: 3 found; 1 from the answer store"_s
+        << u"3 rows: 2 to ask the service, 0 in the answer store, 1 duplicate"_s;
+}
+
+// A kept "not found" is taken by a run over all rows, and the count says so; rows the user picked
+// are asked again where the store says "not found", and asked afresh on demand. Rows with the same
+// address still cause one request. The cost told before the run counts as the run asks.
+void TestGeocodingEngineStore::askingAgainOnPurpose() {
+    QFETCH(GeocodingEngine::StoredAnswers, storedAnswers);
+    QFETCH(QString, asked);
+    QFETCH(QString, counts);
+    m_server->enqueue(Response::page(statusOnly("ZERO_RESULTS")));
+    m_server->enqueue(Response::page(location("1", "2")));
+    QVERIFY(run(u"AB", settings()));
+    m_server->setFallback(Response::page(location("3", "4")));
+
+    QTEST(GeocodingEngine::cost(rows(u"ABA"), settings(), storedAnswers)->line(), "cost");
+    m_recorder->clear();
+    m_engine->start(rows(u"ABA"), settings(), {}, storedAnswers);
+    QVERIFY(m_recorder->waitForEnd());
+
+    QCOMPARE(streetsAsked(*m_server, 2), asked);
+    QCOMPARE(m_recorder->summaries.first().notice, Finished + counts);
+}
+
+// A run killed at any moment keeps every answer it had, in a store that still opens and checks
+// out: here it is killed as soon as its 26th request arrives, so only that one is lost.
 void TestGeocodingEngineStore::killedRunKeepsEveryAnswer() {
     constexpr int Answered = 25;
     for (int row = 0; row < Answered; ++row)
@@ -387,7 +441,7 @@ void TestGeocodingEngineStore::killedRunKeepsEveryAnswer() {
     QProcess child;
     connect(m_server.get(), &TestHttpServer::requestReceived, this, [&](int index) {
         if (index == Answered)
-            QTimer::singleShot(2 * AnswerStore::FlushIntervalMs, &child, &QProcess::kill);
+            child.kill();
     });
 
     child.start(QStringLiteral(GEOCODING_RUN_CHILD),
@@ -411,6 +465,29 @@ void TestGeocodingEngineStore::killedRunKeepsEveryAnswer() {
         QCOMPARE(kept->latitude, u"1."_s + QString::number(row));
     }
     QCOMPARE(store.trouble(), QString());
+}
+
+// Two runs at once on one store (two command lines, or the window and a scheduled run) each wait
+// for the other's writes: every answer of both is kept, and neither reports trouble.
+void TestGeocodingEngineStore::twoRunsOnOneStoreKeepEveryAnswer() {
+    constexpr int RowsEach = 16;
+    m_server->setFallback(Response::page(location("1", "2")));
+    QProcess children[2];
+    for (int i = 0; i < 2; ++i) {
+        children[i].start(QStringLiteral(GEOCODING_RUN_CHILD),
+                          {u"http://"_s + m_server->hostAndPort(), m_store,
+                           QString::number(RowsEach), QString(), QString::number(i * RowsEach)});
+        QVERIFY(children[i].waitForStarted());
+    }
+    for (QProcess &child : children) {
+        QTRY_COMPARE_WITH_TIMEOUT(child.state(), QProcess::NotRunning, WaitMs);
+        QCOMPARE(child.exitCode(), 0);
+        const QString notice = QString::fromUtf8(child.readAllStandardError());
+        QVERIFY2(!notice.contains(u"The answer store"_s), qPrintable(notice));
+    }
+
+    SqliteFile file(m_store);
+    QCOMPARE(file.value(u"SELECT count(*) FROM answers"_s).toInt(), 2 * RowsEach);
 }
 
 QTEST_GUILESS_MAIN(TestGeocodingEngineStore)

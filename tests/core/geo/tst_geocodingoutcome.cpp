@@ -43,7 +43,8 @@ void TestGeocodingOutcome::fromCells_data() {
     QTest::addColumn<GeocodingOutcome::Kind>("kind");
 
     QTest::newRow("coordinates") << u"48.1"_s << u"11.5"_s << Kind::Found;
-    QTest::newRow("empty texts are what was found") << QString() << QString() << Kind::Found;
+    QTest::newRow("a place without coordinates") << QString() << QString() << Kind::NoCoordinates;
+    QTest::newRow("one coordinate only") << u"48.1"_s << QString() << Kind::NoCoordinates;
     QTest::newRow("error marker") << u"error"_s << u"error"_s << Kind::NotFound;
     QTest::newRow("no-data marker") << u"data"_s << u"data"_s << Kind::ZeroCoordinates;
     QTest::newRow("a marker in one cell only") << u"error"_s << u"11.5"_s << Kind::Found;
@@ -131,15 +132,17 @@ void TestGeocodingOutcome::countLine_data() {
     many.append({notFound, notFound, notFound, zero, keptNotFound, kept, kept, kept});
     QTest::newRow("the worked example")
         << 120 << many
-        << u"120 rows: 112 found (5 partial), 3 not found, 1 without coordinates, 4 from the "
-           u"answer store"_s;
+        << u"120 rows: 115 found (5 partial), 4 not found, 1 without coordinates; 4 from the "
+           u"answer store, 1 still not found (answer store)"_s;
     QTest::newRow("one row") << 1 << QList<GeocodingOutcome>{found} << u"1 row: 1 found"_s;
     QTest::newRow("nothing found") << 2 << QList<GeocodingOutcome>{notFound, zero}
                                    << u"2 rows: 0 found, 1 not found, 1 without coordinates"_s;
     QTest::newRow("ended early") << 5 << QList<GeocodingOutcome>{kept, found, GeocodingOutcome()}
-                                 << u"5 rows: 1 found, 1 from the answer store, 3 not asked"_s;
-    QTest::newRow("all from the store") << 2 << QList<GeocodingOutcome>{kept, keptNotFound}
-                                        << u"2 rows: 0 found, 2 from the answer store"_s;
+                                 << u"5 rows: 2 found, 3 not asked; 1 from the answer store"_s;
+    QTest::newRow("all from the store")
+        << 2 << QList<GeocodingOutcome>{kept, keptNotFound}
+        << u"2 rows: 1 found, 1 not found; 2 from the answer store, 1 still "
+           u"not found (answer store)"_s;
     QTest::newRow("no rows") << 0 << QList<GeocodingOutcome>{} << u"0 rows: 0 found"_s;
 }
 

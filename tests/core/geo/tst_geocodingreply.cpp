@@ -90,9 +90,14 @@ void TestGeocodingReply::parse_data() {
     QTest::newRow("invalid request is not a refusal")
         << response("INVALID_REQUEST", "<error_message>Bad.</error_message>") << Kind::NoLocation
         << QString() << QString() << u"INVALID_REQUEST"_s << QString();
-    QTest::newRow("some other page")
-        << QByteArray("<html><body>502 Bad Gateway</body></html>") << Kind::NoLocation << QString()
+    QTest::newRow("an HTML page is no reply")
+        << QByteArray("<html><body>502 Bad Gateway</body></html>") << Kind::Unusable << QString()
         << QString() << QString() << QString();
+    QTest::newRow("text that is no XML is no reply")
+        << QByteArray(" Please log in ") << Kind::Unusable << QString() << QString() << QString()
+        << QString();
+    QTest::newRow("XML of another kind") << QByteArray("<reply><ok/></reply>") << Kind::NoLocation
+                                         << QString() << QString() << QString() << QString();
     QTest::newRow("request denied with message")
         << response("REQUEST_DENIED", " <error_message>The provided API key is invalid &amp; "
                                       "&lt;old&gt;.</error_message>\n")
@@ -172,6 +177,10 @@ void TestGeocodingReply::answersTheAddress_data() {
         << u"google"_s << 200 << response("OK", result("1", "2")) << true;
     QTest::newRow("google, zero coordinates")
         << u"google"_s << 200 << response("OK", result("0", "2")) << true;
+    QTest::newRow("google, a location without coordinates")
+        << u"google"_s << 200 << response("OK", "<location></location>") << false;
+    QTest::newRow("google, one coordinate")
+        << u"google"_s << 200 << response("OK", "<location><lat>1</lat></location>") << false;
     QTest::newRow("google, a location outweighs the status")
         << u"google"_s << 200 << response("REQUEST_DENIED", result("1", "2")) << true;
     QTest::newRow("google, zero results")
@@ -187,6 +196,8 @@ void TestGeocodingReply::answersTheAddress_data() {
         << u"google"_s << 200 << response("OVER_QUERY_LIMIT", {}) << false;
     QTest::newRow("google, error page") << u"google"_s << 500 << QByteArray("<html/>") << false;
     QTest::newRow("nominatim, empty list") << u"nominatim"_s << 200 << QByteArray("[]") << true;
+    QTest::newRow("nominatim, a place without coordinates")
+        << u"nominatim"_s << 200 << QByteArray(R"([{"place_id":1}])") << false;
     QTest::newRow("nominatim, its error")
         << u"nominatim"_s << 200 << QByteArray(R"({"error":"Bad request"})") << false;
     QTest::newRow("pelias, no feature")
@@ -216,7 +227,7 @@ void TestGeocodingReply::errorPages_data() {
                                << Kind::Unusable;
     QTest::newRow("503, empty") << 503 << QByteArray() << Kind::Unusable;
     QTest::newRow("400, the lowest error status") << 400 << QByteArray("Bad") << Kind::Unusable;
-    QTest::newRow("399, no error status") << 399 << QByteArray("Odd") << Kind::NoLocation;
+    QTest::newRow("399, no error status") << 399 << QByteArray("<odd/>") << Kind::NoLocation;
     QTest::newRow("404 with a location") << 404 << result("1", "2") << Kind::Location;
     QTest::newRow("503 with a status") << 503 << response("ZERO_RESULTS", {}) << Kind::NoLocation;
     QTest::newRow("403 with a refusal") << 403 << response("REQUEST_DENIED", {}) << Kind::Refusal;

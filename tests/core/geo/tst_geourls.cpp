@@ -37,8 +37,10 @@ void TestGeoUrls::escaping_data() {
         << u"ß Ä ä Ü ü Ö ö"_s << u"%C3%9F+%C3%84+%C3%A4+%C3%9C+%C3%BC+%C3%96+%C3%B6"_s
         << u"%C3%9F+%C3%84+%C3%A4+%C3%9C+%C3%BC+%C3%96+%C3%B6"_s;
     QTest::newRow("spaces") << u"Am Markt 3"_s << u"Am+Markt+3"_s << u"Am+Markt+3"_s;
-    QTest::newRow("plus comma slash question pass")
-        << u"a+b,c/d?e:f;g"_s << u"a+b,c/d?e:f;g"_s << u"a+b,c/d?e:f;g"_s;
+    QTest::newRow("comma slash question pass")
+        << u"a,b/c?d:e;f"_s << u"a,b/c?d:e;f"_s << u"a,b/c?d:e;f"_s;
+    QTest::newRow("a plus reaches the service as a plus, a space as a blank")
+        << u"Haus 1+2"_s << u"Haus+1+2"_s << u"Haus+1%2B2"_s;
     QTest::newRow("percent ampersand hash")
         << u"50% Rabatt & Co #2"_s << u"50%+Rabatt+&+Co+#2"_s << u"50%25+Rabatt+%26+Co+%232"_s;
     QTest::newRow("typed escape is not taken as one")
@@ -145,7 +147,7 @@ void TestGeoUrls::requestPathAndQuery_data() {
         << QStringList{u"Rue d'Été 4 & 6 #2"_s, u"75%"_s, u"Saint-Étienne+Loire"_s, u"France"_s}
         << QString()
         << u"/maps/api/geocode/xml?address=Rue+d'%C3%89t%C3%A9+4+%26+6+%232,75%25+"
-           u"Saint-%C3%89tienne+Loire,France&sensor=false"_s;
+           u"Saint-%C3%89tienne%2BLoire,France&sensor=false"_s;
     QTest::newRow("key after sensor")
         << QStringList{u"Am Markt 3"_s, {}, u"Bonn"_s, {}} << u" AIza-Sy_0123 "_s
         << u"/maps/api/geocode/xml?address=Am+Markt+3,+Bonn,&sensor=false&key=AIza-Sy_0123"_s;

@@ -26,6 +26,8 @@ class TestKeyMask : public QObject {
 private Q_SLOTS:
     void blanksEveryEcho_data();
     void blanksEveryEcho();
+    void blanksUrlSecrets_data();
+    void blanksUrlSecrets();
 };
 
 void TestKeyMask::blanksEveryEcho_data() {
@@ -73,6 +75,26 @@ void TestKeyMask::blanksEveryEcho() {
     QFETCH(QString, key);
     QFETCH(QString, message);
     QTEST(KeyMask::blank(message, key), "shown");
+}
+
+void TestKeyMask::blanksUrlSecrets_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("user and password")
+        << u"http://user:pass@geo.example:8080/x"_s << u"http://…@geo.example:8080/x"_s;
+    QTest::newRow("a key in the query")
+        << u"https://geo.example/pelias?api_key=ge-0123"_s << u"https://geo.example/pelias?…"_s;
+    QTest::newRow("both, and an @ in the password")
+        << u"https://me:p@ss@geo.example?key=1#frag"_s << u"https://…@geo.example?…"_s;
+    QTest::newRow("no scheme") << u"user:pw@geo.example:80"_s << u"…@geo.example:80"_s;
+    QTest::newRow("a fragment") << u"geo.example/#key"_s << u"geo.example/#…"_s;
+    QTest::newRow("nothing secret") << u"ftp://geo.local/a"_s << u"ftp://geo.local/a"_s;
+}
+
+void TestKeyMask::blanksUrlSecrets() {
+    QFETCH(QString, url);
+    QTEST(KeyMask::blankUrl(url), "shown");
 }
 
 QTEST_APPLESS_MAIN(TestKeyMask)

@@ -111,8 +111,9 @@ private Q_SLOTS:
     void settings();
     void keptAnswerOutlivesTheStore_data();
     void keptAnswerOutlivesTheStore();
-    void batchCommittedWithinTheFlushInterval_data();
-    void batchCommittedWithinTheFlushInterval();
+    void answersCommitted_data();
+    void answersCommitted();
+    void lockedStoreWritesLater();
     void sqliteFileAsItLies();
     void twoStoresInOnePlace_data();
     void twoStoresInOnePlace();
@@ -227,23 +228,50 @@ void TestAnswerStore::sqliteFileAsItLies() {
     QCOMPARE(file.value(u"SELECT count(*) FROM answers"_s).toInt(), 2);
 }
 
-// Kept answers are committed in batches: not one by one, but within the flush interval.
-void TestAnswerStore::batchCommittedWithinTheFlushInterval_data() {
+void TestAnswerStore::answersCommitted_data() {
     backends();
 }
 
-void TestAnswerStore::batchCommittedWithinTheFlushInterval() {
+// The file commits each answer before keep() returns, so that a kill loses none; the shared
+// store gathers them in a batch that is written within the flush interval.
+void TestAnswerStore::answersCommitted() {
     QFETCH(QString, backend);
     PLACE(backend);
     AnswerStore store(storeAt(place.store()));
     const auto committed = [&] { return place.committed(); };
+    const bool atOnce = backend == u"sqlite"_s;
 
     store.keep(key(u"A"_s), answer());
+    QCOMPARE(committed(), atOnce ? 1 : 0);
+    QVERIFY(store.lookup(key(u"A"_s)));
     store.keep(key(u"B"_s), answer());
-    QCOMPARE(committed(), 0);
+    QCOMPARE(committed(), atOnce ? 2 : 0);
     QVERIFY(store.lookup(key(u"B"_s)));
 
     QTRY_COMPARE_WITH_TIMEOUT(committed(), 2, 2 * AnswerStore::FlushIntervalMs);
+}
+
+// Another process that holds the file longer than a write waits: the answer is found all the
+// same, the store is named while it stays unwritten, and it is written with the next try once
+// the file is free, nothing dropped.
+void TestAnswerStore::lockedStoreWritesLater() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"answers.sqlite"_s);
+    AnswerStore store(storeAt(path));
+    SqliteFile other(path);
+    const auto committed = [&] { return other.value(u"SELECT count(*) FROM answers"_s).toInt(); };
+    QVERIFY(other.exec(u"BEGIN IMMEDIATE"_s));
+
+    store.keep(key(u"A"_s), answer());
+    QCOMPARE(store.trouble(), u"The answer store %1 could not keep answers (database is locked); "
+                              u"the run went on without keeping them."_s.arg(path));
+    QVERIFY(store.lookup(key(u"A"_s)));
+    store.keep(key(u"B"_s), answer()); // waits for the next try, not for the lock
+    QVERIFY(store.lookup(key(u"B"_s)));
+    QVERIFY(other.exec(u"ROLLBACK"_s));
+
+    QTRY_COMPARE_WITH_TIMEOUT(committed(), 2, 3 * AnswerStore::FlushIntervalMs);
+    QCOMPARE(store.trouble(), QString());
 }
 
 void TestAnswerStore::twoStoresInOnePlace_data() {

@@ -243,16 +243,16 @@ void TestGeocodingRun::requestTarget_data() {
         << QStringList{u"Hauptstraße 5"_s, u"12345"_s, u"München"_s, u"Deutschland"_s} << QString()
         << QByteArray("/maps/api/geocode/xml?address=Hauptstra%C3%9Fe+5,12345+M%C3%BCnchen,"
                       "Deutschland&sensor=false");
-    QTest::newRow("empty address, host and port only")
-        << u"%1"_s << QStringList{{}, {}, {}, {}} << QString()
-        << QByteArray("/maps/api/geocode/xml?address=,+,&sensor=false");
+    QTest::newRow("the country alone, host and port only")
+        << u"%1"_s << QStringList{{}, {}, {}, u"DE"_s} << QString()
+        << QByteArray("/maps/api/geocode/xml?address=,+,DE&sensor=false");
     QTest::newRow("characters that would break the request")
         << u"http://%1/"_s
         << QStringList{u"Rue d'Été 4 & 6 #2"_s, u"75%"_s, u"Saint-Étienne+Loire"_s,
                        u"Österreich, Wien"_s}
         << QString()
         << QByteArray("/maps/api/geocode/xml?address=Rue+d'%C3%89t%C3%A9+4+%26+6+%232,75%25+"
-                      "Saint-%C3%89tienne+Loire,%C3%96sterreich,+Wien&sensor=false");
+                      "Saint-%C3%89tienne%2BLoire,%C3%96sterreich,+Wien&sensor=false");
     QTest::newRow("API key appended")
         << u"http://%1"_s << QStringList{u"Am Markt 3"_s, u"53111"_s, u"Bonn"_s, {}}
         << u"AIzaSy-test_key"_s
@@ -309,7 +309,8 @@ void TestGeocodingRun::replies_data() {
         << u"2 rows: 2 found"_s;
     QTest::newRow("location without lat and lng")
         << QList<Response>{Response::page("<location></location>"), second} << QList<int>{0, 1}
-        << QStringList{QString(), QString(), u"1"_s, u"2"_s} << u"2 rows: 2 found"_s;
+        << QStringList{QString(), QString(), u"1"_s, u"2"_s}
+        << u"2 rows: 1 found, 1 without coordinates"_s;
     QTest::newRow("zero three times, then the next row")
         << QList<Response>{Response::page(location("0", "10.4")),
                            Response::page(location("51.1", "0")),
@@ -884,7 +885,7 @@ void TestGeocodingRun::secondRunTakesKeptAnswers() {
     QCOMPARE(
         log.entries.mid(1),
         (QStringList{u"[fetching geodata(hit ESC to cancel)... 2/2]"_s,
-                     u"Fetching geodata finished.\n2 rows: 0 found, 2 from the answer store"_s}));
+                     u"Fetching geodata finished.\n2 rows: 2 found; 2 from the answer store"_s}));
     QCOMPARE(cell(0, AddressRecord::Latitude), u"1"_s);
     const QString tip = toolTipAt(0, AddressRecord::Latitude);
     QCOMPARE(tip, outcomeToolTip(0));

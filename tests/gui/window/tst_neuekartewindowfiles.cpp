@@ -274,11 +274,13 @@ private Q_SLOTS:
         setRowButtons(false);
         const QList<QStringList> before = cellsOf(table());
 
-        // Opens, but every read fails.
+        // Opens, but every read would fail: a list is read up to the size its file states at
+        // open, here none, so it is refused as empty before a read is tried.
         DialogAnswerer answerer({u"/proc/self/mem"_s, u"UTF-8"_s, u"OK"_s});
         window->ChooseFileBtn->click();
 
-        QCOMPARE(answerer.texts().value(2), u"Exception in ChooseFile, ReadFile"_s);
+        QVERIFY2(answerer.texts().value(2).startsWith(u"The first line names no known column."_s),
+                 qPrintable(answerer.texts().value(2)));
         QCOMPARE(cellsOf(table()), before);
         QCOMPARE(rowButtons(), (QList<bool>{true, true, true}));
     }

@@ -355,7 +355,7 @@ void TestReview::handPositionSurvivesRerun() {
     const QStringList texts = run({u"All"_s, u"OK"_s});
     QCOMPARE(m_server->requests().size(), 2);
     QCOMPARE(texts.last(),
-             u"Fetching geodata finished.\n2 rows: 0 found, 2 from the answer store"_s);
+             u"Fetching geodata finished.\n2 rows: 2 found; 2 from the answer store"_s);
     QCOMPARE(cell(0, AddressRecord::Latitude), u"50.0000000"_s);
     QCOMPARE(cell(1, AddressRecord::Latitude), u"48.2500000"_s);
     QCOMPARE(cell(1, AddressRecord::Longitude), u"11.5000000"_s);

@@ -23,6 +23,9 @@ GeocodingReply readReply(int httpStatus, const HttpClient::Headers &headers, QBy
     GeocodingReply reply = GeocodingReply::parse(body, httpStatus);
     if (reply.rateLimited)
         reply.retryAfterSeconds = ReplyReading::retryAfterSeconds(headers);
+    // An error page is named by its status.
+    if (reply.kind == GeocodingReply::Kind::Unusable && httpStatus < 400)
+        reply.contentType = ReplyReading::mediaType(headers);
     return reply;
 }
 

@@ -18,7 +18,8 @@ inline constexpr QStringView PublicService = u"https://maps.googleapis.com";
 // escaped.
 QString addressQuery(const GeocodingAddress &address);
 
-// GeocodingReply::parse, with the wait a rate refusal asks for.
+// GeocodingReply::parse, with the wait a rate refusal asks for and the media type of a page that
+// is no reply.
 GeocodingReply readReply(int httpStatus, const HttpClient::Headers &headers, QByteArrayView body);
 
 } // namespace GoogleProtocol

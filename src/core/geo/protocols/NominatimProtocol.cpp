@@ -46,7 +46,7 @@ std::optional<GeocodingReply> readAnswer(const QJsonDocument &document, const QS
         return reply;
     }
     if (document.object().contains(u"error"))
-        return ReplyReading::notFound(message);
+        return ReplyReading::refused(message);
     return std::nullopt;
 }
 

@@ -20,8 +20,8 @@ QString addressQuery(const GeocodingAddress &address);
 
 // The first place of the result list: its "lat" and "lon", its "display_name" as the formatted
 // address, and its "place_rank" as the nearest location type (a house or an address point is
-// ROOFTOP, a street GEOMETRIC_CENTER, anything larger APPROXIMATE). An empty list, or an error
-// object of the service, is no location.
+// ROOFTOP, a street GEOMETRIC_CENTER, anything larger APPROXIMATE). An empty list is no location;
+// the service's error object, whatever the HTTP status, is its failure to answer.
 GeocodingReply readReply(int httpStatus, const HttpClient::Headers &headers, QByteArrayView body);
 
 } // namespace NominatimProtocol

@@ -28,11 +28,11 @@ QString errorMessage(const QJsonDocument &document) {
         document.object().value(u"geocoding").toObject().value(u"errors"));
 }
 
-// A GeoJSON feature collection; errors listed for the query are no location, whatever else it
-// holds.
+// A GeoJSON feature collection; errors listed for the query are the service's failure to answer,
+// whatever else it holds.
 std::optional<GeocodingReply> readAnswer(const QJsonDocument &document, const QString &message) {
     if (!message.isEmpty())
-        return ReplyReading::notFound(message);
+        return ReplyReading::refused(message);
     const QJsonValue features = document.object().value(u"features");
     if (!features.isArray())
         return std::nullopt;
@@ -41,8 +41,12 @@ std::optional<GeocodingReply> readAnswer(const QJsonDocument &document, const QS
     const QJsonObject feature = features.toArray().first().toObject();
     const QJsonArray coordinates =
         feature.value(u"geometry").toObject().value(u"coordinates").toArray();
-    GeocodingReply reply = ReplyReading::location(ReplyReading::coordinateText(coordinates.at(1)),
-                                                  ReplyReading::coordinateText(coordinates.at(0)));
+    // GeoJSON's coordinates are numbers; anything else gives none.
+    const auto number = [](const QJsonValue &value) {
+        return value.isDouble() ? ReplyReading::coordinateText(value) : QString();
+    };
+    GeocodingReply reply =
+        ReplyReading::location(number(coordinates.at(1)), number(coordinates.at(0)));
     const QJsonObject properties = feature.value(u"properties").toObject();
     reply.formattedAddress = properties.value(u"label").toString();
     reply.locationType = locationType(properties);

@@ -19,8 +19,8 @@ QString addressQuery(const GeocodingAddress &address);
 // The first feature of the GeoJSON collection: its coordinates (longitude first), its "label" as
 // the formatted address, its "match_type" "fallback" as a partial match, and as the nearest
 // location type: RANGE_INTERPOLATED for an interpolated match, ROOFTOP for an address or a venue,
-// GEOMETRIC_CENTER for a street, APPROXIMATE for any larger layer. No feature, or the service's
-// list of errors, is no location.
+// GEOMETRIC_CENTER for a street, APPROXIMATE for any larger layer. No feature is no location; the
+// service's list of errors, whatever the HTTP status, is its failure to answer.
 GeocodingReply readReply(int httpStatus, const HttpClient::Headers &headers, QByteArrayView body);
 
 } // namespace PeliasProtocol

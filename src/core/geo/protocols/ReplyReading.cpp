@@ -55,14 +55,27 @@ QString query(QStringView path, std::initializer_list<Parameter> parameters, QSt
     return out;
 }
 
+QString mediaType(const HttpClient::Headers &headers) {
+    for (const auto &[name, value] : headers) {
+        if (name.compare("Content-Type", Qt::CaseInsensitive) == 0) {
+            const qsizetype parameters = value.indexOf(';');
+            return QString::fromLatin1((parameters < 0 ? value : value.first(parameters)).trimmed())
+                .toLower();
+        }
+    }
+    return QCoreApplication::translate("GeocodingReply", "no content type");
+}
+
 GeocodingReply readJson(const JsonProtocol &protocol, int httpStatus,
                         const HttpClient::Headers &headers, QByteArrayView body) {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body.toByteArray(), &parseError);
     const QString message = protocol.errorMessage(document);
     const bool rateLimited = httpStatus == TooManyRequests || httpStatus == ServiceUnavailable;
+    const bool errorStatus = httpStatus >= FirstErrorStatus;
     GeocodingReply reply;
-    if (rateLimited || httpStatus == Unauthorized || httpStatus == Forbidden) {
+    if (rateLimited || httpStatus == Unauthorized || httpStatus == Forbidden ||
+        (errorStatus && !message.isEmpty())) {
         reply.kind = GeocodingReply::Kind::Refusal;
         reply.httpStatus = httpStatus;
         reply.status = u"HTTP %1"_s.arg(httpStatus);
@@ -72,17 +85,21 @@ GeocodingReply readJson(const JsonProtocol &protocol, int httpStatus,
             reply.retryAfterSeconds = retryAfterSeconds(headers);
         return reply;
     }
+    reply.kind = GeocodingReply::Kind::Unusable;
+    reply.httpStatus = httpStatus;
+    if (errorStatus)
+        return reply;
     if (parseError.error == QJsonParseError::NoError) {
         if (std::optional<GeocodingReply> answer = protocol.readAnswer(document, message))
             return *answer;
+    } else if (!body.trimmed().isEmpty()) {
+        reply.contentType = mediaType(headers);
+        return reply;
     }
-    reply.kind = GeocodingReply::Kind::Unusable;
-    reply.httpStatus = httpStatus;
-    if (httpStatus < FirstErrorStatus)
-        reply.errorMessage =
-            QCoreApplication::translate("GeocodingReply",
-                                        "The reply was not the JSON that a %1 service answers.")
-                .arg(protocol.name);
+    reply.errorMessage =
+        QCoreApplication::translate("GeocodingReply",
+                                    "The reply was not the JSON that a %1 service answers.")
+            .arg(protocol.name);
     return reply;
 }
 
@@ -94,9 +111,14 @@ GeocodingReply location(QString latitude, QString longitude) {
     return reply;
 }
 
-GeocodingReply notFound(QString message) {
+GeocodingReply refused(QString message) {
     GeocodingReply reply;
-    reply.errorMessage = std::move(message);
+    reply.kind = GeocodingReply::Kind::Refusal;
+    reply.errorMessage =
+        message.isEmpty()
+            ? QCoreApplication::translate("GeocodingReply",
+                                          "The service answered with an error, without a message.")
+            : message;
     return reply;
 }
 

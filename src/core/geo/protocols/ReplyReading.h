@@ -39,17 +39,24 @@ struct JsonProtocol {
                                                 const QString &errorMessage);
 };
 
+// The media type a reply gives for itself in Content-Type, in lower case and without its
+// parameters; "no content type" when it gives none.
+QString mediaType(const HttpClient::Headers &headers);
+
 // A JSON protocol's reply. The HTTP status alone tells a refusal, whatever the body: 429 and 503
-// ask to slow down (for the wait in Retry-After), 401 and 403 refuse the key or the client, with
-// the service's message when the body holds one. Any other reply is read by the protocol; one
-// that is not JSON or in no form of it is no answer, named by its HTTP status when that is an
-// error, else by what was expected.
+// ask to slow down (for the wait in Retry-After), 401 and 403 refuse the key or the client; any
+// other error status with the service's message in the body is a failure it names. Each comes
+// with the service's message when the body holds one. An error status without a message is no
+// answer, named by its status; a reply below 400 is read by the protocol, and one that is no
+// JSON is no answer, named by its media type, one in no form of the protocol by what was
+// expected.
 GeocodingReply readJson(const JsonProtocol &protocol, int httpStatus,
                         const HttpClient::Headers &headers, QByteArrayView body);
 
 GeocodingReply location(QString latitude, QString longitude);
-// No location, with the service's reason when it gave one.
-GeocodingReply notFound(QString message);
+// The service's word that it failed to answer, in a reply of the form of an answer: a refusal
+// with its message.
+GeocodingReply refused(QString message);
 // No location, as the service's answer that it knows no such place (an empty result list).
 GeocodingReply nothingFound();
 

@@ -19,16 +19,19 @@ QString describe(const GeocodingReply &reply) {
     QString out;
     switch (reply.kind) {
     case GeocodingReply::Kind::Location:
-        out = u"location %1 %2"_s.arg(reply.latitude, reply.longitude);
+        out = reply.hasCoordinates() ? u"location %1 %2"_s.arg(reply.latitude, reply.longitude)
+                                     : u"place without coordinates"_s;
         break;
     case GeocodingReply::Kind::NoLocation:
         out = u"no location"_s;
         break;
     case GeocodingReply::Kind::Refusal:
-        out = u"refusal "_s + reply.status;
+        out = (u"refusal "_s + reply.status).trimmed();
         break;
     case GeocodingReply::Kind::Unusable:
         out = u"unusable HTTP %1"_s.arg(reply.httpStatus);
+        if (!reply.contentType.isEmpty())
+            out += u" ("_s + reply.contentType + u')';
         break;
     }
     if (reply.rateLimited)
@@ -43,9 +46,19 @@ QString describe(const GeocodingReply &reply) {
     return out;
 }
 
+// The Content-Type a real server sends with such a body.
+QByteArray contentTypeOf(const QByteArray &body) {
+    const QByteArray start = body.trimmed().left(14).toLower();
+    if (start.startsWith('{') || start.startsWith('['))
+        return "application/json; charset=utf-8";
+    if (start.startsWith("<?xml") || start.startsWith("<geocoderesponse"))
+        return "application/xml; charset=UTF-8";
+    return start.startsWith('<') ? "text/html; charset=iso-8859-1" : "text/plain";
+}
+
 GeocodingReply read(const QString &protocol, int status, const QByteArray &retryAfter,
                     const QByteArray &body) {
-    HttpClient::Headers headers{{"Content-Type", "application/json"}};
+    HttpClient::Headers headers{{"Content-Type", contentTypeOf(body)}};
     if (!retryAfter.isNull())
         headers.append({"Retry-After", retryAfter});
     return GeocodingProtocol::find(protocol)->readReply(status, headers, body);
@@ -62,8 +75,8 @@ private Q_SLOTS:
     void protocolSettings();
     void replies_data();
     void replies();
-    void jsonRefusalNotices_data();
-    void jsonRefusalNotices();
+    void failureNotices_data();
+    void failureNotices();
     void publicOpenStreetMap_data();
     void publicOpenStreetMap();
 };
@@ -198,6 +211,11 @@ void TestGeocodingProtocols::protocolSettings_data() {
         << u"A communication error occurred.\nGeocodingService \"ftp://geo.local\" is not a host, "
            u"host:port or http(s):// base."_s
         << QString();
+    QTest::newRow("credentials in the base, never shown")
+        << u"pelias"_s << u"https://me:secret@geo.local/v1?api_key=ge-0123"_s
+        << u"A communication error occurred.\nGeocodingService \"https://…@geo.local/v1?…\" is "
+           u"not a host, host:port or http(s):// base."_s
+        << QString();
 }
 
 void TestGeocodingProtocols::protocolSettings() {
@@ -241,19 +259,34 @@ void TestGeocodingProtocols::replies_data() {
         << u"location 0 11.5 | 5, Hauptstraße, München | ROOFTOP"_s;
     QTest::newRow("nominatim empty")
         << u"nominatim"_s << 200 << none << QByteArray("[]") << u"no location"_s;
-    QTest::newRow("nominatim error object")
+    QTest::newRow("nominatim a place without coordinates")
+        << u"nominatim"_s << 200 << none << QByteArray(R"([{"place_id":1}])")
+        << u"place without coordinates"_s;
+    QTest::newRow("nominatim 400, its error object")
         << u"nominatim"_s << 400 << none
-        << QByteArray(R"({"error":{"code":400,"message":"Nominatim needs a query."}})")
-        << u"no location | Nominatim needs a query."_s;
-    QTest::newRow("nominatim host's not found")
+        << QByteArray(R"({"error":{"code":400,"message":"Parameter 'limit' must be a number."}})")
+        << u"refusal HTTP 400 | Parameter 'limit' must be a number."_s;
+    QTest::newRow("nominatim 404, its error")
         << u"nominatim"_s << 404 << none << QByteArray(R"({"error":"Unable to geocode"})")
-        << u"no location | Unable to geocode"_s;
+        << u"refusal HTTP 404 | Unable to geocode"_s;
+    QTest::newRow("nominatim 200, an error in place of the list")
+        << u"nominatim"_s << 200 << none << QByteArray(R"({"error":"Unable to geocode"})")
+        << u"refusal | Unable to geocode"_s;
+    QTest::newRow("nominatim 200, an error object without a message")
+        << u"nominatim"_s << 200 << none << QByteArray(R"({"error":{"code":500}})")
+        << u"refusal | The service answered with an error, without a message."_s;
+    QTest::newRow("nominatim 404, an empty list is no answer")
+        << u"nominatim"_s << 404 << none << QByteArray("[]") << u"unusable HTTP 404"_s;
     QTest::newRow("nominatim malformed JSON")
         << u"nominatim"_s << 200 << none << QByteArray(R"([{"lat":"48.1",)")
-        << notJson.arg(u"nominatim"_s);
+        << u"unusable HTTP 200 (application/json)"_s;
     QTest::newRow("nominatim an HTML page")
-        << u"nominatim"_s << 200 << none << QByteArray("<html><body>Search</body></html>")
-        << notJson.arg(u"nominatim"_s);
+        << u"nominatim"_s << 200 << none
+        << QByteArray("<!DOCTYPE html>\n<html><head><title>Hotel WiFi</title></head><body>"
+                      "<form action=\"/login\">Room number</form></body></html>")
+        << u"unusable HTTP 200 (text/html)"_s;
+    QTest::newRow("nominatim an empty body")
+        << u"nominatim"_s << 200 << none << QByteArray() << notJson.arg(u"nominatim"_s);
     QTest::newRow("nominatim other JSON")
         << u"nominatim"_s << 200 << none << QByteArray(R"({"features":[]})")
         << notJson.arg(u"nominatim"_s);
@@ -296,14 +329,41 @@ void TestGeocodingProtocols::replies_data() {
         << u"pelias"_s << 200 << none << pelias({peliasFeature("-0.0", "0")})
         << u"location 0 0 | Hauptstraße 5, München, Germany | ROOFTOP"_s;
     QTest::newRow("pelias empty") << u"pelias"_s << 200 << none << pelias({}) << u"no location"_s;
-    QTest::newRow("pelias errors")
+    QTest::newRow("pelias 400, its errors")
         << u"pelias"_s << 400 << none
         << QByteArray(R"({"geocoding":{"errors":["postalcode can not be used by itself",)"
                       R"("one more"]},"type":"FeatureCollection","features":[]})")
-        << u"no location | postalcode can not be used by itself; one more"_s;
+        << u"refusal HTTP 400 | postalcode can not be used by itself; one more"_s;
+    QTest::newRow("pelias 502, its search back end down")
+        << u"pelias"_s << 502 << none
+        << QByteArray(R"({"geocoding":{"version":"0.2","attribution":"http://geo.local/attri)"
+                      R"(bution","query":{"address":"Hauptstraße 5","size":1,"private":false},)"
+                      R"("errors":["No Living connections"],"engine":{"name":"Pelias","author")"
+                      R"(:"Mapzen","version":"1.0"},"timestamp":1765620000000},"type":"Featur)"
+                      R"(eCollection","features":[]})")
+        << u"refusal HTTP 502 | No Living connections"_s;
+    QTest::newRow("pelias 200, its errors")
+        << u"pelias"_s << 200 << none
+        << QByteArray(R"({"geocoding":{"errors":["bad"]},"features":[]})") << u"refusal | bad"_s;
+    QTest::newRow("pelias coordinates as a string")
+        << u"pelias"_s << 200 << none
+        << pelias({R"({"type":"Feature","geometry":{"type":"Point","coordinates":"11.5,48.1"},)"
+                   R"("properties":{"layer":"address","label":"A"}})"})
+        << u"place without coordinates | A | ROOFTOP"_s;
+    QTest::newRow("pelias one number")
+        << u"pelias"_s << 200 << none
+        << pelias({R"({"geometry":{"coordinates":[11.5]},"properties":{"layer":"street"}})"})
+        << u"place without coordinates | GEOMETRIC_CENTER"_s;
+    QTest::newRow("pelias numbers as strings")
+        << u"pelias"_s << 200 << none
+        << pelias({R"({"geometry":{"coordinates":["11.5","48.1"]},"properties":{}})"})
+        << u"place without coordinates"_s;
     QTest::newRow("pelias malformed JSON")
         << u"pelias"_s << 200 << none << QByteArray(R"({"features":[{"geometry":)")
-        << notJson.arg(u"pelias"_s);
+        << u"unusable HTTP 200 (application/json)"_s;
+    QTest::newRow("pelias plain text")
+        << u"pelias"_s << 200 << none << QByteArray("Service Unavailable")
+        << u"unusable HTTP 200 (text/plain)"_s;
     QTest::newRow("pelias a result list of another kind")
         << u"pelias"_s << 200 << none << nominatim({nominatimPlace("1", "2")})
         << notJson.arg(u"pelias"_s);
@@ -337,6 +397,23 @@ void TestGeocodingProtocols::replies_data() {
         << u"refusal OVER_DAILY_LIMIT"_s;
     QTest::newRow("google 503 stays an error page")
         << u"google"_s << 503 << QByteArray("5") << QByteArray() << u"unusable HTTP 503"_s;
+    QTest::newRow("google a location without coordinates")
+        << u"google"_s << 200 << none
+        << QByteArray("<GeocodeResponse><status>OK</status><result><geometry><location>"
+                      "</location></geometry></result></GeocodeResponse>")
+        << u"place without coordinates"_s;
+    QTest::newRow("google an HTML log-in page")
+        << u"google"_s << 200 << none
+        << QByteArray("\n<!DOCTYPE html>\n<html><head><title>Hotel WiFi</title></head><body>"
+                      "<form action=\"/login\">Room number</form></body></html>")
+        << u"unusable HTTP 200 (text/html)"_s;
+    QTest::newRow("google plain text")
+        << u"google"_s << 200 << none << QByteArray("Service temporarily unavailable")
+        << u"unusable HTTP 200 (text/plain)"_s;
+    QTest::newRow("google an empty body, as before")
+        << u"google"_s << 200 << none << QByteArray() << u"no location"_s;
+    QTest::newRow("google zero results, as before")
+        << u"google"_s << 200 << none << statusOnly("ZERO_RESULTS") << u"no location"_s;
 }
 
 void TestGeocodingProtocols::replies() {
@@ -348,28 +425,54 @@ void TestGeocodingProtocols::replies() {
     QCOMPARE(describe(read(protocol, status, retryAfter, body)), reply);
 }
 
-void TestGeocodingProtocols::jsonRefusalNotices_data() {
+void TestGeocodingProtocols::failureNotices_data() {
+    QTest::addColumn<QString>("protocol");
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<GeocodingRun::ReplyEffect::Run>("run");
     QTest::addColumn<QString>("notice");
+    using Run = GeocodingRun::ReplyEffect::Run;
+    const QString error = u"A communication error occurred.\n"_s;
 
     QTest::newRow("rate limit, the service's message")
-        << 429 << QByteArray(R"({"error":"Rate Limited Second"})")
-        << u"A communication error occurred.\nHTTP 429: Rate Limited Second"_s;
+        << u"nominatim"_s << 429 << QByteArray(R"({"error":"Rate Limited Second"})") << Run::Refused
+        << error + u"HTTP 429: Rate Limited Second"_s;
     QTest::newRow("key refused, echoing the key")
-        << 401 << QByteArray(R"({"error":"Invalid key pk.SECRET-0123"})")
-        << u"A communication error occurred.\nHTTP 401: Invalid key …"_s;
-    QTest::newRow("no message") << 503 << QByteArray()
-                                << u"A communication error occurred.\nHTTP 503"_s;
+        << u"nominatim"_s << 401 << QByteArray(R"({"error":"Invalid key pk.SECRET-0123"})")
+        << Run::Refused << error + u"HTTP 401: Invalid key …"_s;
+    QTest::newRow("no message") << u"nominatim"_s << 503 << QByteArray() << Run::Refused
+                                << error + u"HTTP 503"_s;
+    QTest::newRow("a failure of the service, its message")
+        << u"pelias"_s << 502
+        << QByteArray(R"({"geocoding":{"errors":["No Living connections"]},"features":[]})")
+        << Run::Refused << error + u"HTTP 502: No Living connections"_s;
+    QTest::newRow("an error in a 200 reply")
+        << u"nominatim"_s << 200 << QByteArray(R"({"error":"Unable to geocode"})") << Run::Refused
+        << error + u"Unable to geocode"_s;
+    QTest::newRow("a log-in page")
+        << u"google"_s << 200 << QByteArray("<html><body>Log in</body></html>") << Run::Unusable
+        << error + u"The reply from 127.0.0.1 was no geocoding reply (text/html)."_s;
+    QTest::newRow("an error page") << u"nominatim"_s << 502 << QByteArray("Bad gateway")
+                                   << Run::Unusable << error + u"The service answered HTTP 502."_s;
 }
 
-void TestGeocodingProtocols::jsonRefusalNotices() {
+// A reply that is no answer about the address ends the run, with the service's own words where
+// it gave some: nothing is written into the row, and nothing is kept.
+void TestGeocodingProtocols::failureNotices() {
+    QFETCH(QString, protocol);
     QFETCH(int, status);
     QFETCH(QByteArray, body);
-    QFETCH(QString, notice);
-    const GeocodingReply reply = read(u"nominatim"_s, status, {}, body);
-    QCOMPARE(GeocodingRun::onReply(reply, 0, false).run, GeocodingRun::ReplyEffect::Run::Refused);
-    QCOMPARE(GeocodingRun::refusalNotice(reply, u"pk.SECRET-0123"_s), notice);
+    QFETCH(GeocodingRun::ReplyEffect::Run, run);
+    const GeocodingReply reply = read(protocol, status, {}, body);
+    const GeocodingRun::ReplyEffect effect = GeocodingRun::onReply(reply, 0, false);
+    QCOMPARE(effect.run, run);
+    QVERIFY(!effect.writeCells);
+    QVERIFY(!GeocodingRun::answersTheAddress(reply));
+    const QString notice =
+        run == GeocodingRun::ReplyEffect::Run::Refused
+            ? GeocodingRun::refusalNotice(reply, u"pk.SECRET-0123"_s)
+            : GeocodingRun::unusableNotice(reply, ServiceBase::parse(u"http://127.0.0.1:8080"_s));
+    QTEST(notice, "notice");
 }
 
 void TestGeocodingProtocols::publicOpenStreetMap_data() {
