@@ -49,6 +49,14 @@
             <source>its folder could not be created</source>
             <translation>sein Ordner ließ sich nicht anlegen</translation>
         </message>
+        <message>
+            <source>The answer store %1 could not be used (%2); the run went on with the answer store %3.</source>
+            <translation>Der Antwortspeicher %1 war nicht nutzbar (%2); der Abruf lief mit dem Antwortspeicher %3 weiter.</translation>
+        </message>
+        <message>
+            <source>Qt's PostgreSQL driver is not installed</source>
+            <translation>der PostgreSQL-Treiber von Qt ist nicht installiert</translation>
+        </message>
     </context>
     <context>
         <name>App</name>

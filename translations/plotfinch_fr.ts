@@ -49,6 +49,14 @@
             <source>its folder could not be created</source>
             <translation>son dossier n'a pas pu être créé</translation>
         </message>
+        <message>
+            <source>The answer store %1 could not be used (%2); the run went on with the answer store %3.</source>
+            <translation>Le cache des réponses %1 n'a pas pu être utilisé (%2) ; le traitement a continué avec le cache des réponses %3.</translation>
+        </message>
+        <message>
+            <source>Qt's PostgreSQL driver is not installed</source>
+            <translation>le pilote PostgreSQL de Qt n'est pas installé</translation>
+        </message>
     </context>
     <context>
         <name>App</name>

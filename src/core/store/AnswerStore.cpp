@@ -100,8 +100,10 @@ void AnswerStore::leaveRemote() {
     m_path = m_fallback;
     // The shared store's trouble comes first, before any of the fallback's.
     if (!m_fallback.isEmpty() && open())
-        m_trouble = u"The answer store %1 could not be used (%2); the run went on with the answer "
-                    u"store %3."_s.arg(shown, reason, QDir::toNativeSeparators(m_path));
+        m_trouble = QCoreApplication::translate("AnswerStore",
+                                                "The answer store %1 could not be used (%2); the "
+                                                "run went on with the answer store %3.")
+                        .arg(shown, reason, QDir::toNativeSeparators(m_path));
     else
         m_trouble = QCoreApplication::translate(
                         "AnswerStore",

@@ -3,6 +3,7 @@
 #include "core/store/AnswerColumns.h"
 #include "core/store/SqlConnection.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
 
 #include <algorithm>
@@ -60,7 +61,8 @@ bool PostgresAnswerStore::open() {
     if (!m_uri.error.isEmpty())
         return fail(m_uri.error);
     if (!QSqlDatabase::isDriverAvailable(Driver))
-        return fail(u"Qt's PostgreSQL driver is not installed"_s);
+        return fail(
+            QCoreApplication::translate("AnswerStore", "Qt's PostgreSQL driver is not installed"));
     m_db = QSqlDatabase::addDatabase(Driver, m_connection);
     m_db.setHostName(m_uri.host);
     m_db.setPort(m_uri.port);
