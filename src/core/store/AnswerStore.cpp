@@ -5,10 +5,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QStringList>
+#include <QThread>
 
 #include <utility>
 
@@ -129,8 +131,7 @@ bool AnswerStore::open() {
     // killed process loses nothing committed. With a commit per answer the log fills ten times
     // sooner than SQLite's checkpoint default expects: a checkpoint every 10,000 pages (about 40
     // MiB of log) keeps their waits for the disk rare.
-    if (!adoptSchema() || !exec(u"PRAGMA journal_mode = WAL"_s) ||
-        !exec(u"PRAGMA synchronous = NORMAL"_s) ||
+    if (!adoptSchema() || !enterWal() || !exec(u"PRAGMA synchronous = NORMAL"_s) ||
         !exec(u"PRAGMA wal_autocheckpoint = %1"_s.arg(CheckpointPages)))
         return false;
     QSqlQuery purge(m_db);
@@ -173,6 +174,22 @@ bool AnswerStore::createFile() {
         !created.exists())
         return giveUp(created.errorString());
     return true;
+}
+
+// Entering WAL needs the file to itself. While another process starting on the same store holds
+// a lock, SQLite refuses at once instead of waiting (it could be a deadlock), so it is asked
+// again for as long as a busy wait would last.
+bool AnswerStore::enterWal() {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QSqlQuery query(m_db);
+        if (query.exec(u"PRAGMA journal_mode = WAL"_s))
+            return true;
+        if (query.lastError().nativeErrorCode() != SqliteBusy || waited.elapsed() > BusyTimeoutMs)
+            return giveUp(query.lastError());
+        QThread::msleep(BusyRetryMs);
+    }
 }
 
 // A new (empty) file gets the schema; a file of ours and of this version is taken; any other is
