@@ -18,6 +18,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// SQLite's code for a file another connection holds, and the pause before asking again where
+// SQLite does not wait by itself.
+constexpr QLatin1StringView SqliteBusy("5");
+constexpr int BusyRetryMs = 20;
+
 constexpr qint64 MsPerDay = 24 * 60 * 60 * 1000;
 constexpr QFileDevice::Permissions OwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions OwnerOnlyFolder = OwnerOnlyFile | QFileDevice::ExeOwner;

@@ -53,10 +53,6 @@ public:
     static constexpr int LongestRetryPauseMs = 60 * FlushIntervalMs;
     // How long a write waits for another process that holds the file.
     static constexpr int BusyTimeoutMs = 5000;
-    // SQLite's code for a file another connection holds, and the pause before asking again where
-    // SQLite does not wait by itself.
-    static inline const QString SqliteBusy = QStringLiteral("5");
-    static constexpr int BusyRetryMs = 20;
     // Rows a run reads ahead at once from a store that looks ahead.
     static constexpr qsizetype LookAheadRows = PostgresAnswerStore::LookAheadRows;
     // Answers held in memory once the file is out of use; beyond them, duplicates are asked again.
