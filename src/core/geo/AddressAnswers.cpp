@@ -29,7 +29,8 @@ std::optional<StoredAnswer> AddressAnswers::lookup(const AddressRecord &record) 
 }
 
 void AddressAnswers::keepByHand(const AddressRecord &record, const QString &latitude,
-                                const QString &longitude) {
+                                const QString &longitude,
+                                const QList<AnswerCandidate> &candidates) {
     if (!m_store)
         return;
     StoredAnswer answer;
@@ -37,6 +38,7 @@ void AddressAnswers::keepByHand(const AddressRecord &record, const QString &lati
     answer.longitude = longitude;
     answer.storedAt = QDateTime::currentDateTimeUtc();
     answer.byHand = true;
+    answer.candidates = candidates;
     m_store->keep(keyOf(record), answer);
     m_store->flush();
 }
