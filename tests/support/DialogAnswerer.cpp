@@ -93,6 +93,8 @@ void DialogAnswerer::poll() {
             QTreeWidget *list = candidates->list();
             list->setCurrentItem(found.first());
             const QRect line = list->visualItemRect(found.first());
+            // A double-click counts on the line the press before it was on.
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, line.center());
             return;
         }

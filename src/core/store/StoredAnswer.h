@@ -20,5 +20,5 @@ struct StoredAnswer {
     bool partialMatch = false;
     QDateTime storedAt;
     bool byHand = false;
-    QList<AnswerCandidate> candidates;
+    QList<AnswerCandidate> candidates = {};
 };

@@ -130,6 +130,7 @@ private Q_SLOTS:
     void answerByHandStands();
     void earlierVersionGainsColumns_data();
     void earlierVersionGainsColumns();
+    void sharedStoreOfVersion1GainsCandidates();
     void candidatesReadDefensively_data();
     void candidatesReadDefensively();
 };
@@ -607,6 +608,26 @@ void TestAnswerStore::earlierVersionGainsColumns() {
     store.flush();
     QCOMPARE(text(store.lookup(key(u"A"_s))), text(byHand));
     QCOMPARE(SqliteFile(path).value(u"PRAGMA user_version"_s).toInt(), AnswerStore::SchemaVersion);
+}
+
+void TestAnswerStore::sharedStoreOfVersion1GainsCandidates() {
+    PLACE(u"postgresql"_s);
+    AnswerStore(storeAt(place.store())).keep(key(u"A"_s), answer());
+    QVERIFY(place.postgres()->exec(u"ALTER TABLE plotfinch.answers DROP COLUMN candidates"_s));
+    QVERIFY(place.postgres()->exec(u"UPDATE plotfinch.version SET version = 1"_s));
+    AnswerStore store(storeAt(place.store()));
+    const std::optional<StoredAnswer> kept = store.lookup(key(u"A"_s));
+    QVERIFY2(kept, qPrintable(store.trouble()));
+    QCOMPARE(text(kept), text(answer(kept->storedAt)));
+    StoredAnswer offered = answer();
+    offered.candidates = {{u"A"_s, u"house"_s, u"1"_s, u"2"_s},
+                          {u"B"_s, u"city"_s, u"3"_s, u"4"_s}};
+    store.keep(key(u"B"_s), offered);
+    store.flush();
+    QCOMPARE(store.trouble(), QString());
+    QCOMPARE(text(AnswerStore(storeAt(place.store())).lookup(key(u"B"_s))), text(offered));
+    QCOMPARE(place.postgres()->value(u"SELECT max(version) FROM plotfinch.version"_s).toInt(),
+             PostgresAnswerStore::SchemaVersion);
 }
 
 // The candidates column as a damaged file or another program may leave it: the answer stands,

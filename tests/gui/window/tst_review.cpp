@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -460,11 +461,16 @@ void TestReview::otherCandidates() {
     QCOMPARE(m_window->rowsNeedingLook(), 1);
 
     SortableListbox *view = m_window->AdresslistBox;
+    const auto selectOnly = [view](int row) {
+        view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
+                                                QItemSelectionModel::ClearAndSelect |
+                                                    QItemSelectionModel::Rows);
+    };
     QAction *command = m_window->OtherCandidatesMenue;
     view->selectAll();
     QVERIFY(!command->isEnabled());
     // A row the service offered one place for.
-    view->selectRow(1);
+    selectOnly(1);
     QVERIFY(command->isEnabled());
     DialogAnswerer message({u"OK"_s});
     command->trigger();
@@ -474,7 +480,7 @@ void TestReview::otherCandidates() {
     const QString lines = u"Town | house | 0.0 km\n"
                           u"Street 1, Town | house | 11.1 km\n"
                           u"Town, far away | house | 478.7 km"_s;
-    view->selectRow(0);
+    selectOnly(0);
     DialogAnswerer choice({u"Street 1, Town"_s});
     command->trigger();
     QCOMPARE(choice.texts(), QStringList{lines});
@@ -493,7 +499,7 @@ void TestReview::otherCandidates() {
     QCOMPARE(m_server->requests().size(), 2);
     QCOMPARE(row(0).mid(AddressRecord::Latitude), (QStringList{u"50.8000000"_s, u"7.1000000"_s}));
     QCOMPARE(toolTip(0).section(u'\n', 0, 0), u"Set by hand"_s);
-    view->selectRow(0);
+    selectOnly(0);
     DialogAnswerer again({u"Cancel"_s});
     command->trigger();
     QCOMPARE(again.texts(), QStringList{u"Town | house | 11.1 km\n"

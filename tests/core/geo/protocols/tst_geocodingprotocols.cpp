@@ -4,6 +4,7 @@
 #include "core/geo/GeocodingSettings.h"
 #include "core/geo/protocols/GeocodingProtocol.h"
 #include "core/geo/PublicOpenStreetMap.h"
+#include "core/store/AnswerKey.h"
 #include "support/GeocoderReplies.h"
 
 #include <QTest>
@@ -522,10 +523,10 @@ void TestGeocodingProtocols::candidates() {
     QFETCH(QByteArray, body);
     QFETCH(QString, reply);
     QFETCH(QStringList, candidates);
-    const GeocodingReply read = ::read(protocol, 200, {}, body);
-    QCOMPARE(describe(read), reply);
+    const GeocodingReply parsed = read(protocol, 200, {}, body);
+    QCOMPARE(describe(parsed), reply);
     QStringList got;
-    for (const AnswerCandidate &candidate : read.candidates)
+    for (const AnswerCandidate &candidate : parsed.candidates)
         got.append(candidate.label + u" | "_s + candidate.type + u" | "_s + candidate.latitude +
                    u' ' + candidate.longitude);
     QCOMPARE(got, candidates);
