@@ -780,6 +780,10 @@ Schreiben Sie die Spaltennamen in seine erste Zeile oder wählen Sie ein anderes
             <source>map pane</source>
             <translation>Kartenbereich</translation>
         </message>
+        <message>
+            <source>%1 contributors</source>
+            <translation>%1-Mitwirkende</translation>
+        </message>
     </context>
     <context>
         <name>MapPane</name>

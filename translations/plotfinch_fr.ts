@@ -780,6 +780,10 @@ Mettez les noms des colonnes dans sa première ligne, ou choisissez une autre fe
             <source>map pane</source>
             <translation>volet de carte</translation>
         </message>
+        <message>
+            <source>%1 contributors</source>
+            <translation>les contributeurs d'%1</translation>
+        </message>
     </context>
     <context>
         <name>MapPane</name>

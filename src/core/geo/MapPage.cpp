@@ -175,14 +175,16 @@ QByteArray markup(const char *source, std::initializer_list<QStringView> inserts
     return text.toUtf8();
 }
 
-// The texts the script shows, by the names it knows them by; %1 and %2 stand for numbers.
-constexpr std::array<std::pair<const char *, const char *>, 6> ScriptLabels{{
+// The texts the script shows, by the names it knows them by; %1 and %2 stand for numbers, and in
+// the map's credit for the link to OpenStreetMap.
+constexpr std::array<std::pair<const char *, const char *>, 7> ScriptLabels{{
     {"rowsHere", QT_TRANSLATE_NOOP("MapPage", "%1 rows here")},
     {"andMore", QT_TRANSLATE_NOOP("MapPage", "and %1 more")},
     {"rows", QT_TRANSLATE_NOOP("MapPage", "%1 rows")},
     {"needLook", QT_TRANSLATE_NOOP("MapPage", ", %1 need a look")},
     {"noCoordinates", QT_TRANSLATE_NOOP("MapPage", "no coordinates")},
     {"showMore", QT_TRANSLATE_NOOP("MapPage", "Show %1 more of %2")},
+    {"mapCredit", QT_TRANSLATE_NOOP("MapPage", "%1 contributors")},
 }};
 
 // One row's [number, name, address, note] array; the note is `lookNote` for a row on the map that

@@ -163,7 +163,9 @@ const PlotfinchMap = (function () {
         const map = L.map(mapElement, {maxZoom: data.maxZoom});
         L.tileLayer(data.tiles, {
             maxZoom: data.maxZoom,
-            attribution: '&copy; <a href="https://www.openstreetmap.org/copyright">OpenStreetMap</a> contributors'
+            // The map library takes the credit as markup: the text is escaped, the link ours.
+            attribution: '&copy; ' + fill(element('span', '', data.labels.mapCredit).innerHTML,
+                                          '<a href="https://www.openstreetmap.org/copyright">OpenStreetMap</a>')
         }).addTo(map);
         const shapes = L.layerGroup().addTo(map);
         let points = data.points;

@@ -507,9 +507,10 @@ Map data &copy; OpenStreetMap contributors.</p>
 )")
         << QByteArray(R"({"rowsHere":"%1 rows here","andMore":"and %1 more","rows":"%1 rows",)"
                       R"("needLook":", %1 need a look","noCoordinates":"no coordinates",)"
-                      R"("showMore":"Show %1 more of %2"})")
+                      R"("showMore":"Show %1 more of %2","mapCredit":"%1 contributors"})")
         << u"needs a look"_s;
-    QTest::newRow("German") << u"de"_s << QByteArray(R"(<aside id="side">
+    QTest::newRow("German")
+        << u"de"_s << QByteArray(R"(<aside id="side">
 <header>
 <h1>Alle Zeilen auf einer Karte</h1>
 <p>Zeilen auf der Karte: <span id="placed-count">0</span></p>
@@ -521,12 +522,11 @@ Map data &copy; OpenStreetMap contributors.</p>
 </ul>
 </header>
 <h2>Zeilen ohne brauchbare Koordinaten: <span id="unplaced-count">0</span></h2>)")
-                            << QByteArray(
-                                   R"({"rowsHere":"%1 Zeilen hier","andMore":"und %1 weitere",)"
-                                   R"("rows":"%1 Zeilen","needLook":", davon %1 zu prüfen",)"
-                                   R"("noCoordinates":"keine Koordinaten",)"
-                                   R"("showMore":"%1 weitere von %2 zeigen"})")
-                            << u"zu prüfen"_s;
+        << QByteArray(R"({"rowsHere":"%1 Zeilen hier","andMore":"und %1 weitere",)"
+                      R"("rows":"%1 Zeilen","needLook":", davon %1 zu prüfen",)"
+                      R"("noCoordinates":"keine Koordinaten",)"
+                      R"("showMore":"%1 weitere von %2 zeigen","mapCredit":"%1-Mitwirkende"})")
+        << u"zu prüfen"_s;
     QTest::newRow("French")
         << u"fr"_s
         << QByteArray("<aside id=\"side\">\n<header>\n<h1>Toutes les lignes sur une carte</h1>\n"
@@ -534,7 +534,8 @@ Map data &copy; OpenStreetMap contributors.</p>
         << QByteArray(R"({"rowsHere":"%1 lignes ici","andMore":"et %1 de plus",)"
                       R"("rows":"%1 lignes","needLook":", dont %1 à vérifier",)"
                       R"("noCoordinates":"pas de coordonnées",)"
-                      R"("showMore":"Afficher %1 de plus sur %2"})")
+                      R"("showMore":"Afficher %1 de plus sur %2",)"
+                      R"("mapCredit":"les contributeurs d'%1"})")
         << u"à vérifier"_s;
 }
 
@@ -651,6 +652,8 @@ void TestMapPage::pageShowsInChromium() {
     QCOMPARE(occurrences(dom, u"<li class=\"row-text\">"_s), 6);
     QVERIFY(dom.contains(u"<span id=\"placed-count\">6</span>"_s));
     QVERIFY(dom.contains(u"<span id=\"unplaced-count\">6</span>"_s));
+    QVERIFY(dom.contains(u"© <a href=\"https://www.openstreetmap.org/copyright\">OpenStreetMap</a>"
+                         " contributors"_s));
     // The markup stayed text, and nothing ran.
     QVERIFY(dom.contains(u"&lt;img src=x onerror=\"document.body.dataset.ran=1\"&gt;"_s));
     QVERIFY(dom.contains(u"&lt;/script&gt;&lt;script&gt;document.body.dataset.ran=2"_s));
@@ -705,6 +708,8 @@ void TestMapPage::germanPageShowsInChromium() {
     QCOMPARE(occurrences(dom, u"title=\"1.000 Zeilen, davon 1 zu prüfen\""_s), 1);
     QCOMPARE(occurrences(dom, u"<span>1000</span>"_s), 1);
     QVERIFY(dom.contains(u"<div class=\"row-extra\">keine Koordinaten</div>"_s));
+    QVERIFY(dom.contains(u"© <a href=\"https://www.openstreetmap.org/copyright\">OpenStreetMap</a>"
+                         "-Mitwirkende"_s));
 }
 
 QTEST_GUILESS_MAIN(TestMapPage)
