@@ -38,7 +38,7 @@ public:
     // Keeps the row's position as the answer by hand for its address, committed at once, with
     // the places the service offered for the address, so that they can still be chosen from.
     void keepByHand(const AddressRecord &record, const QString &latitude, const QString &longitude,
-                    const QList<AnswerCandidate> &candidates);
+                    const QList<AnswerCandidate> &candidates = {});
     // Takes the answer by hand for the row's address back, committed at once.
     void forgetByHand(const AddressRecord &record);
 

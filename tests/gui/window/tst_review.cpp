@@ -506,6 +506,16 @@ void TestReview::otherCandidates() {
                                         u"Street 1, Town | house | 0.0 km\n"
                                         u"Town, far away | house | 473.8 km"_s});
     QCOMPARE(cell(0, AddressRecord::Latitude), u"50.8000000"_s);
+
+    // Loaded again, the row finds its places in the store.
+    m_window->SaveFileBtn->setEnabled(true);
+    const QString saved = saveList();
+    QVERIFY(!saved.isEmpty());
+    QVERIFY(loadList(saved));
+    selectOnly(0);
+    DialogAnswerer loaded({DialogAnswerer::Escape});
+    command->trigger();
+    QCOMPARE(loaded.texts(), again.texts());
 }
 
 void TestReview::rowPanel() {
