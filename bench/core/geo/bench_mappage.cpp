@@ -4,7 +4,7 @@
 // at every coordinate (ogr2ogr's conversion of that KML is the outside anchor: see the note of
 // the benchmark script). pageInChromium opens the page in headless Chromium, when installed,
 // and reports the wall time until the map is drawn and the renderer's peak memory, beside an
-// empty page opened the same way.
+// empty page opened the same way. `--write-page ROWS FILE` writes the page of ROWS rows.
 
 #include "core/files/KmlWriter.h"
 #include "core/geo/MapPage.h"
@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -156,25 +158,29 @@ QString chromiumOrSkip(benchmark::State &state) {
     return chromium;
 }
 
-void pageInChromium(benchmark::State &state) {
-    const QString chromium = chromiumOrSkip(state);
+// The page of `rows` rows into the file at `path`, its tiles out of reach; false when the page
+// library or the file is missing.
+bool writePageFile(int rowCount, const QString &path) {
     const MapPage::Library library =
         MapPage::Library::read(QString::fromUtf16(MapPage::Library::Folder));
-    if (chromium.isEmpty() || !library.missingFile.isEmpty()) {
-        state.SkipWithError("needs chromium and libjs-leaflet");
-        return;
-    }
-    QTemporaryDir folder;
-    QFile page(folder.filePath(u"map.html"_s));
-    if (!page.open(QIODevice::WriteOnly)) {
-        state.SkipWithError("no page file");
-        return;
-    }
-    const Table &rows = table(int(state.range(0)));
+    QFile page(path);
+    if (!library.missingFile.isEmpty() || !page.open(QIODevice::WriteOnly))
+        return false;
+    const Table &rows = table(rowCount);
     MapPage::write(rows.rows, rows.needsLook, u"http://127.0.0.1:9/{z}/{x}/{y}.png"_s, library,
                    [&page](QByteArrayView piece) { page.write(piece.data(), piece.size()); });
-    page.close();
-    openInChromium(state, chromium, page.fileName(), folder);
+    return page.flush();
+}
+
+void pageInChromium(benchmark::State &state) {
+    const QString chromium = chromiumOrSkip(state);
+    QTemporaryDir folder;
+    const QString page = folder.filePath(u"map.html"_s);
+    if (chromium.isEmpty() || !writePageFile(int(state.range(0)), page)) {
+        state.SkipWithError("needs chromium, libjs-leaflet and a page file");
+        return;
+    }
+    openInChromium(state, chromium, page, folder);
 }
 
 void emptyPageInChromium(benchmark::State &state) {
@@ -217,5 +223,8 @@ BENCHMARK(pageInChromium)
     ->UseManualTime();
 
 int main(int argc, char **argv) {
+    // `bench_mappage --write-page ROWS FILE`: the page pageInChromium opens, kept for a browser.
+    if (argc == 4 && std::strcmp(argv[1], "--write-page") == 0)
+        return writePageFile(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3])) ? 0 : 1;
     return runQtBenchmarks(argc, argv);
 }
