@@ -5,7 +5,8 @@
 #            beside `iconv` from the list's character set to UTF-8, output dropped;
 #   tab      `plotfinch convert LIST --tab` (load and save) beside `iconv` writing a file;
 #   kml      `plotfinch convert LIST --kml` beside `ogr2ogr -f KML` from the same list;
-#   sort     GNU `sort` by the street column, for scale beside bench_sort's heading clicks.
+#   sort     GNU `sort` by the street column, for scale beside bench_sort's heading clicks;
+# and first `plotfinch --version`, the start and exit that every whole process above includes.
 # Each is the best of RUNS runs (default 3) under GNU time: wall, user and system seconds and the
 # peak resident megabytes, then the ratio of the wall and of the CPU time (user + system) to the
 # anchor's. On a shared machine read the CPU ratio first.
@@ -59,6 +60,9 @@ anchor() {
 }
 
 printf '%-34s %7s %7s %7s %8s\n' case wall_s user_s sys_s peak_MB
+# What every run of plotfinch pays before it reads a byte: loading and linking its libraries.
+best "iconv --version (anchor)" iconv --version
+best "plotfinch --version: start, exit" "$build/bin/plotfinch" --version
 for rows in "$@"; do
     utf8=$work/list-$rows-utf8.txt
     latin=$work/list-$rows-windows-1252.txt

@@ -103,10 +103,10 @@ void timeRuns(benchmark::State &state, StoreUse use, const StoreFile &store,
         state.PauseTiming();
         store.prepare();
         setUp();
-        const double childStart = descendantCpuSeconds();
+        const DescendantCpu childStart;
         state.ResumeTiming();
         run();
-        childSeconds += descendantCpuSeconds() - childStart;
+        childSeconds += DescendantCpu().secondsSince(childStart);
     }
     if (use == StoreRepeated && server().requestCount() != asked)
         state.SkipWithError("a repeated run asked the service");

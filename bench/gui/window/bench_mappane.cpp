@@ -69,7 +69,7 @@ void BM_ShowMapPane(benchmark::State &state) {
         state.PauseTiming();
         std::unique_ptr<NeueKarteWindow> window = windowOfRows();
         QCoreApplication::processEvents();
-        const double childStart = descendantCpuSeconds();
+        const DescendantCpu childStart;
         state.ResumeTiming();
         window->MapPaneMenue->trigger();
         if (!waitForMapPane(window->mapPane(), Drawn)) {
@@ -77,7 +77,7 @@ void BM_ShowMapPane(benchmark::State &state) {
             return;
         }
         state.PauseTiming();
-        childSeconds += descendantCpuSeconds() - childStart;
+        childSeconds += DescendantCpu().secondsSince(childStart);
         window->MapPaneMenue->trigger();
         window.reset();
         state.ResumeTiming();
