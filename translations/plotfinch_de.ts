@@ -118,8 +118,8 @@
     <context>
         <name>CommandLine</name>
         <message>
-            <source>Character set of INPUT: utf-8 (the default), windows-1252 or macintosh.</source>
-            <translation>Zeichensatz von INPUT: utf-8 (Vorgabe), windows-1252 oder macintosh.</translation>
+            <source>Character set of INPUT: utf-8, windows-1252 or macintosh. Without it, a tab-separated list is read as utf-8, and a CSV list (or any list with --map) as utf-8 where its text is valid UTF-8, else as windows-1252; a spreadsheet names its own.</source>
+            <translation>Zeichensatz von INPUT: utf-8, windows-1252 oder macintosh. Ohne diese Angabe wird eine tabulatorgetrennte Liste als utf-8 gelesen, eine CSV-Liste (oder jede Liste mit --map) als utf-8, wenn ihr Text gültiges UTF-8 ist, sonst als windows-1252; eine Tabellenkalkulationsdatei gibt ihren eigenen an.</translation>
         </message>
         <message>
             <source>Save the placemark table to FILE (- for standard output).</source>
@@ -696,6 +696,93 @@ Schreiben Sie die Spaltennamen in seine erste Zeile oder wählen Sie ein anderes
         <message>
             <source>Quit</source>
             <translation>Beenden</translation>
+        </message>
+    </context>
+    <context>
+        <name>MapPage</name>
+        <message>
+            <source>en</source>
+            <translation>de</translation>
+        </message>
+        <message>
+            <source>needs a look</source>
+            <translation>zu prüfen</translation>
+        </message>
+        <message>
+            <source>%1 rows here</source>
+            <translation>%1 Zeilen hier</translation>
+        </message>
+        <message>
+            <source>and %1 more</source>
+            <translation>und %1 weitere</translation>
+        </message>
+        <message>
+            <source>%1 rows</source>
+            <translation>%1 Zeilen</translation>
+        </message>
+        <message>
+            <source>, %1 need a look</source>
+            <translation>, davon %1 zu prüfen</translation>
+        </message>
+        <message>
+            <source>no coordinates</source>
+            <translation>keine Koordinaten</translation>
+        </message>
+        <message>
+            <source>Show %1 more of %2</source>
+            <translation>%1 weitere von %2 zeigen</translation>
+        </message>
+        <message>
+            <source>All rows on a map</source>
+            <translation>Alle Zeilen auf einer Karte</translation>
+        </message>
+        <message>
+            <source>%1 rows on the map</source>
+            <translation>Zeilen auf der Karte: %1</translation>
+        </message>
+        <message>
+            <source>a row</source>
+            <translation>eine Zeile</translation>
+        </message>
+        <message>
+            <source>a row that needs a look</source>
+            <translation>eine Zeile, die zu prüfen ist</translation>
+        </message>
+        <message>
+            <source>several rows: click to zoom in</source>
+            <translation>mehrere Zeilen: zum Vergrößern klicken</translation>
+        </message>
+        <message>
+            <source>several rows, some need a look</source>
+            <translation>mehrere Zeilen, einige davon zu prüfen</translation>
+        </message>
+        <message>
+            <source>Rows without usable coordinates: %1</source>
+            <translation>Zeilen ohne brauchbare Koordinaten: %1</translation>
+        </message>
+        <message>
+            <source>None: every row is on the map.</source>
+            <translation>Keine: Jede Zeile ist auf der Karte.</translation>
+        </message>
+        <message>
+            <source>Map library: Leaflet, %1 Vladimir Agafonkin and CloudMade, BSD 2-Clause License.</source>
+            <translation>Kartenbibliothek: Leaflet, %1 Vladimir Agafonkin und CloudMade, BSD-2-Clause-Lizenz.</translation>
+        </message>
+        <message>
+            <source>Map data %1 OpenStreetMap contributors.</source>
+            <translation>Kartendaten %1 OpenStreetMap-Mitwirkende.</translation>
+        </message>
+        <message>
+            <source>all rows on a map</source>
+            <translation>alle Zeilen auf einer Karte</translation>
+        </message>
+        <message>
+            <source>map pane</source>
+            <translation>Kartenbereich</translation>
+        </message>
+        <message>
+            <source>%1 contributors</source>
+            <translation>%1-Mitwirkende</translation>
         </message>
     </context>
     <context>

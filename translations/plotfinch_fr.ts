@@ -118,8 +118,8 @@
     <context>
         <name>CommandLine</name>
         <message>
-            <source>Character set of INPUT: utf-8 (the default), windows-1252 or macintosh.</source>
-            <translation>Jeu de caractères d'INPUT : utf-8 (par défaut), windows-1252 ou macintosh.</translation>
+            <source>Character set of INPUT: utf-8, windows-1252 or macintosh. Without it, a tab-separated list is read as utf-8, and a CSV list (or any list with --map) as utf-8 where its text is valid UTF-8, else as windows-1252; a spreadsheet names its own.</source>
+            <translation>Jeu de caractères d'INPUT : utf-8, windows-1252 ou macintosh. Sans cette option, une liste séparée par des tabulations est lue en utf-8, et une liste CSV (ou toute liste avec --map) en utf-8 si son texte est de l'UTF-8 valide, sinon en windows-1252 ; un classeur indique le sien.</translation>
         </message>
         <message>
             <source>Save the placemark table to FILE (- for standard output).</source>
@@ -696,6 +696,93 @@ Mettez les noms des colonnes dans sa première ligne, ou choisissez une autre fe
         <message>
             <source>Quit</source>
             <translation>Quitter</translation>
+        </message>
+    </context>
+    <context>
+        <name>MapPage</name>
+        <message>
+            <source>en</source>
+            <translation>fr</translation>
+        </message>
+        <message>
+            <source>needs a look</source>
+            <translation>à vérifier</translation>
+        </message>
+        <message>
+            <source>%1 rows here</source>
+            <translation>%1 lignes ici</translation>
+        </message>
+        <message>
+            <source>and %1 more</source>
+            <translation>et %1 de plus</translation>
+        </message>
+        <message>
+            <source>%1 rows</source>
+            <translation>%1 lignes</translation>
+        </message>
+        <message>
+            <source>, %1 need a look</source>
+            <translation>, dont %1 à vérifier</translation>
+        </message>
+        <message>
+            <source>no coordinates</source>
+            <translation>pas de coordonnées</translation>
+        </message>
+        <message>
+            <source>Show %1 more of %2</source>
+            <translation>Afficher %1 de plus sur %2</translation>
+        </message>
+        <message>
+            <source>All rows on a map</source>
+            <translation>Toutes les lignes sur une carte</translation>
+        </message>
+        <message>
+            <source>%1 rows on the map</source>
+            <translation>Lignes sur la carte : %1</translation>
+        </message>
+        <message>
+            <source>a row</source>
+            <translation>une ligne</translation>
+        </message>
+        <message>
+            <source>a row that needs a look</source>
+            <translation>une ligne à vérifier</translation>
+        </message>
+        <message>
+            <source>several rows: click to zoom in</source>
+            <translation>plusieurs lignes : cliquer pour zoomer</translation>
+        </message>
+        <message>
+            <source>several rows, some need a look</source>
+            <translation>plusieurs lignes, dont certaines à vérifier</translation>
+        </message>
+        <message>
+            <source>Rows without usable coordinates: %1</source>
+            <translation>Lignes sans coordonnées utilisables : %1</translation>
+        </message>
+        <message>
+            <source>None: every row is on the map.</source>
+            <translation>Aucune : toutes les lignes sont sur la carte.</translation>
+        </message>
+        <message>
+            <source>Map library: Leaflet, %1 Vladimir Agafonkin and CloudMade, BSD 2-Clause License.</source>
+            <translation>Bibliothèque cartographique : Leaflet, %1 Vladimir Agafonkin et CloudMade, licence BSD à 2 clauses.</translation>
+        </message>
+        <message>
+            <source>Map data %1 OpenStreetMap contributors.</source>
+            <translation>Données cartographiques %1 les contributeurs d'OpenStreetMap.</translation>
+        </message>
+        <message>
+            <source>all rows on a map</source>
+            <translation>toutes les lignes sur une carte</translation>
+        </message>
+        <message>
+            <source>map pane</source>
+            <translation>volet de carte</translation>
+        </message>
+        <message>
+            <source>%1 contributors</source>
+            <translation>les contributeurs d'%1</translation>
         </message>
     </context>
     <context>

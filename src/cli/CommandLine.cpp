@@ -50,8 +50,11 @@ struct Options {
         u"encoding"_s,
         QCoreApplication::translate(
             "CommandLine",
-            "Character set of INPUT: utf-8 (the default), windows-1252 or macintosh."),
-        u"name"_s, u"utf-8"_s};
+            "Character set of INPUT: utf-8, windows-1252 or macintosh. Without it, a "
+            "tab-separated list is read as utf-8, and a CSV list (or any list with --map) as "
+            "utf-8 where its text is valid UTF-8, else as windows-1252; a spreadsheet names its "
+            "own."),
+        u"name"_s};
     QCommandLineOption sheet{
         u"sheet"_s,
         QCoreApplication::translate(

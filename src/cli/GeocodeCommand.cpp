@@ -5,6 +5,7 @@
 #include "cli/InterruptNotifier.h"
 #include "cli/Progress.h"
 #include "cli/TableFiles.h"
+#include "core/geo/AddressAnswers.h"
 #include "core/geo/GeocodingEngine.h"
 #include "core/geo/GeocodingRequest.h"
 #include "core/geo/GeocodingRows.h"
@@ -72,13 +73,21 @@ int GeocodeCommand::run() {
         for (qint32 position = 0; position < rowCount; ++position)
             positions.append(position);
     }
-    if (m_job.onlyMissing)
-        positions.removeIf([&records](qint32 position) {
-            return !GeocodingRows::lacksCoordinates(records[size_t(position)]);
-        });
     const PrefsFile::Entries &preferences = files.preferences();
     const GeocodingSettings settings = GeocodingSettings::fromPreferences(
         [&preferences](const QString &key) { return preferences.value(key); });
+    if (m_job.onlyMissing) {
+        // Besides the rows without coordinates, those whose coordinates are no longer the answer
+        // kept for their address, as the window marks them after loading the list.
+        AddressAnswers answers(settings, true);
+        positions.removeIf([&records, &answers](qint32 position) {
+            const AddressRecord &record = records[size_t(position)];
+            if (GeocodingRows::lacksCoordinates(record))
+                return false;
+            const std::optional<GeocodingOutcome> outcome = answers.loadedOutcome(record);
+            return !outcome || !outcome->changed;
+        });
+    }
     // Rows named by --rows are worth another try where the store says "not found".
     using StoredAnswers = GeocodingEngine::StoredAnswers;
     const StoredAnswers storedAnswers = m_job.askAgain ? StoredAnswers::AskAgain

@@ -6,6 +6,7 @@
 #include "core/files/FailingFolders.h"
 #include "core/files/KmlWriter.h"
 #include "core/files/PlacemarkTableWriter.h"
+#include "core/geo/AddressAnswers.h"
 #include "core/store/AnswerStoreSettings.h"
 #include "support/GeocoderReplies.h"
 #include "support/TestHttpServer.h"
@@ -152,6 +153,7 @@ private Q_SLOTS:
     void askedRows_data();
     void askedRows();
     void secondRunServedFromTheStore();
+    void onlyMissingTakesChangedRowsAgain();
     void askingAgainOnPurpose_data();
     void askingAgainOnPurpose();
     void paceFromPreferences();
@@ -493,6 +495,35 @@ void TestCommandLine::secondRunServedFromTheStore() {
     QVERIFY2(second.err.contains("\n3 rows: 3 found; 3 from the answer store, "),
              second.err.constData());
     QCOMPARE(readFile(u"out.tab"_s), PlacemarkTableWriter::text(rowsAfter(input, {1, 2, 3})));
+}
+
+// --only-missing also takes the rows whose coordinates are not the answer kept for their address:
+// they get the kept answer, without a request. Rows that match it, rows whose address has no kept
+// answer, and rows whose kept answer was put by hand keep their coordinates.
+void TestCommandLine::onlyMissingTakesChangedRowsAgain() {
+    writeFile(u"list.tab"_s, list(4));
+    answerEveryRow();
+    QCOMPARE(run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s}).status,
+             CommandLine::Success);
+    QCOMPARE(m_server->requestCount(), 4);
+    GeocodingSettings settings = GeocodingSettings::fromPreferences([this](const QString &key) {
+        return key == u"GeocodingService"_s ? u"http://"_s + m_server->hostAndPort() : QString();
+    });
+    settings.answerStore.path =
+        path(u"cache/plotfinch/"_s) + QString::fromUtf16(AnswerStoreSettings::FileName);
+    const QByteArray input =
+        list(5, {{"10.1", "20.1"}, {"11.0", "22.0"}, {"", ""}, {"1.0", "2.0"}, {"3.0", "4.0"}});
+    writeFile(u"list.tab"_s, input);
+    AddressAnswers(settings, true).keepByHand(rowsAfter(input, {})[3], u"50.0"_s, u"8.0"_s);
+
+    const Run result =
+        run({u"geocode"_s, u"list.tab"_s, u"--only-missing"_s, u"--tab"_s, u"out.tab"_s});
+
+    QCOMPARE(result.status, CommandLine::Success);
+    QCOMPARE(m_server->requestCount(), 4);
+    QVERIFY2(result.err.contains("\n2 rows: 2 found; 2 from the answer store"),
+             result.err.constData());
+    QCOMPARE(readFile(u"out.tab"_s), PlacemarkTableWriter::text(rowsAfter(input, {2, 3})));
 }
 
 void TestCommandLine::askingAgainOnPurpose_data() {

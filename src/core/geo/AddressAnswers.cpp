@@ -28,6 +28,26 @@ std::optional<StoredAnswer> AddressAnswers::lookup(const AddressRecord &record) 
     return m_store ? m_store->lookup(keyOf(record)) : std::nullopt;
 }
 
+std::optional<GeocodingOutcome> AddressAnswers::loadedOutcome(const AddressRecord &record) {
+    StoredAnswer cells;
+    cells.latitude = record.cell(AddressRecord::Latitude);
+    cells.longitude = record.cell(AddressRecord::Longitude);
+    if (cells.latitude.isEmpty() && cells.longitude.isEmpty())
+        return std::nullopt;
+    if (const std::optional<StoredAnswer> stored = lookup(record)) {
+        GeocodingOutcome outcome = GeocodingOutcome::of(*stored);
+        outcome.storedAt = stored->storedAt;
+        outcome.changed = !stored->byHand &&
+                          (stored->latitude.compare(cells.latitude, Qt::CaseInsensitive) != 0 ||
+                           stored->longitude.compare(cells.longitude, Qt::CaseInsensitive) != 0);
+        return outcome;
+    }
+    if (GeocodingOutcome outcome = GeocodingOutcome::of(cells);
+        outcome.kind != GeocodingOutcome::Kind::Found)
+        return outcome;
+    return std::nullopt;
+}
+
 void AddressAnswers::keepByHand(const AddressRecord &record, const QString &latitude,
                                 const QString &longitude) {
     if (!m_store)

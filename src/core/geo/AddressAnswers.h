@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/geo/GeocodingOutcome.h"
 #include "core/geo/GeocodingSettings.h"
 #include "core/store/AnswerKey.h"
 #include "core/store/StoredAnswer.h"
@@ -27,6 +28,11 @@ public:
 
     bool isOpen() const { return m_store != nullptr; }
     std::optional<StoredAnswer> lookup(const AddressRecord &record);
+    // A loaded row's outcome, without a request: that of the answer kept for its address,
+    // "changed" where its coordinates are not that answer's (an answer by hand is the user's own,
+    // never changed); where none is kept, what its "error" or "data" cells tell. None for a row
+    // without coordinates, or with coordinates and no kept answer.
+    std::optional<GeocodingOutcome> loadedOutcome(const AddressRecord &record);
     // Keeps the row's position as the answer by hand for its address, committed at once.
     void keepByHand(const AddressRecord &record, const QString &latitude, const QString &longitude);
     // Takes the answer by hand for the row's address back, committed at once.

@@ -3,9 +3,11 @@
 #include "core/geo/MapClusterIndex.h"
 #include "core/table/AddressList.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <QUrl>
 
@@ -145,11 +147,52 @@ template <typename Visit> void visitArrays(const MapClusterIndex &index, Visit &
     }
 }
 
-// One row's [number, name, address, note] array; the note is "needs a look" for a row on the map
-// that needs one, and the coordinate cells of a row not on the map. A row with a region or
-// carried cells has their "header: cell" lines fifth.
+// The texts of the page in the language installed: those of its markup go in as text (escaped),
+// those its script shows go in as data, under "labels" in the map's header.
+constexpr char Context[] = "MapPage";
+
+QString translated(const char *source) {
+    return QCoreApplication::translate(Context, source);
+}
+
+QByteArray needsLookNote() {
+    return translated(QT_TRANSLATE_NOOP("MapPage", "needs a look")).toUtf8();
+}
+
+// The language of the texts, as the page's lang attribute and its script's number forms take it.
+QByteArray language() {
+    //: The language of the map page's texts as an IETF language tag, such as de or fr.
+    const QString tag = QCoreApplication::translate("MapPage", "en");
+    static const QRegularExpression languageTag(u"^[A-Za-z]{2,8}(-[A-Za-z0-9]{1,8})*$"_s);
+    return languageTag.match(tag).hasMatch() ? tag.toLatin1() : "en"_ba;
+}
+
+// A text of the markup: translated, escaped, then each %1, %2... replaced by the markup given.
+QByteArray markup(const char *source, std::initializer_list<QStringView> inserts = {}) {
+    QString text = translated(source).toHtmlEscaped();
+    for (const QStringView insert : inserts)
+        text = text.arg(insert);
+    return text.toUtf8();
+}
+
+// The texts the script shows, by the names it knows them by; %1 and %2 stand for numbers, and in
+// the map's credit for the link to OpenStreetMap.
+constexpr std::array<std::pair<const char *, const char *>, 7> ScriptLabels{{
+    {"rowsHere", QT_TRANSLATE_NOOP("MapPage", "%1 rows here")},
+    {"andMore", QT_TRANSLATE_NOOP("MapPage", "and %1 more")},
+    {"rows", QT_TRANSLATE_NOOP("MapPage", "%1 rows")},
+    {"needLook", QT_TRANSLATE_NOOP("MapPage", ", %1 need a look")},
+    {"noCoordinates", QT_TRANSLATE_NOOP("MapPage", "no coordinates")},
+    {"showMore", QT_TRANSLATE_NOOP("MapPage", "Show %1 more of %2")},
+    {"mapCredit", QT_TRANSLATE_NOOP("MapPage", "%1 contributors")},
+}};
+
+// One row's [number, name, address, note] array; the note is `lookNote` for a row on the map that
+// needs a look, and the coordinate cells of a row not on the map. A row with a region or carried
+// cells has their "header: cell" lines fifth.
 void appendRowText(Utf8BlockWriter &writer, const AddressRecord &row,
-                   const QStringList &carriedHeaders, bool placed, bool look, QByteArray &scratch) {
+                   const QStringList &carriedHeaders, bool placed, bool look,
+                   QByteArrayView lookNote, QByteArray &scratch) {
     writer.append("[");
     appendJsonString(writer, row.cellUtf8(AddressRecord::Number));
     writer.append(",");
@@ -158,7 +201,7 @@ void appendRowText(Utf8BlockWriter &writer, const AddressRecord &row,
     appendJsonString(writer, address(row, scratch));
     writer.append(",");
     if (placed)
-        appendJsonString(writer, look ? "needs a look" : "");
+        appendJsonString(writer, look ? lookNote : "");
     else
         appendJsonString(writer, coordinateCells(row, scratch));
     if (row.carriedCount() > 0 || !row.regionUtf8().isEmpty()) {
@@ -175,6 +218,7 @@ QByteArray rowTexts(const std::vector<AddressRecord> &rows, const QStringList &c
     QByteArray json;
     Utf8BlockWriter writer([&json](QByteArrayView piece) { json += piece; });
     QByteArray scratch;
+    const QByteArray note = needsLookNote();
     auto nextUnplaced = std::ranges::lower_bound(unplaced, quint32(begin));
     writer.append("[");
     for (std::size_t i = begin; i < end; ++i) {
@@ -184,7 +228,7 @@ QByteArray rowTexts(const std::vector<AddressRecord> &rows, const QStringList &c
         if (i != begin)
             writer.append(",");
         appendRowText(writer, rows[i], carriedHeaders, placed, i < needsLook.size() && needsLook[i],
-                      scratch);
+                      note, scratch);
     }
     writer.append("]");
     writer.finish();
@@ -193,7 +237,7 @@ QByteArray rowTexts(const std::vector<AddressRecord> &rows, const QStringList &c
 
 // The fields of the map's JSON header, without the closing brace:
 //   {"tiles":"...","rows":N,"placed":P,"bounds":[south,west,north,east],"levels":L,
-//    "textRows":TextRows,"maxZoom":19,"cellPixels":64,"positionBits":29
+//    "textRows":TextRows,"maxZoom":19,"cellPixels":64,"positionBits":29,"labels":{...}
 void appendHeader(Utf8BlockWriter &writer, const MapClusterIndex &index, std::size_t rows,
                   QStringView tiles) {
     const MapClusterIndex::Bounds &bounds = index.bounds();
@@ -215,6 +259,16 @@ void appendHeader(Utf8BlockWriter &writer, const MapClusterIndex &index, std::si
     field(R"(,"maxZoom":)", MapClusterIndex::MaxZoom);
     field(R"(,"cellPixels":)", MapClusterIndex::CellPixels);
     field(R"(,"positionBits":)", MapClusterIndex::PositionBits);
+    char separator = '{';
+    writer.append(R"(,"labels":)");
+    for (const auto &[name, source] : ScriptLabels) {
+        writer.append(QByteArrayView(&separator, 1));
+        separator = ',';
+        appendJsonString(writer, name);
+        writer.append(":");
+        appendJsonString(writer, translated(source).toUtf8());
+    }
+    writer.append("}");
 }
 
 // The page's data: the JSON header in an element of its own, the typed arrays of the cluster
@@ -284,36 +338,40 @@ QByteArray hashSource(QByteArrayView text) {
     return "'sha256-" + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toBase64() + "'";
 }
 
-constexpr QByteArrayView PageBody = R"(<div id="map"></div>
-<aside id="side">
-<header>
-<h1>All rows on a map</h1>
-<p><span id="placed-count">0</span> rows on the map</p>
-<ul class="legend">
-<li><span class="dot"></span>a row</li>
-<li><span class="dot look"></span>a row that needs a look</li>
-<li><span class="dot several"></span>several rows: click to zoom in</li>
-<li><span class="dot several look"></span>several rows, some need a look</li>
-</ul>
-</header>
-<h2>Rows without usable coordinates: <span id="unplaced-count">0</span></h2>
-<div class="list">
-<p id="none" class="empty" hidden>None: every row is on the map.</p>
-<ul id="unplaced"></ul>
-<button id="more" type="button" hidden></button>
-</div>
-<footer>
-<p>Map library: Leaflet, &copy; Vladimir Agafonkin and CloudMade, BSD 2-Clause License.
-Map data &copy; OpenStreetMap contributors.</p>
-</footer>
-</aside>
-)";
+QByteArray pageBody() {
+    return "<div id=\"map\"></div>\n<aside id=\"side\">\n<header>\n<h1>" +
+           markup(QT_TRANSLATE_NOOP("MapPage", "All rows on a map")) + "</h1>\n<p>" +
+           markup(QT_TRANSLATE_NOOP("MapPage", "%1 rows on the map"),
+                  {uR"(<span id="placed-count">0</span>)"}) +
+           "</p>\n<ul class=\"legend\">\n<li><span class=\"dot\"></span>" +
+           markup(QT_TRANSLATE_NOOP("MapPage", "a row")) +
+           "</li>\n<li><span class=\"dot look\"></span>" +
+           markup(QT_TRANSLATE_NOOP("MapPage", "a row that needs a look")) +
+           "</li>\n<li><span class=\"dot several\"></span>" +
+           markup(QT_TRANSLATE_NOOP("MapPage", "several rows: click to zoom in")) +
+           "</li>\n<li><span class=\"dot several look\"></span>" +
+           markup(QT_TRANSLATE_NOOP("MapPage", "several rows, some need a look")) +
+           "</li>\n</ul>\n</header>\n<h2>" +
+           markup(QT_TRANSLATE_NOOP("MapPage", "Rows without usable coordinates: %1"),
+                  {uR"(<span id="unplaced-count">0</span>)"}) +
+           "</h2>\n<div class=\"list\">\n<p id=\"none\" class=\"empty\" hidden>" +
+           markup(QT_TRANSLATE_NOOP("MapPage", "None: every row is on the map.")) +
+           "</p>\n<ul id=\"unplaced\"></ul>\n<button id=\"more\" type=\"button\" "
+           "hidden></button>\n</div>\n<footer>\n<p>" +
+           markup(QT_TRANSLATE_NOOP("MapPage", "Map library: Leaflet, %1 Vladimir Agafonkin and "
+                                               "CloudMade, BSD 2-Clause License."),
+                  {u"&copy;"}) +
+           "\n" +
+           markup(QT_TRANSLATE_NOOP("MapPage", "Map data %1 OpenStreetMap contributors."),
+                  {u"&copy;"}) +
+           "</p>\n</footer>\n</aside>\n";
+}
 
 // A page of the map: the head with its policy and style sheets, `body`, what `data` writes, then
 // the scripts: the map library, `extraScript` when there is one, and the page's own.
 template <typename Data>
 void writePage(Utf8BlockWriter &writer, const Library &library, const QByteArray &extraScript,
-               QByteArrayView title, QByteArrayView body, Data &&data) {
+               const char *title, QByteArrayView body, Data &&data) {
     const QByteArray styles[] = {elementText(library.styleSheet, "style"),
                                  elementText(resource(u":/geo/MapPage.css"_s), "style")};
     std::vector<QByteArray> scripts{elementText(library.script, "script")};
@@ -322,7 +380,8 @@ void writePage(Utf8BlockWriter &writer, const Library &library, const QByteArray
     scripts.push_back(elementText(resource(u":/geo/MapPage.js"_s), "script"));
     // Only these scripts and style sheets may act, and the page fetches nothing but tiles: were
     // a cell ever to slip into the page as markup, it still could not run.
-    QByteArray head = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+    QByteArray head = "<!DOCTYPE html>\n<html lang=\"" + language() +
+                      "\">\n<head>\n<meta charset=\"utf-8\">\n"
                       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
                       "img-src http: https:; script-src";
     for (const QByteArray &script : scripts)
@@ -332,7 +391,7 @@ void writePage(Utf8BlockWriter &writer, const Library &library, const QByteArray
         head += ' ' + hashSource(style);
     head += "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
             "<title>plotfinch: ";
-    head += title;
+    head += translated(title).toHtmlEscaped().toUtf8();
     head += "</title>\n";
     for (const QByteArray &style : styles)
         head += "<style>" + style + "</style>\n";
@@ -408,7 +467,7 @@ void write(const std::vector<AddressRecord> &rows, const std::vector<bool> &need
            QStringView tiles, const Library &library, const Utf8BlockWriter::Sink &sink,
            const StepProgress &progress, const QStringList &carriedHeaders) {
     Utf8BlockWriter writer(sink);
-    writePage(writer, library, {}, "all rows on a map", PageBody,
+    writePage(writer, library, {}, QT_TRANSLATE_NOOP("MapPage", "all rows on a map"), pageBody(),
               [&] { writeData(rows, carriedHeaders, needsLook, tiles, writer, progress); });
     writer.finish();
 }
@@ -425,7 +484,8 @@ QByteArray page(const std::vector<AddressRecord> &rows, const std::vector<bool> 
 QByteArray livePage(const Library &library, const QByteArray &channelScript) {
     QByteArray html;
     Utf8BlockWriter writer([&html](QByteArrayView piece) { html += piece; });
-    writePage(writer, library, channelScript, "map pane", "<div id=\"map\"></div>\n", [] {});
+    writePage(writer, library, channelScript, QT_TRANSLATE_NOOP("MapPage", "map pane"),
+              "<div id=\"map\"></div>\n", [] {});
     writer.finish();
     return html;
 }
@@ -454,6 +514,7 @@ QByteArray rowTexts(const std::vector<AddressRecord> &rows, const QStringList &c
     QByteArray json;
     Utf8BlockWriter writer([&json](QByteArrayView piece) { json += piece; });
     QByteArray scratch;
+    const QByteArray note = needsLookNote();
     writer.append("[");
     for (std::size_t i = 0; i < asked.size(); ++i) {
         if (i != 0)
@@ -465,7 +526,7 @@ QByteArray rowTexts(const std::vector<AddressRecord> &rows, const QStringList &c
         }
         appendRowText(writer, rows[row], carriedHeaders,
                       MapClusterIndex::coordinates(rows[row]).has_value(),
-                      row < needsLook.size() && needsLook[row], scratch);
+                      row < needsLook.size() && needsLook[row], note, scratch);
     }
     writer.append("]");
     writer.finish();

@@ -13,6 +13,8 @@
 //   levels       per zoom level from 0: {count, looks, x, y, first} typed arrays of its clusters
 //                (first: where its rows begin in points; PlotfinchMap.withFirstRows adds it)
 //   unplaced     typed array of the row indexes not on the map
+//   labels       the texts the page shows, in its language, by name ("%1" and "%2" stand for
+//                numbers, which take the form of the page's lang)
 //   texts(rows)  a promise of [number, name, address, note(, carried)] for each row asked for
 // PlotfinchMap.fromPage(document) reads this page's data, PlotfinchMap.show(data, element)
 // draws a map of it, PlotfinchMap.listUnplaced(data, ...) fills the list beside it.
@@ -28,6 +30,13 @@ const PlotfinchMap = (function () {
     const TilePixelBits = 8;
     // Pieces of texts kept inflated.
     const KeptTextPieces = 64;
+    // The language of the page's texts, whose form numbers take.
+    const language = document.documentElement.lang;
+
+    // `text` with %1, %2, ... replaced by the values.
+    function fill(text, ...values) {
+        return text.replace(/%(\d)/g, (placeholder, n) => values[n - 1] ?? placeholder);
+    }
 
     function element(tag, className, text) {
         const node = document.createElement(tag);
@@ -154,7 +163,9 @@ const PlotfinchMap = (function () {
         const map = L.map(mapElement, {maxZoom: data.maxZoom});
         L.tileLayer(data.tiles, {
             maxZoom: data.maxZoom,
-            attribution: '&copy; <a href="https://www.openstreetmap.org/copyright">OpenStreetMap</a> contributors'
+            // The map library takes the credit as markup: the text is escaped, the link ours.
+            attribution: '&copy; ' + fill(element('span', '', data.labels.mapCredit).innerHTML,
+                                          '<a href="https://www.openstreetmap.org/copyright">OpenStreetMap</a>')
         }).addTo(map);
         const shapes = L.layerGroup().addTo(map);
         let points = data.points;
@@ -169,14 +180,14 @@ const PlotfinchMap = (function () {
         function popupOf(marker, rows, count) {
             const list = element('div', 'circle-rows');
             if (count > 1)
-                list.append(element('div', 'circle-count', count + ' rows here'));
+                list.append(element('div', 'circle-count', fill(data.labels.rowsHere, count)));
             const items = element(count > 1 ? 'ul' : 'div');
             list.append(items);
             data.texts(rows).then(texts => {
                 for (const text of texts.filter(Boolean))
                     items.append(rowText(count > 1 ? 'li' : 'div', text));
                 if (count > rows.length)
-                    list.append(element('div', 'row-extra', 'and ' + (count - rows.length) + ' more'));
+                    list.append(element('div', 'row-extra', fill(data.labels.andMore, count - rows.length)));
                 // The map may have been drawn again meanwhile, without this marker.
                 if (marker.isPopupOpen())
                     marker.getPopup().update();
@@ -227,19 +238,28 @@ const PlotfinchMap = (function () {
             marker.bindPopup(popupOf(marker, rows, count), {maxHeight: 300}).openPopup();
         }
 
-        // "7", "940", "9.2K", "1.3M": fits the circle; the tooltip has the exact count.
-        const shortCount = new Intl.NumberFormat('en', {notation: 'compact'});
+        // "7", "940", "9.2K", "1.3M" ("9,2 k" in French): fits the circle; the tooltip has the
+        // exact count. Where the language writes thousands out (German "12.345"), the English
+        // form with the language's decimal sign.
+        const compact = new Intl.NumberFormat(language, {notation: 'compact'});
+        const shortForm = new Intl.NumberFormat('en', {notation: 'compact'});
+        const decimalSign = new Intl.NumberFormat(language).formatToParts(1.5)
+                                .find(part => part.type === 'decimal').value;
+        function shortCount(count) {
+            const text = compact.format(count);
+            return text.length <= 5 ? text : shortForm.format(count).replace('.', decimalSign);
+        }
 
         function circleShape(first, count, looks, x, y) {
             const size = count < 10 ? 'small' : count < 1000 ? 'medium' : 'large';
             const marker = L.marker(latLng(x, y), {
                 icon: L.divIcon({
                     className: 'cluster-marker ' + size + (looks ? ' look' : ''),
-                    html: element('span', '', shortCount.format(count)),
+                    html: element('span', '', shortCount(count)),
                     iconSize: null
                 }),
-                title: count.toLocaleString('en') + ' rows' +
-                       (looks ? ', ' + looks.toLocaleString('en') + ' need a look' : '')
+                title: fill(data.labels.rows, count.toLocaleString(language)) +
+                       (looks ? fill(data.labels.needLook, looks.toLocaleString(language)) : '')
             });
             return marker.on('click', () => openCircle(marker, first, count));
         }
@@ -373,11 +393,13 @@ const PlotfinchMap = (function () {
             more.hidden = true;
             return data.texts(rows).then(texts => {
                 for (const text of texts)
-                    list.append(rowText('li', [text[0], text[1], text[2], text[3] || 'no coordinates']));
+                    list.append(rowText('li', [text[0], text[1], text[2],
+                                               text[3] || data.labels.noCoordinates]));
                 const left = data.unplaced.length - end;
                 more.hidden = left === 0;
-                more.textContent = 'Show ' + Math.min(left, step).toLocaleString('en') + ' more of ' +
-                                   left.toLocaleString('en');
+                more.textContent = fill(data.labels.showMore,
+                                        Math.min(left, step).toLocaleString(language),
+                                        left.toLocaleString(language));
             });
         }
         more.addEventListener('click', showMore);
@@ -414,7 +436,7 @@ const PlotfinchMap = (function () {
         pane.ready();
     }
 
-    return {fromPage, withFirstRows, show, listUnplaced, live};
+    return {fromPage, withFirstRows, show, listUnplaced, live, language};
 })();
 
 // The page of all rows: its own data, a map of it, and the list beside it.
@@ -422,8 +444,10 @@ if (document.getElementById('map-data')) {
     const ListStep = 500;
     const data = PlotfinchMap.fromPage(document);
     PlotfinchMap.show(data, 'map');
-    document.getElementById('placed-count').textContent = data.placed.toLocaleString('en');
-    document.getElementById('unplaced-count').textContent = data.unplaced.length.toLocaleString('en');
+    const language = PlotfinchMap.language;
+    document.getElementById('placed-count').textContent = data.placed.toLocaleString(language);
+    document.getElementById('unplaced-count').textContent =
+        data.unplaced.length.toLocaleString(language);
     document.getElementById('none').hidden = data.unplaced.length > 0;
     PlotfinchMap.listUnplaced(data, document.getElementById('unplaced'),
                               document.getElementById('more'), ListStep);

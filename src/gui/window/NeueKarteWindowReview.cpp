@@ -222,31 +222,14 @@ void NeueKarteWindow::p_ShowRow(int row) {
     AdresslistBox->scrollTo(index);
 }
 
-// The outcomes of a list just loaded, without a request: the answer kept for each row's address
-// where its coordinates are that answer's, "changed" where they are not, and the markers of an
-// earlier run where no answer is kept.
+// The outcomes of a list just loaded, from the answer store, without a request.
 void NeueKarteWindow::p_LookUpOutcomes() {
     const AddressTableModel *table = AdresslistBox->table();
     AddressAnswers answers(p_ReadGeocodingSettings(), true);
-    for (int row = 0; row < table->rowCountAll(); ++row) {
-        const AddressRecord &record = table->record(row);
-        StoredAnswer cells;
-        cells.latitude = record.cell(AddressRecord::Latitude);
-        cells.longitude = record.cell(AddressRecord::Longitude);
-        if (cells.latitude.isEmpty() && cells.longitude.isEmpty())
-            continue;
-        if (const std::optional<StoredAnswer> stored = answers.lookup(record)) {
-            GeocodingOutcome outcome = GeocodingOutcome::of(*stored);
-            outcome.storedAt = stored->storedAt;
-            outcome.changed = stored->latitude.compare(cells.latitude, Qt::CaseInsensitive) != 0 ||
-                              stored->longitude.compare(cells.longitude, Qt::CaseInsensitive) != 0;
-            m_rowOutcomes.record(*table, row, outcome);
-            continue;
-        }
-        if (const GeocodingOutcome outcome = GeocodingOutcome::of(cells);
-            outcome.kind != GeocodingOutcome::Kind::Found)
-            m_rowOutcomes.record(*table, row, outcome);
-    }
+    for (int row = 0; row < table->rowCountAll(); ++row)
+        if (const std::optional<GeocodingOutcome> outcome =
+                answers.loadedOutcome(table->record(row)))
+            m_rowOutcomes.record(*table, row, *outcome);
     p_NoteOutcomesChanged();
 }
 

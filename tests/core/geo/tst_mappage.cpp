@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QTest>
+#include <QTranslator>
 
 #include <cmath>
 
@@ -98,6 +99,21 @@ int occurrences(const QString &text, const QString &pattern) {
     return int(text.count(QRegularExpression(pattern)));
 }
 
+// plotfinch's translation into `language` for as long as it lives; English installs none.
+class Language {
+public:
+    explicit Language(const QString &language) {
+        if (language != u"en"_s && m_translator.load(u"plotfinch_"_s + language, u":/i18n"_s))
+            QCoreApplication::installTranslator(&m_translator);
+    }
+    ~Language() { QCoreApplication::removeTranslator(&m_translator); }
+    Language(const Language &) = delete;
+    Language &operator=(const Language &) = delete;
+
+private:
+    QTranslator m_translator;
+};
+
 } // namespace
 
 class TestMapPage : public QObject {
@@ -112,8 +128,11 @@ private Q_SLOTS:
     void clusterIndex();
     void onlyItsOwnScriptsAndStylesMayAct();
     void libraryIsReadFromItsFolder();
+    void pageSpeaksTheLanguageInstalled_data();
+    void pageSpeaksTheLanguageInstalled();
     void pageShowsInChromium();
     void pageOfManyRowsShowsItsClusters();
+    void germanPageShowsInChromium();
 };
 
 void TestMapPage::tileTemplate_data() {
@@ -455,6 +474,98 @@ void TestMapPage::libraryIsReadFromItsFolder() {
     QCOMPARE(library.styleSheet, "style"_ba);
 }
 
+void TestMapPage::pageSpeaksTheLanguageInstalled_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QByteArray>("body"); // the side bar, or its start
+    QTest::addColumn<QByteArray>("labels");
+    QTest::addColumn<QString>("note"); // of a row that needs a look
+
+    // English: the page as it always was.
+    QTest::newRow("English")
+        << u"en"_s << QByteArray(R"(<aside id="side">
+<header>
+<h1>All rows on a map</h1>
+<p><span id="placed-count">0</span> rows on the map</p>
+<ul class="legend">
+<li><span class="dot"></span>a row</li>
+<li><span class="dot look"></span>a row that needs a look</li>
+<li><span class="dot several"></span>several rows: click to zoom in</li>
+<li><span class="dot several look"></span>several rows, some need a look</li>
+</ul>
+</header>
+<h2>Rows without usable coordinates: <span id="unplaced-count">0</span></h2>
+<div class="list">
+<p id="none" class="empty" hidden>None: every row is on the map.</p>
+<ul id="unplaced"></ul>
+<button id="more" type="button" hidden></button>
+</div>
+<footer>
+<p>Map library: Leaflet, &copy; Vladimir Agafonkin and CloudMade, BSD 2-Clause License.
+Map data &copy; OpenStreetMap contributors.</p>
+</footer>
+</aside>
+)")
+        << QByteArray(R"({"rowsHere":"%1 rows here","andMore":"and %1 more","rows":"%1 rows",)"
+                      R"("needLook":", %1 need a look","noCoordinates":"no coordinates",)"
+                      R"("showMore":"Show %1 more of %2","mapCredit":"%1 contributors"})")
+        << u"needs a look"_s;
+    QTest::newRow("German")
+        << u"de"_s << QByteArray(R"(<aside id="side">
+<header>
+<h1>Alle Zeilen auf einer Karte</h1>
+<p>Zeilen auf der Karte: <span id="placed-count">0</span></p>
+<ul class="legend">
+<li><span class="dot"></span>eine Zeile</li>
+<li><span class="dot look"></span>eine Zeile, die zu prüfen ist</li>
+<li><span class="dot several"></span>mehrere Zeilen: zum Vergrößern klicken</li>
+<li><span class="dot several look"></span>mehrere Zeilen, einige davon zu prüfen</li>
+</ul>
+</header>
+<h2>Zeilen ohne brauchbare Koordinaten: <span id="unplaced-count">0</span></h2>)")
+        << QByteArray(R"({"rowsHere":"%1 Zeilen hier","andMore":"und %1 weitere",)"
+                      R"("rows":"%1 Zeilen","needLook":", davon %1 zu prüfen",)"
+                      R"("noCoordinates":"keine Koordinaten",)"
+                      R"("showMore":"%1 weitere von %2 zeigen","mapCredit":"%1-Mitwirkende"})")
+        << u"zu prüfen"_s;
+    QTest::newRow("French")
+        << u"fr"_s
+        << QByteArray("<aside id=\"side\">\n<header>\n<h1>Toutes les lignes sur une carte</h1>\n"
+                      "<p>Lignes sur la carte\u00a0: <span id=\"placed-count\">0</span></p>")
+        << QByteArray(R"({"rowsHere":"%1 lignes ici","andMore":"et %1 de plus",)"
+                      R"("rows":"%1 lignes","needLook":", dont %1 à vérifier",)"
+                      R"("noCoordinates":"pas de coordonnées",)"
+                      R"("showMore":"Afficher %1 de plus sur %2",)"
+                      R"("mapCredit":"les contributeurs d'%1"})")
+        << u"à vérifier"_s;
+}
+
+// The page's texts are those of the language installed: its markup's as text, its script's as
+// data; the rows' data is the same in every language.
+void TestMapPage::pageSpeaksTheLanguageInstalled() {
+    QFETCH(QString, language);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, labels);
+    QFETCH(QString, note);
+    const Rows rows{row(u"1"_s, u"51.5"_s, u"7.5"_s), row(u"2"_s, u"48.25"_s, u"11.5"_s)};
+    const QByteArray english = MapPage::page(
+        records(rows), {false, true}, u"https://t.example/{z}/{x}/{y}.png"_s, StandInLibrary);
+    const Language installed(language);
+    const QByteArray page = MapPage::page(records(rows), {false, true},
+                                          u"https://t.example/{z}/{x}/{y}.png"_s, StandInLibrary);
+
+    QVERIFY(page.contains("<html lang=\"" + language.toLatin1() + "\">"));
+    QVERIFY2(page.contains(body), page.constData());
+    const QJsonObject header = QJsonDocument::fromJson(dataBlock(page).toByteArray()).object();
+    QCOMPARE(header.value(u"labels"_s).toObject(), QJsonDocument::fromJson(labels).object());
+    QCOMPARE(pageTexts(page).at(1).toArray().at(3).toString(), note);
+    // The rows' numbers are not the language's.
+    for (const QByteArrayView id : {"points-x"_ba, "points-y"_ba, "points-row"_ba})
+        QCOMPARE(pageArray<quint32>(page, id), pageArray<quint32>(english, id));
+    QJsonObject englishHeader = QJsonDocument::fromJson(dataBlock(english).toByteArray()).object();
+    englishHeader.insert(u"labels"_s, header.value(u"labels"_s));
+    QCOMPARE(header, englishHeader);
+}
+
 namespace {
 
 // The page's document as headless Chromium has it once the page has run, or empty when the
@@ -541,6 +652,8 @@ void TestMapPage::pageShowsInChromium() {
     QCOMPARE(occurrences(dom, u"<li class=\"row-text\">"_s), 6);
     QVERIFY(dom.contains(u"<span id=\"placed-count\">6</span>"_s));
     QVERIFY(dom.contains(u"<span id=\"unplaced-count\">6</span>"_s));
+    QVERIFY(dom.contains(u"© <a href=\"https://www.openstreetmap.org/copyright\">OpenStreetMap</a>"
+                         " contributors"_s));
     // The markup stayed text, and nothing ran.
     QVERIFY(dom.contains(u"&lt;img src=x onerror=\"document.body.dataset.ran=1\"&gt;"_s));
     QVERIFY(dom.contains(u"&lt;/script&gt;&lt;script&gt;document.body.dataset.ran=2"_s));
@@ -576,6 +689,27 @@ void TestMapPage::pageOfManyRowsShowsItsClusters() {
     QCOMPARE(occurrences(dom, u"class=\"leaflet-marker-icon cluster-marker "_s), Spots);
     QCOMPARE(occurrences(dom, u"title=\"4,000 rows\""_s), Spots);
     QCOMPARE(occurrences(dom, u"<path class=\"row-marker"_s), 0);
+}
+
+// Under German the page shows German texts, with numbers in their German form.
+void TestMapPage::germanPageShowsInChromium() {
+    const Language german(u"de"_s);
+    std::vector<AddressRecord> rows(1000, records({row(u"1"_s, u"52.52"_s, u"13.40"_s)}).front());
+    rows.push_back(records({row(u"1001"_s, {}, {})}).front());
+    std::vector<bool> needsLook(rows.size());
+    needsLook[0] = true;
+    QString skip;
+    const QString dom = domInChromium(rows, needsLook, skip);
+    if (!skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    QVERIFY(dom.contains(u"<html lang=\"de\">"_s));
+    QVERIFY(dom.contains(u"<h1>Alle Zeilen auf einer Karte</h1>"_s));
+    QVERIFY(dom.contains(u"Zeilen auf der Karte: <span id=\"placed-count\">1.000</span>"_s));
+    QCOMPARE(occurrences(dom, u"title=\"1.000 Zeilen, davon 1 zu prüfen\""_s), 1);
+    QCOMPARE(occurrences(dom, u"<span>1000</span>"_s), 1);
+    QVERIFY(dom.contains(u"<div class=\"row-extra\">keine Koordinaten</div>"_s));
+    QVERIFY(dom.contains(u"© <a href=\"https://www.openstreetmap.org/copyright\">OpenStreetMap</a>"
+                         "-Mitwirkende"_s));
 }
 
 QTEST_GUILESS_MAIN(TestMapPage)

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -31,17 +33,17 @@ QByteArray longList() {
     return list;
 }
 
-// Presses Escape in the progress window as soon as it shows, and remembers its title. The
-// window lets events in while the step runs, so the timer is heard.
-class EscapeInProgressWindow : public QObject {
+// Does `act` once the progress window shows, and remembers its title. The window lets events in
+// while the step runs, so the timer is heard.
+class InProgressWindow : public QObject {
 public:
-    EscapeInProgressWindow() {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
+    explicit InProgressWindow(const std::function<void(StatusBarWindow *)> &act) {
+        connect(&m_timer, &QTimer::timeout, this, [this, act] {
             for (QWidget *window : QApplication::topLevelWidgets()) {
                 auto *progress = qobject_cast<StatusBarWindow *>(window);
                 if (progress && progress->isVisible() && m_title.isEmpty()) {
                     m_title = progress->windowTitle();
-                    QTest::keyClick(progress, Qt::Key_Escape);
+                    act(progress);
                 }
             }
         });
@@ -52,6 +54,14 @@ public:
 private:
     QTimer m_timer;
     QString m_title;
+};
+
+// Presses Escape in the progress window as soon as it shows.
+class EscapeInProgressWindow : public InProgressWindow {
+public:
+    EscapeInProgressWindow()
+        : InProgressWindow(
+              [](StatusBarWindow *progress) { QTest::keyClick(progress, Qt::Key_Escape); }) {}
 };
 
 } // namespace
@@ -90,6 +100,31 @@ private Q_SLOTS:
         if (escape.title().isEmpty() && table()->rowCountAll() == LongListRows)
             QSKIP("The list was read before its progress window was due.");
         QCOMPARE(escape.title(), u"reading address list(hit ESC to cancel)..."_s);
+        QCOMPARE(table()->rowCountAll(), 1);
+        QCOMPARE(table()->cell(0, 1), u"Kept"_s);
+    }
+
+    // A list cut short while it is read: the notice says so after its first line, and the table
+    // keeps its rows.
+    void listChangedDuringLoadIsTold() {
+        table()->replaceRows(
+            {AddressRecord{u"1"_s, u"Kept"_s, {}, {}, {}, u"Berlin"_s, {}, {}, {}}});
+        const QTemporaryDir own; // the saving test counts the files of the shared folder
+        const QString path = own.filePath(u"changing.tab"_s);
+        const QByteArray list = longList();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(list) > 0);
+        file.close();
+
+        DialogAnswerer answerer({u"UTF-8"_s, u"OK"_s});
+        InProgressWindow cut(
+            [&path, size = list.size()](StatusBarWindow *) { QFile::resize(path, size / 2); });
+        window->LoadAddressList(path);
+
+        if (cut.title().isEmpty() && table()->rowCountAll() == LongListRows)
+            QSKIP("The list was read before its progress window was due.");
+        QCOMPARE(answerer.texts().value(1),
+                 u"Exception in ChooseFile, ReadFile\nThe file changed while it was read."_s);
         QCOMPARE(table()->rowCountAll(), 1);
         QCOMPARE(table()->cell(0, 1), u"Kept"_s);
     }
