@@ -1051,6 +1051,10 @@ Schreiben Sie die Spaltennamen in seine erste Zeile oder wählen Sie ein anderes
             <source>looking up the answer store(hit ESC to skip)...</source>
             <translation>Antwortspeicher wird durchsucht (Esc überspringt)...</translation>
         </message>
+        <message>
+            <source>counting the requests(hit ESC to skip)...</source>
+            <translation>Anfragen werden gezählt (Esc überspringt)...</translation>
+        </message>
     </context>
     <context>
         <name>OgrSave</name>

@@ -1051,6 +1051,10 @@ Mettez les noms des colonnes dans sa première ligne, ou choisissez une autre fe
             <source>looking up the answer store(hit ESC to skip)...</source>
             <translation>Recherche dans le cache des réponses (Échap pour passer)...</translation>
         </message>
+        <message>
+            <source>counting the requests(hit ESC to skip)...</source>
+            <translation>Décompte des requêtes (Échap pour passer)...</translation>
+        </message>
     </context>
     <context>
         <name>OgrSave</name>

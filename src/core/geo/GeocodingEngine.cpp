@@ -78,7 +78,8 @@ void GeocodingEngine::fail(const QString &notice) {
 
 std::optional<GeocodingCost> GeocodingEngine::cost(const QList<GeocodingRow> &rows,
                                                    const GeocodingSettings &settings,
-                                                   StoredAnswers storedAnswers) {
+                                                   StoredAnswers storedAnswers,
+                                                   const StepProgress &progress) {
     if (!GeocodingRun::settingsNotice(settings).isEmpty())
         return std::nullopt;
     GeocodingCost cost;
@@ -89,6 +90,7 @@ std::optional<GeocodingCost> GeocodingEngine::cost(const QList<GeocodingRow> &ro
         store = std::make_unique<AnswerStore>(settings.answerStore);
     QHash<QString, bool> stored; // by the address queries seen so far
     for (qsizetype index = 0; index < rows.size(); ++index) {
+        reportRow(progress, std::size_t(index), std::size_t(rows.size()));
         if (store && store->looksAhead() && index % AnswerStore::LookAheadRows == 0)
             store->lookAhead(keysOf(rows.mid(index, AnswerStore::LookAheadRows), settings));
         const GeocodingRow &row = rows.at(index);

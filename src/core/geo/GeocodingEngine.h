@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/StepProgress.h"
 #include "core/geo/GeocodingCost.h"
 #include "core/geo/GeocodingCounts.h"
 #include "core/geo/GeocodingOutcome.h"
@@ -111,10 +112,12 @@ public:
 
     // What a run over `rows` with `settings` taking `storedAnswers` would cost, the answer store
     // looked up and nothing sent; none when the settings would end the run before its first
-    // request.
+    // request. A long list looks up long: `progress` hears of it and may stop it
+    // (StepCancelled).
     static std::optional<GeocodingCost> cost(const QList<GeocodingRow> &rows,
                                              const GeocodingSettings &settings,
-                                             StoredAnswers storedAnswers = StoredAnswers::Take);
+                                             StoredAnswers storedAnswers = StoredAnswers::Take,
+                                             const StepProgress &progress = {});
 
     bool isRunning() const { return m_running; }
     RunId runId() const { return m_runId; }

@@ -8,6 +8,7 @@
 #include "gui/dialogs/GlobalModule.h"
 #include "gui/dialogs/Guarded.h"
 #include "gui/dialogs/StatusBarWindow.h"
+#include "gui/dialogs/StepProgressWindow.h"
 #include "gui/dialogs/WarnWindow.h"
 #include "gui/platform/EscapeKey.h"
 #include "gui/prefs/Prefs_Modul.h"
@@ -83,26 +84,35 @@ void NeueKarteWindow::GeodatenBtn_Action() {
 }
 
 // The question, then what a run over all rows will cost, and over the selected ones where they
-// are some but not all; the answer store is looked up, nothing is sent.
+// are some but not all; the answer store is looked up, nothing is sent. Escape while a long list
+// is counted leaves the counts out.
 QString NeueKarteWindow::p_GeodatenQuestion() {
     QString question = GeocodingRun::Question.toString();
     const GeocodingSettings settings = p_ReadGeocodingSettings();
     const std::vector<AddressRecord> &records = AdresslistBox->table()->records();
     QList<qint32> all(AdressCount);
     std::iota(all.begin(), all.end(), 0);
-    const std::optional<GeocodingCost> cost =
-        GeocodingEngine::cost(GeocodingRows::of(records, all), settings);
-    if (!cost)
+    StepProgressWindow progress(tr("counting the requests(hit ESC to skip)..."), this);
+    try {
+        const std::optional<GeocodingCost> cost =
+            GeocodingEngine::cost(GeocodingRows::of(records, all), settings,
+                                  GeocodingEngine::StoredAnswers::Take, progress.progress());
+        if (!cost)
+            return question;
+        QString lines = u'\n' + cost->line();
+        const QList<qint32> selected = AdresslistBox->selectedRows();
+        if (!selected.isEmpty() && selected.size() < AdressCount)
+            lines +=
+                u'\n' +
+                tr("Selected, %1")
+                    .arg(GeocodingEngine::cost(GeocodingRows::of(records, selected), settings,
+                                               GeocodingEngine::StoredAnswers::AskNotFoundAgain,
+                                               progress.progress())
+                             ->line());
+        return question + lines;
+    } catch (const StepCancelled &) {
         return question;
-    question += u'\n' + cost->line();
-    const QList<qint32> selected = AdresslistBox->selectedRows();
-    if (!selected.isEmpty() && selected.size() < AdressCount)
-        question +=
-            u'\n' + tr("Selected, %1")
-                        .arg(GeocodingEngine::cost(GeocodingRows::of(records, selected), settings,
-                                                   GeocodingEngine::StoredAnswers::AskNotFoundAgain)
-                                 ->line());
-    return question;
+    }
 }
 
 void NeueKarteWindow::p_GeodatenStart(GeocodingEngine *socket, qint32 maximum) {

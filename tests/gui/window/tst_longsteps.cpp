@@ -1,3 +1,4 @@
+#include "core/geo/GeocodingRun.h"
 #include "core/store/AnswerStore.h"
 #include "core/store/AnswerStoreSettings.h"
 #include "core/table/AddressTableModel.h"
@@ -130,6 +131,40 @@ private Q_SLOTS:
             QSKIP("The outcomes were looked up before their progress window was due.");
         QCOMPARE(escape.title(), lookUp);
         QCOMPARE(table()->rowCountAll(), LongListRows);
+    }
+
+    // What a run will cost is counted in the answer store before the question: Escape while a
+    // long list is counted asks without the counts.
+    void escapeWhileCountingAsksWithoutCounts() {
+        const QTemporaryDir own;
+        Prefs_Modul::Prefs_PutValue(u"AnswerStore"_s, own.filePath(u"answers.sqlite"_s));
+        Prefs_Modul::Prefs_PutValue(u"GeocodingService"_s, u"http://127.0.0.1:9"_s);
+        // A look-up in the store costs far more than reading a row: fewer rows take as long.
+        constexpr int CountedRows = 200'000;
+        std::vector<AddressRecord> rows;
+        rows.reserve(CountedRows);
+        for (int row = 1; row <= CountedRows; ++row)
+            rows.push_back(AddressRecord{QString::number(row),
+                                         {},
+                                         {},
+                                         u"Street %1"_s.arg(row),
+                                         u"01067"_s,
+                                         u"Dresden"_s,
+                                         u"DE"_s,
+                                         {},
+                                         {}});
+        table()->replaceRows(std::move(rows));
+
+        DialogAnswerer answerer({u"Cancel"_s});
+        const QString counting = u"counting the requests(hit ESC to skip)..."_s;
+        EscapeInProgressWindow escape(counting);
+        window->GeodatenBtn_Action();
+        Prefs_Modul::Prefs_PutValue(u"AnswerStore"_s, {});
+        Prefs_Modul::Prefs_PutValue(u"GeocodingService"_s, {});
+
+        if (escape.title().isEmpty())
+            QSKIP("The rows were counted before their progress window was due.");
+        QCOMPARE(answerer.texts(), QStringList{GeocodingRun::Question.toString()});
     }
 
     // A list cut short while it is read: the notice says so after its first line, and the table
