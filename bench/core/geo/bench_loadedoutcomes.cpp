@@ -9,8 +9,8 @@
 #include "core/geo/GeocodingRequest.h"
 #include "core/store/AnswerStore.h"
 #include "core/table/AddressRecord.h"
+#include "QtBenchmarkMain.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -113,12 +113,8 @@ BENCHMARK(loadedOutcomes)
 
 // The store is filled before any time is taken.
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    store();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv, [] {
+        store();
+        return true;
+    });
 }
