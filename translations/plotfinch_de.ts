@@ -587,6 +587,25 @@
         </message>
     </context>
     <context>
+        <name>HandPosition</name>
+        <message>
+            <source>Both may be typed into either cell as "48.1372, 11.5755".</source>
+            <translation>Beide lassen sich zusammen in eine der beiden Zellen tippen, etwa „48.1372, 11.5755“.</translation>
+        </message>
+        <message>
+            <source>The row has no longitude yet: type both coordinates. </source>
+            <translation>Die Zeile hat noch keine Länge: Tippen Sie beide Koordinaten. </translation>
+        </message>
+        <message>
+            <source>The row has no latitude yet: type both coordinates. </source>
+            <translation>Die Zeile hat noch keine Breite: Tippen Sie beide Koordinaten. </translation>
+        </message>
+        <message>
+            <source>A latitude is a decimal number from -90 to 90, a longitude one from -180 to 180, with "." as the point, such as 48.1372. </source>
+            <translation>Eine Breite ist eine Dezimalzahl von -90 bis 90, eine Länge eine von -180 bis 180, mit „.“ als Dezimalzeichen, etwa 48.1372. </translation>
+        </message>
+    </context>
+    <context>
         <name>ImportRefusal</name>
         <message>
             <source>Found: nothing (the first line is empty).</source>
@@ -956,6 +975,30 @@ Schreiben Sie die Spaltennamen in seine erste Zeile oder wählen Sie ein anderes
         <message>
             <source>%1 of the rows have no usable coordinates and were left out: %2 holds only places with a position.</source>
             <translation>%1 der Zeilen haben keine brauchbaren Koordinaten und wurden weggelassen: %2 enthält nur Orte mit einer Position.</translation>
+        </message>
+        <message>
+            <source>Undo</source>
+            <translation>Rückgängig</translation>
+        </message>
+        <message>
+            <source>Redo</source>
+            <translation>Wiederherstellen</translation>
+        </message>
+        <message>
+            <source>Next row that needs a look</source>
+            <translation>Nächste zu prüfende Zeile</translation>
+        </message>
+        <message>
+            <source>Previous row that needs a look</source>
+            <translation>Vorige zu prüfende Zeile</translation>
+        </message>
+        <message>
+            <source>1 row needs a look</source>
+            <translation>1 Zeile ist zu prüfen</translation>
+        </message>
+        <message>
+            <source>%1 rows need a look</source>
+            <translation>%L1 Zeilen sind zu prüfen</translation>
         </message>
     </context>
     <context>

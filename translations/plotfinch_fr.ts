@@ -587,6 +587,25 @@
         </message>
     </context>
     <context>
+        <name>HandPosition</name>
+        <message>
+            <source>Both may be typed into either cell as "48.1372, 11.5755".</source>
+            <translation>Les deux peuvent être saisies ensemble dans l’une ou l’autre cellule, par exemple « 48.1372, 11.5755 ».</translation>
+        </message>
+        <message>
+            <source>The row has no longitude yet: type both coordinates. </source>
+            <translation>La ligne n’a pas encore de longitude : saisissez les deux coordonnées. </translation>
+        </message>
+        <message>
+            <source>The row has no latitude yet: type both coordinates. </source>
+            <translation>La ligne n’a pas encore de latitude : saisissez les deux coordonnées. </translation>
+        </message>
+        <message>
+            <source>A latitude is a decimal number from -90 to 90, a longitude one from -180 to 180, with "." as the point, such as 48.1372. </source>
+            <translation>Une latitude est un nombre décimal de -90 à 90, une longitude un nombre de -180 à 180, avec « . » comme séparateur décimal, par exemple 48.1372. </translation>
+        </message>
+    </context>
+    <context>
         <name>ImportRefusal</name>
         <message>
             <source>Found: nothing (the first line is empty).</source>
@@ -956,6 +975,30 @@ Mettez les noms des colonnes dans sa première ligne, ou choisissez une autre fe
         <message>
             <source>%1 of the rows have no usable coordinates and were left out: %2 holds only places with a position.</source>
             <translation>%1 des lignes n'ont pas de coordonnées utilisables et ont été omises : %2 ne contient que des lieux ayant une position.</translation>
+        </message>
+        <message>
+            <source>Undo</source>
+            <translation>Annuler</translation>
+        </message>
+        <message>
+            <source>Redo</source>
+            <translation>Rétablir</translation>
+        </message>
+        <message>
+            <source>Next row that needs a look</source>
+            <translation>Ligne à vérifier suivante</translation>
+        </message>
+        <message>
+            <source>Previous row that needs a look</source>
+            <translation>Ligne à vérifier précédente</translation>
+        </message>
+        <message>
+            <source>1 row needs a look</source>
+            <translation>1 ligne à vérifier</translation>
+        </message>
+        <message>
+            <source>%1 rows need a look</source>
+            <translation>%L1 lignes à vérifier</translation>
         </message>
     </context>
     <context>

@@ -3,7 +3,8 @@
 // KML document of the same rows is written beside it for scale, the one other writer that looks
 // at every coordinate (ogr2ogr's conversion of that KML is the outside anchor: see the note of
 // the benchmark script). pageInChromium opens the page in headless Chromium, when installed,
-// and reports the wall time until the map is drawn and the largest process's peak memory.
+// and reports the wall time until the map is drawn and the renderer's peak memory, beside an
+// empty page opened the same way. `--write-page ROWS FILE` writes the page of ROWS rows.
 
 #include "core/files/KmlWriter.h"
 #include "core/geo/MapPage.h"
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +21,10 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -92,54 +97,109 @@ void kml(benchmark::State &state) {
     state.counters["document_MB"] = double(bytes) / 1e6;
 }
 
+// The highest peak resident memory (VmHWM, kB) among the running renderer processes of the
+// Chromium whose profile folder is `profile`.
+qint64 rendererPeakKilobytes(const QString &profile) {
+    qint64 peak = 0;
+    const QByteArray profileArgument = "--user-data-dir=" + profile.toLocal8Bit();
+    for (const QString &pid : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        QFile commandLine(u"/proc/"_s + pid + u"/cmdline"_s);
+        if (!commandLine.open(QIODevice::ReadOnly))
+            continue;
+        // Chromium rewrites the command lines of the processes it forks, so the arguments are
+        // looked for in the text rather than among NUL-separated words.
+        const QByteArray arguments = commandLine.readAll();
+        if (!arguments.contains(profileArgument) || !arguments.contains("--type=renderer"))
+            continue;
+        QFile status(u"/proc/"_s + pid + u"/status"_s);
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                peak = std::max(peak, line.mid(6).trimmed().split(' ').value(0).toLongLong());
+    }
+    return peak;
+}
+
 // Headless Chromium, its profile in a temporary folder and the network out of reach, opens the
-// page and dumps its document once the page has run; GNU time gives the peak memory of the
-// largest of its processes (the renderer).
-void pageInChromium(benchmark::State &state) {
-    const QString chromium = QStandardPaths::findExecutable(u"chromium"_s);
-    const MapPage::Library library =
-        MapPage::Library::read(QString::fromUtf16(MapPage::Library::Folder));
-    if (chromium.isEmpty() || !QFile::exists(u"/usr/bin/time"_s) ||
-        !library.missingFile.isEmpty()) {
-        state.SkipWithError("needs chromium, GNU time and libjs-leaflet");
-        return;
-    }
-    QTemporaryDir folder;
-    QFile page(folder.filePath(u"map.html"_s));
-    if (!page.open(QIODevice::WriteOnly)) {
-        state.SkipWithError("no page file");
-        return;
-    }
-    const Table &rows = table(int(state.range(0)));
-    MapPage::write(rows.rows, rows.needsLook, u"http://127.0.0.1:9/{z}/{x}/{y}.png"_s, library,
-                   [&page](QByteArrayView piece) { page.write(piece.data(), piece.size()); });
-    page.close();
+// page and dumps its document once the page has run and gone idle (a virtual time budget lets
+// its timers run without waiting for them). The wall time runs from the start of the browser to
+// the dump; "drawn" says whether the dump holds the cluster circles, the sign that the map was
+// on screen. The renderer's peak memory is read from /proc every 50 ms while it runs. An empty
+// page opened the same way is the anchor: what the browser costs before the page does anything.
+void openInChromium(benchmark::State &state, const QString &chromium, const QString &pagePath,
+                    const QTemporaryDir &folder) {
     qint64 peakKilobytes = 0;
     bool drawn = false;
+    const QString profile = folder.filePath(u"profile"_s);
     for (auto _ : state) {
         QProcess browser;
         QElapsedTimer clock;
         clock.start();
-        browser.start(u"/usr/bin/time"_s,
-                      {u"-f"_s, u"peak %M"_s, chromium, u"--headless"_s, u"--no-sandbox"_s,
-                       u"--disable-gpu"_s, u"--no-first-run"_s, u"--proxy-server=127.0.0.1:9"_s,
-                       u"--user-data-dir="_s + folder.filePath(u"profile"_s),
+        browser.start(chromium,
+                      {u"--headless"_s, u"--no-sandbox"_s, u"--disable-gpu"_s, u"--no-first-run"_s,
+                       u"--proxy-server=127.0.0.1:9"_s, u"--user-data-dir="_s + profile,
                        u"--window-size=1400,900"_s, u"--virtual-time-budget=5000"_s,
-                       u"--dump-dom"_s, QUrl::fromLocalFile(page.fileName()).toString()});
-        browser.waitForFinished(-1);
+                       u"--dump-dom"_s, QUrl::fromLocalFile(pagePath).toString()});
+        while (!browser.waitForFinished(50))
+            peakKilobytes = std::max(peakKilobytes, rendererPeakKilobytes(profile));
         state.SetIterationTime(double(clock.elapsed()) / 1000);
         drawn = browser.readAllStandardOutput().contains("cluster-marker");
-        const QByteArray errors = browser.readAllStandardError();
-        peakKilobytes = errors.mid(errors.lastIndexOf("peak ") + 5).trimmed().toLongLong();
     }
     state.counters["drawn"] = drawn ? 1 : 0;
-    state.counters["peak_MB"] = double(peakKilobytes) / 1e3;
-    state.counters["page_MB"] = double(QFileInfo(page.fileName()).size()) / 1e6;
+    state.counters["renderer_peak_MB"] = double(peakKilobytes) / 1e3;
+    state.counters["page_MB"] = double(QFileInfo(pagePath).size()) / 1e6;
+}
+
+QString chromiumOrSkip(benchmark::State &state) {
+    const QString chromium = QStandardPaths::findExecutable(u"chromium"_s);
+    if (chromium.isEmpty())
+        state.SkipWithError("needs chromium");
+    return chromium;
+}
+
+// The page of `rows` rows into the file at `path`, its tiles out of reach; false when the page
+// library or the file is missing.
+bool writePageFile(int rowCount, const QString &path) {
+    const MapPage::Library library =
+        MapPage::Library::read(QString::fromUtf16(MapPage::Library::Folder));
+    QFile page(path);
+    if (!library.missingFile.isEmpty() || !page.open(QIODevice::WriteOnly))
+        return false;
+    const Table &rows = table(rowCount);
+    MapPage::write(rows.rows, rows.needsLook, u"http://127.0.0.1:9/{z}/{x}/{y}.png"_s, library,
+                   [&page](QByteArrayView piece) { page.write(piece.data(), piece.size()); });
+    return page.flush();
+}
+
+void pageInChromium(benchmark::State &state) {
+    const QString chromium = chromiumOrSkip(state);
+    QTemporaryDir folder;
+    const QString page = folder.filePath(u"map.html"_s);
+    if (chromium.isEmpty() || !writePageFile(int(state.range(0)), page)) {
+        state.SkipWithError("needs chromium, libjs-leaflet and a page file");
+        return;
+    }
+    openInChromium(state, chromium, page, folder);
+}
+
+void emptyPageInChromium(benchmark::State &state) {
+    const QString chromium = chromiumOrSkip(state);
+    QTemporaryDir folder;
+    QFile page(folder.filePath(u"empty.html"_s));
+    if (chromium.isEmpty() || !page.open(QIODevice::WriteOnly) ||
+        page.write("<!DOCTYPE html><title>empty</title>\n") < 0) {
+        state.SkipWithError("needs chromium and a page file");
+        return;
+    }
+    page.close();
+    openInChromium(state, chromium, page.fileName(), folder);
 }
 
 } // namespace
 
 // Sizes in turn, each benchmark of a size together, so that each table is made once.
+BENCHMARK(emptyPageInChromium)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(mapPage)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(kml)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(pageInChromium)
@@ -163,5 +223,8 @@ BENCHMARK(pageInChromium)
     ->UseManualTime();
 
 int main(int argc, char **argv) {
+    // `bench_mappage --write-page ROWS FILE`: the page pageInChromium opens, kept for a browser.
+    if (argc == 4 && std::strcmp(argv[1], "--write-page") == 0)
+        return writePageFile(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3])) ? 0 : 1;
     return runQtBenchmarks(argc, argv);
 }

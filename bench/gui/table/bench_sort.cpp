@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -94,6 +95,11 @@ protected:
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// CPU seconds of the process so far: on a shared machine the figure to compare.
+double cpuSeconds() {
+    return double(std::clock()) / CLOCKS_PER_SEC;
 }
 
 // The yardstick: the sorter's own keys, sorted by std::sort with the sorter's comparison, and the
@@ -186,27 +192,37 @@ void secondClick(benchmark::State &state, int rows, int firstColumn, int column)
     list.ColumnSortTypes[Latitude] = SortableListbox::NumericSort;
     double firstSeconds = 0;
     double secondSeconds = 0;
-    const auto click = [&list](int sorted) {
+    double firstCpu = 0;
+    double secondCpu = 0;
+    double cpu = 0; // of the last click
+    const auto click = [&list, &cpu](int sorted) {
         list.setSortedColumn(-1);
         list.Descending = false;
+        const double cpuStart = cpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         list.SortIt(sorted);
         const double seconds = secondsSince(start);
+        cpu = cpuSeconds() - cpuStart;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return seconds;
     };
     for (auto _ : state) {
         list.table()->replaceRows(loadedRows(rows));
         firstSeconds += click(column);
+        firstCpu += cpu;
         list.table()->replaceRows(loadedRows(rows));
         click(firstColumn);
         const double seconds = click(column);
         secondSeconds += seconds;
+        secondCpu += cpu;
         state.SetIterationTime(seconds);
     }
     const double iterations = double(state.iterations());
     state.counters["first_click_ms"] = firstSeconds / iterations * 1000;
     state.counters["x_first_click"] = secondSeconds / firstSeconds;
+    state.counters["cpu_ms"] = secondCpu / iterations * 1000;
+    state.counters["first_click_cpu_ms"] = firstCpu / iterations * 1000;
+    state.counters["x_first_click_cpu"] = secondCpu / firstCpu;
 }
 
 } // namespace

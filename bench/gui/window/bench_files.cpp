@@ -1,12 +1,16 @@
 // Import and export of a large address list: a 1,000,000-row, nine-column file of about 100 MB,
 // read in UTF-8 and in windows-1252 (and the same rows as CSV, beside the tab path) and written
-// as placemark table and as KML, and "Choose
-// File..." on it in the main window. `cat` and `iconv` on the same file run beside them for scale.
+// as placemark table and as KML, and "Choose File..." and "Save tab-file..." of 100,000, a million
+// and ten million rows in the main window. `cat` and `iconv` on the same file run beside them for
+// scale.
 //
 // FirstLoad reads the 1M- and 5M-row lists once in a fresh process each (`bench_files
 // --first-load PATH ENCODING`), the way a user's first import meets memory the process has never
 // touched; it reports the best of FirstLoadRuns runs, the table's resident bytes and the process's
 // peak, beside `cat` and `iconv` timed on the same file in the same run.
+//
+// `bench_files --write-lists ROWS FOLDER` writes the list of ROWS rows in both character sets into
+// FOLDER and prints their paths: the files bench/whole_process.sh times whole processes on.
 
 #include "core/files/AddressListReader.h"
 #include "core/files/CsvListReader.h"
@@ -21,7 +25,9 @@
 #include "support/DialogAnswerer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -38,6 +44,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -47,6 +54,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+constexpr int SmallRowCount = 100'000;
 constexpr int RowCount = 1'000'000;
 constexpr int LargeRowCount = 5'000'000;
 constexpr int HugeRowCount = 10'000'000;
@@ -82,7 +90,7 @@ struct ListPair {
     qint64 utf8Bytes = 0;
     qint64 latinBytes = 0;
 
-    ListPair(const QTemporaryDir &dir, int rows)
+    ListPair(const QDir &dir, int rows)
         : utf8Path(dir.filePath(u"list-%1-utf8.txt"_s.arg(rows))),
           latinPath(dir.filePath(u"list-%1-windows-1252.txt"_s.arg(rows))) {
         QFile utf8(utf8Path);
@@ -147,7 +155,7 @@ struct CsvList {
 // The lists, written once and shared by all benchmarks.
 struct ListFiles {
     QTemporaryDir dir;
-    ListPair million{dir, RowCount};
+    ListPair million{QDir(dir.path()), RowCount};
     QString utf8Path = million.utf8Path;
     QString latinPath = million.latinPath;
     qint64 utf8Bytes = million.utf8Bytes;
@@ -164,7 +172,7 @@ struct ListFiles {
     const ListPair &list(int rows) {
         if (rows == RowCount)
             return million;
-        return larger.try_emplace(rows, dir, rows).first->second;
+        return larger.try_emplace(rows, QDir(dir.path()), rows).first->second;
     }
 };
 
@@ -371,6 +379,42 @@ void chooseFileShowsRows(benchmark::State &state) {
     state.SetLabel(QGuiApplication::platformName().toStdString());
 }
 
+// From the click on "Save tab-file..." to the file saved, its name answered at once, the rows
+// loaded as "Choose File..." loads them.
+void saveTabFileWritesRows(benchmark::State &state) {
+    const int rows = int(state.range(0));
+    const QString path = listFiles().dir.filePath(u"saved.tab"_s);
+    QStandardPaths::setTestModeEnabled(true);
+    Prefs_Modul::Prefs_Initialize();
+    NeueKarteWindow window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        state.SkipWithError("the window does not show");
+    {
+        DialogAnswerer answerer({u"UTF-8"_s});
+        window.LoadAddressList(listFiles().list(rows).utf8Path);
+    }
+    if (window.AdresslistBox->rowCount() != rows)
+        state.SkipWithError("the rows were not loaded");
+    qint64 savedBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);
+        state.ResumeTiming();
+        DialogAnswerer answerer({path});
+        window.SaveFileBtn->click();
+        state.PauseTiming();
+        savedBytes = QFileInfo(path).size();
+        state.ResumeTiming();
+    }
+    QFile::remove(path);
+    if (savedBytes < rows) // a line a row at the least
+        state.SkipWithError("the rows were not saved");
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["load1"] = loadAverage();
+    state.SetLabel(QGuiApplication::platformName().toStdString());
+}
+
 void BM_ImportUtf8(benchmark::State &state) {
     importList(state, TextEncoding::Utf8);
 }
@@ -392,6 +436,9 @@ void BM_ExportKmlWriterOnly(benchmark::State &state) {
 void BM_ChooseFileShowsRows(benchmark::State &state) {
     chooseFileShowsRows(state);
 }
+void BM_SaveTabFileWritesRows(benchmark::State &state) {
+    saveTabFileWritesRows(state);
+}
 } // namespace
 
 BENCHMARK(BM_ImportUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -402,6 +449,14 @@ BENCHMARK(BM_ExportKml)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportTabWriterOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportKmlWriterOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChooseFileShowsRows)
+    ->Arg(SmallRowCount)
+    ->Arg(RowCount)
+    ->Arg(HugeRowCount)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SaveTabFileWritesRows)
+    ->Arg(SmallRowCount)
     ->Arg(RowCount)
     ->Arg(HugeRowCount)
     ->Iterations(2)
@@ -411,6 +466,12 @@ BENCHMARK(BM_ChooseFileShowsRows)
 int main(int argc, char **argv) {
     if (argc == 4 && std::strcmp(argv[1], "--first-load") == 0)
         return firstLoad(argv[2], argv[3]);
+    // The same lists for the whole-process comparisons of bench/whole_process.sh.
+    if (argc == 4 && std::strcmp(argv[1], "--write-lists") == 0) {
+        const ListPair lists(QDir(QString::fromLocal8Bit(argv[3])), std::atoi(argv[2]));
+        std::printf("%s\n%s\n", qPrintable(lists.utf8Path), qPrintable(lists.latinPath));
+        return 0;
+    }
     return runQtBenchmarks(argc, argv, [] {
         for (int rows : {RowCount, LargeRowCount}) {
             const std::string size = rows == RowCount ? "1M" : "5M";

@@ -1,10 +1,12 @@
 // A geocoding run of "All" against a local service that answers at once, through the window (with
 // the answer store off, with an empty store, and repeated over a store that holds every answer;
-// with the store off also with the map pane shown, which follows the run)
+// with the store off also with the map pane shown, which follows the run; their CPU column counts
+// every thread of this process, and child_cpu_ms the web engine's processes)
 // and through the engine alone, beside the bare request loop that any run over the same service
 // must at least cost.
 #include "core/geo/GeocodingEngine.h"
 #include "core/table/AddressTableModel.h"
+#include "DescendantCpu.h"
 #include "gui/prefs/Prefs_Modul.h"
 #include "gui/table/SortableListbox.h"
 #include "gui/window/NeueKarteWindow.h"
@@ -96,15 +98,20 @@ void timeRuns(benchmark::State &state, StoreUse use, const StoreFile &store,
         run();
     }
     const int asked = server().requestCount();
+    double childSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         store.prepare();
         setUp();
+        const DescendantCpu childStart;
         state.ResumeTiming();
         run();
+        childSeconds += DescendantCpu().secondsSince(childStart);
     }
     if (use == StoreRepeated && server().requestCount() != asked)
         state.SkipWithError("a repeated run asked the service");
+    // The web engine's processes (the map pane's renderer), which the CPU column leaves out.
+    state.counters["child_cpu_ms"] = childSeconds / double(state.iterations()) * 1000;
     state.counters["rows_per_s"] = benchmark::Counter(
         double(state.range(0)) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -183,7 +190,7 @@ void runUses(benchmark::internal::Benchmark *benchmark) {
     for (const StoreUse use : {StoreOff, StoreFirst, StoreRepeated})
         benchmark->Args({10000, use, 0});
     benchmark->Args({10000, StoreOff, 1});
-    benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 }
 BENCHMARK(BM_GeocodingRunAll)->Apply(runUses);
 BENCHMARK(BM_GeocodingEngineAll)->Apply(storeUses);
@@ -215,7 +222,11 @@ void BM_BareRequestLoop(benchmark::State &state) {
     state.counters["requests_per_s"] = benchmark::Counter(
         double(requests) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BareRequestLoop)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareRequestLoop)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 } // namespace
 

@@ -1,9 +1,11 @@
 // The map pane beside a table of a million rows: the time from "Map pane" to the map drawn, and
 // from a row selected in the table to its ring on the map. The anchor is the map page of a
 // million rows for the browser (bench_mappage); the cost a run pays for the pane is measured
-// beside the run without it in bench_geocoding.
+// beside the run without it in bench_geocoding. The CPU column of the pane's showing counts every
+// thread of this process, child_cpu_ms the web engine's processes.
 
 #include "core/table/AddressTableModel.h"
+#include "DescendantCpu.h"
 #include "gui/prefs/Prefs_Modul.h"
 #include "gui/table/SortableListbox.h"
 #include "gui/window/NeueKarteWindow.h"
@@ -62,10 +64,12 @@ std::unique_ptr<NeueKarteWindow> windowOfRows() {
 }
 
 void BM_ShowMapPane(benchmark::State &state) {
+    double childSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::unique_ptr<NeueKarteWindow> window = windowOfRows();
+        std::unique_ptr<NeueKarteWindow> window = windowOfRows();
         QCoreApplication::processEvents();
+        const DescendantCpu childStart;
         state.ResumeTiming();
         window->MapPaneMenue->trigger();
         if (!waitForMapPane(window->mapPane(), Drawn)) {
@@ -73,10 +77,19 @@ void BM_ShowMapPane(benchmark::State &state) {
             return;
         }
         state.PauseTiming();
+        childSeconds += DescendantCpu().secondsSince(childStart);
         window->MapPaneMenue->trigger();
+        window.reset();
+        state.ResumeTiming();
     }
+    // The web engine's processes (the renderer), which the CPU column leaves out.
+    state.counters["child_cpu_ms"] = childSeconds / double(state.iterations()) * 1000;
 }
-BENCHMARK(BM_ShowMapPane)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShowMapPane)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 void BM_SelectRowOnMap(benchmark::State &state) {
     const std::unique_ptr<NeueKarteWindow> window = windowOfRows();

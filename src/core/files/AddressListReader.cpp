@@ -6,9 +6,10 @@
 #include "core/table/Utf8Text.h"
 
 #include <QCoreApplication>
+#include <QtEndian>
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
 #include <new>
 
 namespace {
@@ -25,12 +26,14 @@ bool isLineEnd(char c) {
     return c == '\n' || c == '\r';
 }
 
-// True when one of the eight bytes in `word` is below 14, so may be a TAB, LF or CR: lets the
-// scan pass over eight ordinary bytes at a time.
-bool mayHoldSeparator(quint64 word) {
+// The high bit of each of the eight bytes of `word` (read little-endian) that may be below 14, so
+// a TAB, LF or CR: none lets the scan pass over eight ordinary bytes at a time. The lowest one
+// marked is below 14 for certain (the subtraction only borrows upwards from such a byte), so the
+// scan may jump straight to it.
+quint64 separatorCandidates(quint64 word) {
     constexpr quint64 Ones = 0x0101010101010101;
     constexpr quint64 HighBits = 0x8080808080808080;
-    return ((word - Ones * 14) & ~word & HighBits) != 0;
+    return (word - Ones * 14) & ~word & HighBits;
 }
 
 // The character set's decoder; a set this system cannot decode is a file that cannot be read.
@@ -220,10 +223,18 @@ const char *AddressListReader::takeLine(const char *line, const char *end) {
     qsizetype field = 1;
     quint64 highBits = 0;
     for (;;) {
-        quint64 word;
-        while (end - at >= 8 && (std::memcpy(&word, at, sizeof word), !mayHoldSeparator(word))) {
-            highBits |= word;
-            at += 8;
+        while (end - at >= 8) {
+            const quint64 word = qFromLittleEndian<quint64>(at);
+            const quint64 candidates = separatorCandidates(word);
+            if (candidates == 0) {
+                highBits |= word;
+                at += 8;
+                continue;
+            }
+            const int before = std::countr_zero(candidates) / 8; // ordinary bytes before it
+            highBits |= word & ((quint64(1) << (8 * before)) - 1);
+            at += before;
+            break;
         }
         if (at == end)
             break;

@@ -1,5 +1,6 @@
 #include "core/geo/HandPosition.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -28,7 +29,10 @@ QString cell(double value) {
     return QString::number(value, 'f', Decimals);
 }
 
-const QString Both = u"Both may be typed into either cell as \"48.1372, 11.5755\"."_s;
+QString both() {
+    return QCoreApplication::translate(
+        "HandPosition", "Both may be typed into either cell as \"48.1372, 11.5755\".");
+}
 
 } // namespace
 
@@ -53,17 +57,23 @@ Typed read(QStringView text, bool intoLatitude, QStringView otherCell) {
         (intoLatitude ? latitude : longitude) = number(text);
         if ((intoLatitude ? latitude : longitude) && !number(otherCell))
             return {{},
-                    (intoLatitude ? u"The row has no longitude yet: type both coordinates. "_s
-                                  : u"The row has no latitude yet: type both coordinates. "_s) +
-                        Both};
+                    (intoLatitude ? QCoreApplication::translate(
+                                        "HandPosition",
+                                        "The row has no longitude yet: type both coordinates. ")
+                                  : QCoreApplication::translate(
+                                        "HandPosition",
+                                        "The row has no latitude yet: type both coordinates. ")) +
+                        both()};
         (intoLatitude ? longitude : latitude) = number(otherCell);
     }
     const Position position = latitude && longitude ? of(*latitude, *longitude) : Position();
     if (!position.valid())
         return {{},
-                u"A latitude is a decimal number from -90 to 90, a longitude one from -180 to "
-                u"180, with \".\" as the point, such as 48.1372. "_s +
-                    Both};
+                QCoreApplication::translate("HandPosition",
+                                            "A latitude is a decimal number from -90 to 90, a "
+                                            "longitude one from -180 to 180, with \".\" as the "
+                                            "point, such as 48.1372. ") +
+                    both()};
     return {position, {}};
 }
 

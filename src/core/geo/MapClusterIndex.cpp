@@ -51,6 +51,13 @@ MapClusterIndex::MapClusterIndex(const std::vector<AddressRecord> &rows,
                                  const std::function<void(double)> &progress) {
     // Reading the rows is most of the work; the sort and the levels take the rest.
     std::vector<quint64> codes;
+    // Room for every row at once: grown step by step, ten million rows were copied again and
+    // again, into fresh memory each time. Room a table without coordinates leaves unused is
+    // never touched.
+    for (auto *column : {&m_x, &m_y, &m_rows})
+        column->reserve(rows.size());
+    m_looks.reserve(rows.size());
+    codes.reserve(rows.size());
     bool anyPlaced = false;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (progress && i % ProgressRows == 0)
@@ -131,6 +138,14 @@ void MapClusterIndex::buildLevels() {
         std::vector<quint32> count, looks;
         std::vector<quint64> x, y;
         std::vector<quint32> cellX, cellY;
+
+        // Room for at most `clusters`, so that a level of millions is never grown and copied.
+        void reserve(std::size_t clusters) {
+            for (auto *column : {&count, &looks, &cellX, &cellY})
+                column->reserve(clusters);
+            x.reserve(clusters);
+            y.reserve(clusters);
+        }
     };
     const auto add = [](Sums &level, quint32 cellX, quint32 cellY, quint32 count, quint32 looks,
                         quint64 x, quint64 y) {
@@ -150,11 +165,14 @@ void MapClusterIndex::buildLevels() {
     const std::size_t keep = std::max(m_x.size() / 4, FewClusters);
     std::vector<Level> levels; // deepest first
     Sums below;
+    below.reserve(m_x.size());
     for (std::size_t i = 0; i < m_x.size(); ++i)
         add(below, cell(m_x[i], MaxZoom), cell(m_y[i], MaxZoom), 1, m_looks[i], m_x[i], m_y[i]);
     for (int zoom = MaxZoom;; --zoom) {
         if (below.count.size() <= keep) {
             Level level{below.count, below.looks, {}, {}};
+            level.x.reserve(below.count.size());
+            level.y.reserve(below.count.size());
             for (std::size_t c = 0; c < below.count.size(); ++c) {
                 level.x.push_back(quint32(below.x[c] / below.count[c]));
                 level.y.push_back(quint32(below.y[c] / below.count[c]));
@@ -164,6 +182,7 @@ void MapClusterIndex::buildLevels() {
         if (zoom == 0)
             break;
         Sums above;
+        above.reserve(below.count.size());
         for (std::size_t c = 0; c < below.count.size(); ++c)
             add(above, below.cellX[c] >> 1, below.cellY[c] >> 1, below.count[c], below.looks[c],
                 below.x[c], below.y[c]);

@@ -28,6 +28,25 @@ constexpr size_t InOrderShare = 16;
 constexpr int PageShift = 12;
 constexpr size_t MaxPagesPerRow = 4;
 
+// How many rows ahead a pass in memory order asks for a row's entry and its key's slot: the
+// texts then come one after the other, but these two lie anywhere in their arrays.
+constexpr size_t ScatteredAheadRows = 32;
+
+// Calls `take(row)` for the rows in `order`, a few rows ahead asking for the row's entry in `rows`
+// and, through `slotAhead(row)`, for the slots its key goes to.
+template <typename SlotAhead, typename Take>
+void forEachInOrder(const std::vector<AddressRecord> &rows, const std::vector<qint32> &order,
+                    const SlotAhead &slotAhead, const Take &take) {
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k + ScatteredAheadRows < order.size()) {
+            const qint32 ahead = order[k + ScatteredAheadRows];
+            __builtin_prefetch(&rows[size_t(ahead)]);
+            slotAhead(ahead);
+        }
+        take(order[k]);
+    }
+}
+
 const AddressRecord &rowAhead(const std::vector<AddressRecord> &rows, size_t row, size_t last) {
     const AddressRecord &current = rows[row];
     if (row + PrefetchRows <= last)
@@ -175,9 +194,12 @@ std::vector<NumberItem> numberItems(const std::vector<AddressRecord> &rows, qint
         return items;
     }
     items.resize(count);
-    for (const qint32 row : order)
-        items[size_t(row - first)] = {
-            ColumnSorter::numberFromText(rows[size_t(row)].cellUtf8(column)), row};
+    forEachInOrder(
+        rows, order, [&](qint32 row) { __builtin_prefetch(&items[size_t(row - first)], 1); },
+        [&](qint32 row) {
+            items[size_t(row - first)] = {
+                ColumnSorter::numberFromText(rows[size_t(row)].cellUtf8(column)), row};
+        });
     return items;
 }
 
@@ -211,8 +233,15 @@ TextKeys::TextKeys(const std::vector<AddressRecord> &rows, qint32 first, qint32 
         for (qint32 row = first; row <= last; ++row)
             take(row, rowAhead(rows, size_t(row), size_t(last)));
     } else {
-        for (const qint32 row : order)
-            take(row, rows[size_t(row)]);
+        forEachInOrder(
+            rows, order,
+            [&](qint32 row) {
+                const size_t k = size_t(row - first);
+                __builtin_prefetch(&items[k], 1);
+                __builtin_prefetch(&m_restStart[k], 1);
+                __builtin_prefetch(&m_restSize[k], 1);
+            },
+            [&](qint32 row) { take(row, rows[size_t(row)]); });
     }
 }
 

@@ -53,9 +53,9 @@ void NeueKarteWindow::p_SetUpReview() {
     AdresslistBox->table()->setEditHandler(
         [this](int row, int column, const QString &text) { p_EditCell(row, column, text); });
 
-    UndoMenue = CommandsMenu->addCommand(u"Undo"_s, QKeySequence(Qt::CTRL | Qt::Key_Z),
+    UndoMenue = CommandsMenu->addCommand(tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
                                          [this] { m_undoStack->undo(); });
-    RedoMenue = CommandsMenu->addCommand(u"Redo"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+    RedoMenue = CommandsMenu->addCommand(tr("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                                          [this] { m_undoStack->redo(); });
     UndoMenue->setEnabled(false);
     RedoMenue->setEnabled(false);
@@ -65,9 +65,9 @@ void NeueKarteWindow::p_SetUpReview() {
     connect(AdresslistBox->horizontalHeader(), &QHeaderView::sectionClicked, m_undoStack,
             &QUndoStack::clear);
 
-    NextLookMenue = CommandsMenu->addCommand(u"Next row that needs a look"_s,
+    NextLookMenue = CommandsMenu->addCommand(tr("Next row that needs a look"),
                                              QKeySequence(Qt::Key_F8), [this] { p_StepToLook(1); });
-    PreviousLookMenue = CommandsMenu->addCommand(u"Previous row that needs a look"_s,
+    PreviousLookMenue = CommandsMenu->addCommand(tr("Previous row that needs a look"),
                                                  QKeySequence(Qt::SHIFT | Qt::Key_F8),
                                                  [this] { p_StepToLook(-1); });
 
@@ -85,7 +85,7 @@ QString NeueKarteWindow::lookCountText() const {
     const int count = rowsNeedingLook();
     if (count == 0)
         return {};
-    return count == 1 ? u"1 row needs a look"_s : u"%1 rows need a look"_s.arg(count);
+    return count == 1 ? tr("1 row needs a look") : tr("%1 rows need a look").arg(count);
 }
 
 // The status bar appears with the first row that needs a look, so that the window opens as it

@@ -26,6 +26,7 @@ namespace {
 struct Expected {
     QString fileMenu;
     QString chooseFile;
+    QString nextLook; // a command of the review
     QString question; // with the cost of a run over one row, the store empty
     QString all;
     QString finished; // the notice of that run, one row found
@@ -37,6 +38,7 @@ Expected expected(const QByteArray &language) {
     if (language == "de")
         return {u"Datei"_s,
                 u"Datei wählen..."_s,
+                u"Nächste zu prüfende Zeile"_s,
                 u"Geokoordinaten jetzt abrufen?\n1 Zeile: 1 beim Dienst anzufragen, 0 im "
                 "Antwortspeicher"_s,
                 u"Alle"_s,
@@ -46,6 +48,7 @@ Expected expected(const QByteArray &language) {
                 "Anfragen am Tag beendet (MaxRequestsPerDay)."_s};
     return {u"Fichier"_s,
             u"Ouvrir..."_s,
+            u"Ligne à vérifier suivante"_s,
             u"Obtenir les coordonnées maintenant\u00a0?\n1 ligne\u00a0: 1 à demander au service, "
             "0 dans le cache des réponses"_s,
             u"Toutes"_s,
@@ -78,6 +81,7 @@ private Q_SLOTS:
     void menusAndButtons() {
         QCOMPARE(app->menuBar()->actions().first()->text(), m_expected.fileMenu);
         QCOMPARE(app->mainWindow()->ChooseFileBtn->text(), m_expected.chooseFile);
+        QCOMPARE(app->mainWindow()->NextLookMenue->text(), m_expected.nextLook);
         QDialogButtonBox box(QDialogButtonBox::Cancel);
         QCOMPARE(box.button(QDialogButtonBox::Cancel)->text().remove(u'&'), m_expected.qtCancel);
     }
