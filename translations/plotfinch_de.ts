@@ -74,6 +74,37 @@
         </message>
     </context>
     <context>
+        <name>CandidatesDialog</name>
+        <message>
+            <source>Other candidates</source>
+            <translation>Andere Kandidaten</translation>
+        </message>
+        <message>
+            <source>Place</source>
+            <translation>Ort</translation>
+        </message>
+        <message>
+            <source>Type</source>
+            <translation>Art</translation>
+        </message>
+        <message>
+            <source>Distance</source>
+            <translation>Entfernung</translation>
+        </message>
+        <message>
+            <source>%1 km</source>
+            <translation>%1 km</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>Abbrechen</translation>
+        </message>
+    </context>
+    <context>
         <name>ColumnChoiceDialog</name>
         <message>
             <source>Columns of the list</source>
@@ -829,6 +860,10 @@ Schreiben Sie die Spaltennamen in seine erste Zeile oder wählen Sie ein anderes
             <source>Put row #%1 here</source>
             <translation>Zeile #%1 hierher setzen</translation>
         </message>
+        <message>
+            <source>Other candidates...</source>
+            <translation>Andere Kandidaten...</translation>
+        </message>
     </context>
     <context>
         <name>NeueKarteWindow</name>
@@ -975,6 +1010,18 @@ Schreiben Sie die Spaltennamen in seine erste Zeile oder wählen Sie ein anderes
         <message>
             <source>%1 of the rows have no usable coordinates and were left out: %2 holds only places with a position.</source>
             <translation>%1 der Zeilen haben keine brauchbaren Koordinaten und wurden weggelassen: %2 enthält nur Orte mit einer Position.</translation>
+        </message>
+        <message>
+            <source>Other candidates...</source>
+            <translation>Andere Kandidaten...</translation>
+        </message>
+        <message>
+            <source>The service offered no other places for this address.</source>
+            <translation>Der Dienst hat für diese Adresse keine anderen Orte angeboten.</translation>
+        </message>
+        <message>
+            <source>With CandidatesPerRequest set to 5 in the preferences, a run asks the service for up to five places for each address.</source>
+            <translation>Mit CandidatesPerRequest auf 5 in den Einstellungen fragt ein Lauf den Dienst nach bis zu fünf Orten für jede Adresse.</translation>
         </message>
         <message>
             <source>Undo</source>

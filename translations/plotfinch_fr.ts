@@ -74,6 +74,37 @@
         </message>
     </context>
     <context>
+        <name>CandidatesDialog</name>
+        <message>
+            <source>Other candidates</source>
+            <translation>Autres candidats</translation>
+        </message>
+        <message>
+            <source>Place</source>
+            <translation>Lieu</translation>
+        </message>
+        <message>
+            <source>Type</source>
+            <translation>Type</translation>
+        </message>
+        <message>
+            <source>Distance</source>
+            <translation>Distance</translation>
+        </message>
+        <message>
+            <source>%1 km</source>
+            <translation>%1 km</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>Annuler</translation>
+        </message>
+    </context>
+    <context>
         <name>ColumnChoiceDialog</name>
         <message>
             <source>Columns of the list</source>
@@ -829,6 +860,10 @@ Mettez les noms des colonnes dans sa première ligne, ou choisissez une autre fe
             <source>Put row #%1 here</source>
             <translation>Placer la ligne n°%1 ici</translation>
         </message>
+        <message>
+            <source>Other candidates...</source>
+            <translation>Autres candidats...</translation>
+        </message>
     </context>
     <context>
         <name>NeueKarteWindow</name>
@@ -975,6 +1010,18 @@ Mettez les noms des colonnes dans sa première ligne, ou choisissez une autre fe
         <message>
             <source>%1 of the rows have no usable coordinates and were left out: %2 holds only places with a position.</source>
             <translation>%1 des lignes n'ont pas de coordonnées utilisables et ont été omises : %2 ne contient que des lieux ayant une position.</translation>
+        </message>
+        <message>
+            <source>Other candidates...</source>
+            <translation>Autres candidats...</translation>
+        </message>
+        <message>
+            <source>The service offered no other places for this address.</source>
+            <translation>Le service n'a proposé aucun autre lieu pour cette adresse.</translation>
+        </message>
+        <message>
+            <source>With CandidatesPerRequest set to 5 in the preferences, a run asks the service for up to five places for each address.</source>
+            <translation>Avec CandidatesPerRequest à 5 dans les préférences, une exécution demande au service jusqu'à cinq lieux pour chaque adresse.</translation>
         </message>
         <message>
             <source>Undo</source>

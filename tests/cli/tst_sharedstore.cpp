@@ -236,6 +236,8 @@ void TestSharedStore::storeCopyBothWaysAndInfo() {
                          u"ROOFTOP"_s,
                          false,
                          QDateTime::currentDateTimeUtc().addYears(-3)};
+    service.candidates = {{u"Straße 1, Ort"_s, u"ROOFTOP"_s, u"10.1"_s, u"20.1"_s},
+                          {u"Ort"_s, u"locality"_s, u"10.2"_s, u"20.3"_s}};
     StoredAnswer byHand = service;
     byHand.latitude = u"1.5"_s;
     byHand.byHand = true;
@@ -278,6 +280,10 @@ void TestSharedStore::storeCopyBothWaysAndInfo() {
     AnswerStore shared(AnswerStoreSettings::fromValues(m_postgres->uri(), u"36500"_s));
     QCOMPARE(shared.lookup(key(1))->latitude, u"1.5"_s);
     QVERIFY(shared.lookup(key(1))->byHand);
+    // The places offered went both ways with their answer.
+    QCOMPARE(
+        AnswerStore(AnswerStoreSettings::fromValues(copy, u"36500"_s)).lookup(key(2))->candidates,
+        service.candidates);
 
     const Run wrong = run(u"a"_s, {u"store"_s, u"info"_s, u"postgresql://127.0.0.1:1/none"_s});
     QCOMPARE(wrong.status, CommandLine::WorkFailed);

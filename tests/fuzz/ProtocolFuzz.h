@@ -21,6 +21,15 @@ namespace ProtocolFuzz {
 
 using namespace Qt::Literals::StringLiterals;
 
+// The places a reply offers: only with a location, at most the most kept, each with both
+// coordinates.
+inline void requireCandidates(const GeocodingReply &reply) {
+    FUZZ_REQUIRE(reply.candidates.size() <= AnswerCandidate::MostKept);
+    FUZZ_REQUIRE(reply.candidates.isEmpty() || reply.kind == GeocodingReply::Kind::Location);
+    for (const AnswerCandidate &candidate : reply.candidates)
+        FUZZ_REQUIRE(!candidate.latitude.isEmpty() && !candidate.longitude.isEmpty());
+}
+
 // The input: one byte choosing the HTTP status, the Retry-After header's value up to the first
 // line end, then the body.
 inline void readReply(QStringView protocol, const std::uint8_t *data, std::size_t size) {
@@ -35,6 +44,7 @@ inline void readReply(QStringView protocol, const std::uint8_t *data, std::size_
 
     const GeocodingReply reply =
         GeocodingProtocol::find(protocol)->readReply(status, {{"Retry-After", retryAfter}}, body);
+    requireCandidates(reply);
     const bool slowDown = status == 429 || status == 503;
     FUZZ_REQUIRE(reply.rateLimited == (reply.kind == GeocodingReply::Kind::Refusal && slowDown));
     FUZZ_REQUIRE(reply.retryAfterSeconds >= GeocodingReply::NoRetryAfter &&

@@ -2,6 +2,7 @@
 
 #include "core/geo/GeocodingReply.h"
 #include "FuzzRequire.h"
+#include "ProtocolFuzz.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const GeocodingReply reply = GeocodingReply::parse(QByteArrayView(data, qsizetype(size)));
     FUZZ_REQUIRE(!reply.rateLimited || reply.kind == GeocodingReply::Kind::Refusal);
+    ProtocolFuzz::requireCandidates(reply);
     // What is said about the place goes into tool tips and the answer store as it stands.
     FUZZ_REQUIRE(reply.status == reply.status.trimmed() &&
                  reply.formattedAddress == reply.formattedAddress.trimmed() &&

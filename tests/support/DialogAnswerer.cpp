@@ -1,5 +1,6 @@
 #include "support/DialogAnswerer.h"
 
+#include "gui/dialogs/CandidatesDialog.h"
 #include "gui/dialogs/ColumnChoiceDialog.h"
 #include "gui/dialogs/WarnWindow.h"
 
@@ -11,6 +12,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
+#include <QTreeWidget>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 constexpr int PollIntervalMs = 5;
@@ -32,6 +36,14 @@ QString messageOf(QWidget *dialog) {
         return choice->windowTitle();
     if (auto *input = qobject_cast<QInputDialog *>(dialog))
         return input->labelText();
+    if (auto *candidates = qobject_cast<CandidatesDialog *>(dialog)) {
+        QStringList lines;
+        for (int line = 0; line < candidates->list()->topLevelItemCount(); ++line) {
+            const QTreeWidgetItem *item = candidates->list()->topLevelItem(line);
+            lines.append(item->text(0) + u" | "_s + item->text(1) + u" | "_s + item->text(2));
+        }
+        return lines.join(u'\n');
+    }
     return {};
 }
 } // namespace
@@ -46,7 +58,7 @@ void DialogAnswerer::poll() {
     const bool answerable =
         qobject_cast<WarnWindow *>(dialog) || qobject_cast<QMessageBox *>(dialog) ||
         qobject_cast<QFileDialog *>(dialog) || qobject_cast<ColumnChoiceDialog *>(dialog) ||
-        qobject_cast<QInputDialog *>(dialog);
+        qobject_cast<QInputDialog *>(dialog) || qobject_cast<CandidatesDialog *>(dialog);
     if (!answerable || !dialog->isVisible() || m_answers.isEmpty() ||
         m_answered.contains(QPointer<QWidget>(dialog)))
         return;
@@ -73,6 +85,19 @@ void DialogAnswerer::poll() {
         input->setTextValue(answer);
         input->accept();
         return;
+    }
+    if (auto *candidates = qobject_cast<CandidatesDialog *>(dialog)) {
+        const QList<QTreeWidgetItem *> found =
+            candidates->list()->findItems(answer, Qt::MatchExactly, 0);
+        if (!found.isEmpty()) {
+            QTreeWidget *list = candidates->list();
+            list->setCurrentItem(found.first());
+            const QRect line = list->visualItemRect(found.first());
+            // A double-click counts on the line the press before it was on.
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, line.center());
+            return;
+        }
     }
     for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
         if (button->isVisible() && withoutMnemonic(button->text()) == withoutMnemonic(answer)) {

@@ -12,7 +12,9 @@
 //  - DialogAnswerer::Escape closes the dialog with the Escape key;
 //  - for a file dialog: the path to choose, or DialogAnswerer::Cancel to cancel it;
 //  - the mapping step (ColumnChoiceDialog) takes "OK" or Escape; its text is its title;
-//  - a choice from a list (QInputDialog) takes the item to choose, or Escape.
+//  - a choice from a list (QInputDialog) takes the item to choose, or Escape;
+//  - the list of candidates (CandidatesDialog) takes the label of the one to double-click, or
+//    "Cancel" or Escape; its text is its lines, "label | type | distance" one a line.
 // It records each dialog's message text (a file dialog's: its suggested file name). A dialog
 // with no answer left stays open and the test fails by its time-out.
 class DialogAnswerer : public QObject {

@@ -28,6 +28,25 @@ inline QByteArray place(const QByteArray &lat, const QByteArray &lng,
            " </result>\n</GeocodeResponse>\n";
 }
 
+// One <result> of the XML reply; no location where `lat` is null.
+inline QByteArray result(const QByteArray &lat, const QByteArray &lng,
+                         const QByteArray &formattedAddress, const QByteArray &type,
+                         const QByteArray &locationType = {}) {
+    QByteArray geometry = lat.isNull()
+                              ? QByteArray()
+                              : "<location><lat>" + lat + "</lat><lng>" + lng + "</lng></location>";
+    if (!locationType.isEmpty())
+        geometry += "<location_type>" + locationType + "</location_type>";
+    return " <result>\n  <type>" + type + "</type>\n  <formatted_address>" + formattedAddress +
+           "</formatted_address>\n  <geometry>" + geometry + "</geometry>\n </result>\n";
+}
+
+// A whole reply of the results given.
+inline QByteArray results(const QList<QByteArray> &results) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GeocodeResponse>\n <status>OK</status>\n" +
+           results.join() + "</GeocodeResponse>\n";
+}
+
 // A reply with a status and no result, with the service's message when one is given.
 inline QByteArray statusOnly(const QByteArray &status, const QByteArray &message = {}) {
     QByteArray body = "<GeocodeResponse><status>" + status + "</status>";

@@ -64,13 +64,18 @@ bool AddressAnswers::isServicePosition(const QString &latitude, const QString &l
                               positionHash(latitude, longitude));
 }
 
-std::optional<GeocodingOutcome> AddressAnswers::loadedOutcome(const AddressRecord &record) {
+std::optional<GeocodingOutcome> AddressAnswers::loadedOutcome(const AddressRecord &record,
+                                                              QList<AnswerCandidate> *candidates) {
+    if (candidates)
+        candidates->clear();
     StoredAnswer cells;
     cells.latitude = record.cell(AddressRecord::Latitude);
     cells.longitude = record.cell(AddressRecord::Longitude);
     if (cells.latitude.isEmpty() && cells.longitude.isEmpty())
         return std::nullopt;
     const std::optional<StoredAnswer> stored = lookup(record);
+    if (stored && candidates)
+        *candidates = stored->candidates;
     const auto storedOutcome = [&stored](bool changed) {
         GeocodingOutcome outcome = GeocodingOutcome::of(*stored);
         outcome.storedAt = stored->storedAt;
@@ -100,7 +105,8 @@ std::optional<GeocodingOutcome> AddressAnswers::loadedOutcome(const AddressRecor
 }
 
 void AddressAnswers::keepByHand(const AddressRecord &record, const QString &latitude,
-                                const QString &longitude) {
+                                const QString &longitude,
+                                const QList<AnswerCandidate> &candidates) {
     if (!m_store)
         return;
     StoredAnswer answer;
@@ -108,6 +114,7 @@ void AddressAnswers::keepByHand(const AddressRecord &record, const QString &lati
     answer.longitude = longitude;
     answer.storedAt = QDateTime::currentDateTimeUtc();
     answer.byHand = true;
+    answer.candidates = candidates;
     m_store->keep(keyOf(record), answer);
     m_store->flush();
 }

@@ -36,10 +36,14 @@ public:
     // those of no answer are the user's own, "set by hand" where the service's answer for the
     // address was something else. Cells holding "error" or "data" tell their outcome where none
     // is kept, "changed" where another is. None for a row without coordinates, or with
-    // coordinates the store knows nothing of.
-    std::optional<GeocodingOutcome> loadedOutcome(const AddressRecord &record);
-    // Keeps the row's position as the answer by hand for its address, committed at once.
-    void keepByHand(const AddressRecord &record, const QString &latitude, const QString &longitude);
+    // coordinates the store knows nothing of. `candidates`, when given, gets the places kept with
+    // the answer for the row's address.
+    std::optional<GeocodingOutcome> loadedOutcome(const AddressRecord &record,
+                                                  QList<AnswerCandidate> *candidates = nullptr);
+    // Keeps the row's position as the answer by hand for its address, committed at once, with
+    // the places the service offered for the address, so that they can still be chosen from.
+    void keepByHand(const AddressRecord &record, const QString &latitude, const QString &longitude,
+                    const QList<AnswerCandidate> &candidates = {});
     // Takes the answer by hand for the row's address back, committed at once.
     void forgetByHand(const AddressRecord &record);
 

@@ -195,7 +195,8 @@ void GeocodingEngine::step() {
         } else {
             GeocodingOutcome outcome = GeocodingOutcome::of(*stored);
             outcome.storedAt = stored->storedAt;
-            if (!report({m_runId, row.id, stored->latitude, stored->longitude, true, 0, outcome}))
+            if (!report({m_runId, row.id, stored->latitude, stored->longitude, true, 0, outcome,
+                         true, stored->candidates}))
                 return;
         }
         if (slice.hasExpired(StoredRowsSliceMs)) {
@@ -223,6 +224,8 @@ void GeocodingEngine::onPage(int slot, int status, const HttpClient::Headers &he
     GeocodingReply reply = m_settings.protocol->readReply(status, headers, body);
     // A service that echoes the request echoes its key: not to be kept or shown.
     reply.formattedAddress = KeyMask::blank(reply.formattedAddress, m_settings.geocodingKey);
+    for (AnswerCandidate &candidate : reply.candidates)
+        candidate.label = KeyMask::blank(candidate.label, m_settings.geocodingKey);
     const GeocodingRun::ReplyEffect effect = GeocodingRun::onReply(
         reply, asking.retryCount, cancelRequested(), m_scheduler->canBackOff(slot));
     switch (effect.run) {
@@ -245,18 +248,21 @@ void GeocodingEngine::onPage(int slot, int status, const HttpClient::Headers &he
     }
     const bool done = effect.run == GeocodingRun::ReplyEffect::Run::NextRow;
     m_asking[slot].retryCount = effect.retryCount;
-    const StoredAnswer answer{reply.status,
-                              effect.latitude,
-                              effect.longitude,
-                              reply.formattedAddress,
-                              reply.locationType,
-                              reply.partialMatch,
-                              {}};
+    StoredAnswer answer{reply.status,
+                        effect.latitude,
+                        effect.longitude,
+                        reply.formattedAddress,
+                        reply.locationType,
+                        reply.partialMatch,
+                        {}};
+    // One place is the answer alone.
+    if (reply.candidates.size() > 1)
+        answer.candidates = reply.candidates;
     // A row asked again keeps nothing yet: only its final outcome counts.
     if (done && GeocodingRun::answersTheAddress(reply))
         keepAnswer(asking.query, answer);
     if (!report({m_runId, m_rows.at(asking.row).id, effect.latitude, effect.longitude, done,
-                 effect.retryCount, GeocodingOutcome::of(answer)}))
+                 effect.retryCount, GeocodingOutcome::of(answer), true, answer.candidates}))
         return;
     if (done) {
         rowDone(slot);

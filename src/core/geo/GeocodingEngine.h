@@ -5,6 +5,7 @@
 #include "core/geo/GeocodingOutcome.h"
 #include "core/geo/GeocodingSettings.h"
 #include "core/net/HttpClient.h"
+#include "core/store/AnswerCandidate.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -46,6 +47,9 @@ struct GeocodingRowResult {
     qint32 retryCount = 0; // zero-coordinate replies for the row so far; 0 once it is done
     GeocodingOutcome outcome;
     bool writeCells = true;
+    // The places the service offered for the address, when it offered more than one (the first
+    // is the one written); empty otherwise, so that a large run carries nothing for most rows.
+    QList<AnswerCandidate> candidates = {};
 };
 
 // How a run ended.

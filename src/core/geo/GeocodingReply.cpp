@@ -31,6 +31,35 @@ bool isNoXml(QStringView text) {
            (!start.startsWith(u'<') || text.contains(u"<html", Qt::CaseInsensitive));
 }
 
+// Each <result> of the reply that has coordinates, up to the most kept: labelled by its formatted
+// address, typed by its location type or else its first type.
+QList<AnswerCandidate> candidatesOf(QStringView text) {
+    QList<AnswerCandidate> candidates;
+    for (qsizetype at = text.indexOf(u"<result>"_s);
+         at >= 0 && candidates.size() < AnswerCandidate::MostKept;
+         at = text.indexOf(u"<result>"_s, at + 1)) {
+        const QStringView result = GeocodingReply::cut(text.sliced(at), u"<result>", u"</result>");
+        const QStringView location = GeocodingReply::cut(result, u"<location>", u"</location>");
+        AnswerCandidate candidate;
+        candidate.latitude =
+            GeocodingReply::cut(location, u"<lat>", u"</lat>").trimmed().toString();
+        candidate.longitude =
+            GeocodingReply::cut(location, u"<lng>", u"</lng>").trimmed().toString();
+        if (candidate.latitude.isEmpty() || candidate.longitude.isEmpty())
+            continue;
+        candidate.label =
+            xmlText(GeocodingReply::cut(result, u"<formatted_address>", u"</formatted_address>"));
+        candidate.type = GeocodingReply::cut(result, u"<location_type>", u"</location_type>")
+                             .trimmed()
+                             .toString();
+        if (candidate.type.isEmpty())
+            candidate.type =
+                GeocodingReply::cut(result, u"<type>", u"</type>").trimmed().toString();
+        candidates.append(std::move(candidate));
+    }
+    return candidates;
+}
+
 } // namespace
 
 QStringView GeocodingReply::cut(QStringView text, QStringView open, QStringView close) {
@@ -63,6 +92,7 @@ GeocodingReply GeocodingReply::parse(QByteArrayView body, int httpStatus) {
             cut(result, u"<location_type>", u"</location_type>").trimmed().toString();
         reply.partialMatch =
             cut(result, u"<partial_match>", u"</partial_match>").trimmed() == u"true";
+        reply.candidates = candidatesOf(text);
         return reply;
     }
     // An error page of a server or a proxy in front of the service is no answer about the address.

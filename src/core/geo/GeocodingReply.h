@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/store/AnswerCandidate.h"
+
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -41,6 +44,10 @@ struct GeocodingReply {
     QString formattedAddress;
     QString locationType;
     bool partialMatch = false;
+
+    // Location: the places the reply offered, in its order and at most AnswerCandidate::MostKept,
+    // the first one included; those without coordinates are left out.
+    QList<AnswerCandidate> candidates;
 
     // NoLocation: the service answered that it knows no such place (Google's ZERO_RESULTS, an
     // empty result list), rather than failing to answer.

@@ -12,7 +12,8 @@ QString url(const GeocodingSettings &settings, QStringView street, QStringView z
 }
 
 QString url(const GeocodingSettings &settings, QStringView addressQuery) {
-    return settings.protocol->url(settings.geocodingService, addressQuery, settings.geocodingKey);
+    return settings.protocol->url(settings.geocodingService, addressQuery, settings.geocodingKey,
+                                  settings.candidatesPerRequest);
 }
 
 QString shownUrl(const GeocodingSettings &settings, QStringView addressQuery) {

@@ -1,6 +1,7 @@
 #include "core/geo/GeocodingSettings.h"
 
 #include "core/geo/protocols/GeocodingProtocol.h"
+#include "core/store/AnswerCandidate.h"
 
 #include <QUrl>
 
@@ -116,11 +117,18 @@ GeocodingSettings GeocodingSettings::fromValues(QStringView geocodingService,
     return settings;
 }
 
+int GeocodingSettings::candidatesPerRequestOf(QStringView text) {
+    bool ok = false;
+    const qlonglong count = text.trimmed().toLongLong(&ok);
+    return ok && count > 1 ? int(qMin<qlonglong>(count, AnswerCandidate::MostKept)) : 1;
+}
+
 GeocodingSettings GeocodingSettings::fromPreferences(const PreferenceLookup &value) {
     const auto at = [&value](const char16_t *key) { return value(QString::fromUtf16(key)); };
     GeocodingSettings settings =
         fromValues(at(GeocodingServiceKey), at(GeocodingKeyKey), at(MapServiceKey),
                    at(RequestTimeoutSecondsKey), at(GeocodingProtocolKey));
+    settings.candidatesPerRequest = candidatesPerRequestOf(at(CandidatesPerRequestKey));
     settings.answerStore = AnswerStoreSettings::fromValues(
         at(AnswerStoreSettings::AnswerStoreKey), at(AnswerStoreSettings::AnswerMaxAgeDaysKey),
         at(AnswerStoreSettings::AnswerStoreFallbackKey));

@@ -35,6 +35,7 @@ struct GeocodingSettings {
     static constexpr char16_t GeocodingKeyKey[] = u"GeocodingKey";
     static constexpr char16_t MapServiceKey[] = u"MapService";
     static constexpr char16_t RequestTimeoutSecondsKey[] = u"RequestTimeoutSeconds";
+    static constexpr char16_t CandidatesPerRequestKey[] = u"CandidatesPerRequest";
 
     static constexpr char16_t DefaultMapService[] = u"https://maps.google.com";
     static constexpr int DefaultRequestTimeoutSeconds = 30;
@@ -50,6 +51,9 @@ struct GeocodingSettings {
     QString geocodingKey; // secret: goes into the request URL and nowhere else
     ServiceBase mapService;
     int requestTimeoutSeconds = DefaultRequestTimeoutSeconds;
+    // How many places each request asks for, 1 to AnswerCandidate::MostKept: the first is the
+    // row's answer, the others are offered to choose from.
+    int candidatesPerRequest = 1;
     AnswerStoreSettings answerStore; // none unless a face sets it
     PaceSettings pace;               // one request at a time unless a face sets it
     RequestLimits limits;            // none unless a face sets them
@@ -58,6 +62,10 @@ struct GeocodingSettings {
     static GeocodingSettings fromValues(QStringView geocodingService, QStringView geocodingKey,
                                         QStringView mapService, QStringView requestTimeoutSeconds,
                                         QStringView geocodingProtocol = {});
+
+    // A whole number of places per request: 1 for anything that is none or below 1, and at most
+    // AnswerCandidate::MostKept.
+    static int candidatesPerRequestOf(QStringView text);
 
     // A preference's value by its key; empty when absent.
     using PreferenceLookup = std::function<QString(const QString &key)>;

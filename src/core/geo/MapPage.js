@@ -358,14 +358,21 @@ const PlotfinchMap = (function () {
                 if (selection.count !== 1 || selection.rows.length !== 1)
                     return;
                 const [only] = selection.rows;
-                const button = element('button', 'put-row',
-                                       pane.putLabel.replace('%1', () => only.number));
-                button.type = 'button';
-                button.addEventListener('click', () => {
-                    map.closePopup();
-                    pane.rowMoved(only.row, event.latlng);
-                });
-                L.popup().setLatLng(event.latlng).setContent(button).openOn(map);
+                const menu = element('div', 'row-menu');
+                function command(name, label, run) {
+                    const button = element('button', name, label);
+                    button.type = 'button';
+                    button.addEventListener('click', () => {
+                        map.closePopup();
+                        run();
+                    });
+                    menu.append(button);
+                }
+                command('put-row', pane.putLabel.replace('%1', () => only.number),
+                        () => pane.rowMoved(only.row, event.latlng));
+                command('other-candidates', pane.candidatesLabel,
+                        () => pane.otherCandidates(only.row));
+                L.popup().setLatLng(event.latlng).setContent(menu).openOn(map);
             });
         }
 
@@ -413,7 +420,9 @@ const PlotfinchMap = (function () {
             pane.texts(Array.from(rows), json => resolve(JSON.parse(json))));
         const hooks = {
             putLabel: pane.putRowLabel,
+            candidatesLabel: pane.otherCandidatesLabel,
             rowClicked: row => pane.rowClicked(row),
+            otherCandidates: row => pane.otherCandidates(row),
             // A row dragged onto a copy of the world east or west of the first goes where it
             // is on the first.
             rowMoved: (row, place) => {

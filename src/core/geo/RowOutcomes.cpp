@@ -18,24 +18,36 @@ QByteArray RowOutcomes::key(const AddressTableModel &table, int row) {
     return hash.result();
 }
 
-void RowOutcomes::insert(const QByteArray &rowKey, const GeocodingOutcome &outcome) {
+void RowOutcomes::insert(const QByteArray &rowKey, const GeocodingOutcome &outcome,
+                         const QList<AnswerCandidate> &candidates) {
     if (const auto found = m_outcomes.constFind(rowKey); found != m_outcomes.cend())
         m_needingLook -= found->needsLook() ? 1 : 0;
     m_outcomes.insert(rowKey, outcome);
     m_needingLook += outcome.needsLook() ? 1 : 0;
+    if (candidates.size() > 1)
+        m_candidates.insert(rowKey, candidates);
+    else
+        m_candidates.remove(rowKey);
 }
 
-void RowOutcomes::record(const AddressTableModel &table, int row, const GeocodingOutcome &outcome) {
-    insert(key(table, row), outcome);
+void RowOutcomes::record(const AddressTableModel &table, int row, const GeocodingOutcome &outcome,
+                         const QList<AnswerCandidate> &candidates) {
+    insert(key(table, row), outcome, candidates);
 }
 
 void RowOutcomes::drop(const AddressTableModel &table, int row) {
     if (m_outcomes.isEmpty())
         return;
-    if (const auto found = m_outcomes.constFind(key(table, row)); found != m_outcomes.cend()) {
+    const QByteArray rowKey = key(table, row);
+    if (const auto found = m_outcomes.constFind(rowKey); found != m_outcomes.cend()) {
         m_needingLook -= found->needsLook() ? 1 : 0;
         m_outcomes.erase(found);
     }
+    m_candidates.remove(rowKey);
+}
+
+QList<AnswerCandidate> RowOutcomes::candidates(const AddressTableModel &table, int row) const {
+    return m_candidates.isEmpty() ? QList<AnswerCandidate>() : m_candidates.value(key(table, row));
 }
 
 bool RowOutcomes::needsLook(const AddressTableModel &table, int row) const {
@@ -63,10 +75,11 @@ void RowOutcomes::retain(const AddressTableModel &table) {
     if (m_outcomes.isEmpty())
         return;
     QHash<QByteArray, GeocodingOutcome> all = std::move(m_outcomes);
+    QHash<QByteArray, QList<AnswerCandidate>> candidates = std::move(m_candidates);
     clear();
     for (int row = 0; row < table.rowCountAll() && m_outcomes.size() < all.size(); ++row) {
         const QByteArray rowKey = key(table, row);
         if (const auto found = all.constFind(rowKey); found != all.cend())
-            insert(rowKey, *found);
+            insert(rowKey, *found, candidates.value(rowKey));
     }
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/geo/GeocodingOutcome.h"
+#include "core/store/AnswerCandidate.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 
 #include <vector>
 
@@ -14,11 +16,14 @@ class AddressTableModel;
 // gone or its cells changed (a later run over it records the new outcome).
 class RowOutcomes {
 public:
-    void record(const AddressTableModel &table, int row, const GeocodingOutcome &outcome);
-    // Forgets the row's outcome (before its cells change).
+    void record(const AddressTableModel &table, int row, const GeocodingOutcome &outcome,
+                const QList<AnswerCandidate> &candidates = {});
+    // Forgets the row's outcome and candidates (before its cells change).
     void drop(const AddressTableModel &table, int row);
     // The row's outcome; nullptr when none is recorded for it.
     const GeocodingOutcome *find(const AddressTableModel &table, int row) const;
+    // The places offered for the row's address; empty unless more than one was.
+    QList<AnswerCandidate> candidates(const AddressTableModel &table, int row) const;
     // For each row of the table, whether its outcome is a find that needs a look (a partial
     // match, an approximate place): what the map page shows in its second colour.
     std::vector<bool> approximateRows(const AddressTableModel &table) const;
@@ -26,6 +31,7 @@ public:
     void retain(const AddressTableModel &table);
     void clear() {
         m_outcomes.clear();
+        m_candidates.clear();
         m_needingLook = 0;
     }
     qsizetype size() const { return m_outcomes.size(); }
@@ -37,8 +43,10 @@ public:
 private:
     static QByteArray key(const AddressTableModel &table, int row);
 
-    void insert(const QByteArray &key, const GeocodingOutcome &outcome);
+    void insert(const QByteArray &key, const GeocodingOutcome &outcome,
+                const QList<AnswerCandidate> &candidates);
 
     QHash<QByteArray, GeocodingOutcome> m_outcomes;
+    QHash<QByteArray, QList<AnswerCandidate>> m_candidates;
     qsizetype m_needingLook = 0;
 };

@@ -17,6 +17,7 @@ void AnswerColumns::bindValues(QSqlQuery &query, const StoredAnswer &answer) {
     query.addBindValue(answer.partialMatch ? 1 : 0);
     query.addBindValue(answer.storedAt.toMSecsSinceEpoch());
     query.addBindValue(answer.byHand ? 1 : 0);
+    query.addBindValue(AnswerCandidate::toJson(answer.candidates));
 }
 
 StoredAnswer AnswerColumns::read(const QSqlQuery &query, int first) {
@@ -29,5 +30,6 @@ StoredAnswer AnswerColumns::read(const QSqlQuery &query, int first) {
     answer.partialMatch = query.value(first + 5).toBool();
     answer.storedAt = QDateTime::fromMSecsSinceEpoch(query.value(first + 6).toLongLong(), Qt::UTC);
     answer.byHand = query.value(first + 7).toBool();
+    answer.candidates = AnswerCandidate::listFromJson(query.value(first + 8).toString());
     return answer;
 }

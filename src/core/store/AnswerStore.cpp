@@ -29,23 +29,25 @@ constexpr QFileDevice::Permissions OwnerOnlyFolder = OwnerOnlyFile | QFileDevice
 
 const QString Driver = u"QSQLITE"_s;
 
-const QString CreateTable = u"CREATE TABLE answers ("
-                            "service TEXT NOT NULL, protocol TEXT NOT NULL, query TEXT NOT NULL, "
-                            "status TEXT, latitude TEXT, longitude TEXT, "
-                            "formatted_address TEXT, location_type TEXT, partial_match INTEGER, "
-                            "stored_at INTEGER NOT NULL, by_hand INTEGER NOT NULL DEFAULT 0, "
-                            "PRIMARY KEY (service, protocol, query)) WITHOUT ROWID"_s;
+const QString CreateTable =
+    u"CREATE TABLE answers ("
+    "service TEXT NOT NULL, protocol TEXT NOT NULL, query TEXT NOT NULL, "
+    "status TEXT, latitude TEXT, longitude TEXT, "
+    "formatted_address TEXT, location_type TEXT, partial_match INTEGER, "
+    "stored_at INTEGER NOT NULL, by_hand INTEGER NOT NULL DEFAULT 0, candidates TEXT, "
+    "PRIMARY KEY (service, protocol, query)) WITHOUT ROWID"_s;
 const QString Lookup = u"SELECT %1 FROM answers "
                        "WHERE service = ? AND protocol = ? AND query = ? AND %2"_s.arg(
                            AnswerColumns::Values, AnswerColumns::Fresh);
-const QString Keep =
-    u"INSERT INTO answers (%1, %2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) %3"_s.arg(
-        AnswerColumns::Key, AnswerColumns::Values, AnswerColumns::OnConflict);
+const QString Keep = u"INSERT INTO answers (%1, %2) VALUES %3 %4"_s.arg(
+    AnswerColumns::Key, AnswerColumns::Values, AnswerColumns::Placeholders,
+    AnswerColumns::OnConflict);
 const QString ForgetByHand = u"DELETE FROM answers "
                              "WHERE service = ? AND protocol = ? AND query = ? AND by_hand = 1"_s;
 const QString Purge = u"DELETE FROM answers WHERE stored_at < ? AND by_hand = 0"_s;
-// Version 1 knew no answers by hand.
+// Version 1 knew no answers by hand, versions 1 and 2 kept no candidates.
 const QString AddByHand = u"ALTER TABLE answers ADD COLUMN by_hand INTEGER NOT NULL DEFAULT 0"_s;
+const QString AddCandidates = u"ALTER TABLE answers ADD COLUMN candidates TEXT"_s;
 
 // See open().
 constexpr int CheckpointPages = 10000;
@@ -224,9 +226,9 @@ bool AnswerStore::adoptSchema() {
     }
     if (applicationId != ApplicationId)
         return giveUp(QCoreApplication::translate("AnswerStore", "the file is no answer store"));
-    if (version == 1)
-        return exec(AddByHand) && exec(u"PRAGMA user_version = %1"_s.arg(SchemaVersion)) &&
-               exec(u"COMMIT"_s);
+    if (version == 1 || version == 2)
+        return (version > 1 || exec(AddByHand)) && exec(AddCandidates) &&
+               exec(u"PRAGMA user_version = %1"_s.arg(SchemaVersion)) && exec(u"COMMIT"_s);
     if (version != SchemaVersion)
         return giveUp(
             QCoreApplication::translate("AnswerStore",

@@ -42,8 +42,9 @@ class QSqlError;
 class AnswerStore {
 public:
     // The schema's version, in the file's user_version; a file of version 1 gains the column of
-    // the answers by hand, a file of any other version is not read.
-    static constexpr int SchemaVersion = 2;
+    // the answers by hand, one of version 1 or 2 the column of the candidates, and a file of any
+    // other version is not read.
+    static constexpr int SchemaVersion = 3;
     // The file's application_id: "pfas", plotfinch answer store.
     static constexpr qint32 ApplicationId = 0x70666173;
     // The longest a stretch of lookups shares one read (and a shared store's batch waits), and

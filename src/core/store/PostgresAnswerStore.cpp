@@ -25,9 +25,11 @@ const QStringList CreateSchema = {
     "service TEXT NOT NULL, protocol TEXT NOT NULL, query TEXT NOT NULL, "
     "status TEXT, latitude TEXT, longitude TEXT, formatted_address TEXT, location_type TEXT, "
     "partial_match INTEGER, stored_at BIGINT NOT NULL, by_hand INTEGER NOT NULL DEFAULT 0, "
-    "PRIMARY KEY (service, protocol, query))"_s,
+    "candidates TEXT, PRIMARY KEY (service, protocol, query))"_s,
     u"CREATE INDEX answers_stored_at ON plotfinch.answers (stored_at) WHERE by_hand = 0"_s,
 };
+// Version 1 kept no candidates.
+const QString AddCandidates = u"ALTER TABLE plotfinch.answers ADD COLUMN candidates TEXT"_s;
 const QString Purge = u"DELETE FROM plotfinch.answers WHERE stored_at < ? AND by_hand = 0"_s;
 const QString ForgetByHand = u"DELETE FROM plotfinch.answers "
                              "WHERE service = ? AND protocol = ? AND query = ? AND by_hand = 1"_s;
@@ -79,8 +81,8 @@ bool PostgresAnswerStore::open() {
     return purge.exec() || fail(purge.lastError());
 }
 
-// A database without the schema gets it; one with it of this version is taken; any other version
-// is left untouched.
+// A database without the schema gets it; one with it of this version is taken, one of version 1
+// gains the column of the candidates; any other version is left untouched.
 bool PostgresAnswerStore::adoptSchema() {
     if (!exec(u"BEGIN"_s) || !exec(u"SELECT pg_advisory_xact_lock(%1)"_s.arg(SchemaLock)))
         return false;
@@ -98,6 +100,10 @@ bool PostgresAnswerStore::adoptSchema() {
     if (!query.exec(u"SELECT max(version) FROM plotfinch.version"_s) || !query.next())
         return fail(query.lastError());
     const int version = query.value(0).toInt();
+    if (version == 1)
+        return exec(AddCandidates) &&
+               exec(u"UPDATE plotfinch.version SET version = %1"_s.arg(SchemaVersion)) &&
+               exec(u"COMMIT"_s);
     if (version != SchemaVersion) {
         exec(u"ROLLBACK"_s);
         return fail(u"its schema version is %1; this plotfinch reads version %2"_s.arg(version).arg(
@@ -235,7 +241,7 @@ bool PostgresAnswerStore::write(QList<QPair<AnswerKey, StoredAnswer>>::const_ite
     QSqlQuery *write = prepared(m_writes, rows, [](qsizetype count) {
         return u"INSERT INTO plotfinch.answers AS answers (%1, %2) VALUES %3 %4"_s.arg(
             AnswerColumns::Key, AnswerColumns::Values,
-            placeholders(count, u"(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s), AnswerColumns::OnConflict);
+            placeholders(count, AnswerColumns::Placeholders.toString()), AnswerColumns::OnConflict);
     });
     if (!write)
         return false;

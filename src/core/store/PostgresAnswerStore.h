@@ -26,7 +26,7 @@
 // takeUnwritten() hands back what was not written.
 class PostgresAnswerStore {
 public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
     // Keys read per look-ahead query, and answers written per statement at most. Statements
     // take a power of two of them, so that a handful of prepared ones serve every batch.
     static constexpr qsizetype LookAheadRows = 128;

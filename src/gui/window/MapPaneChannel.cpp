@@ -9,6 +9,10 @@ QString MapPaneChannel::putRowLabel() const {
     return tr("Put row #%1 here");
 }
 
+QString MapPaneChannel::otherCandidatesLabel() const {
+    return tr("Other candidates...");
+}
+
 void MapPaneChannel::ready() {
     Q_EMIT pageReady();
 }
@@ -23,4 +27,8 @@ void MapPaneChannel::rowClicked(int row) {
 
 void MapPaneChannel::putRow(int row, double latitude, double longitude) {
     Q_EMIT rowPut(row, latitude, longitude);
+}
+
+void MapPaneChannel::otherCandidates(int row) {
+    Q_EMIT candidatesAsked(row);
 }

@@ -14,18 +14,21 @@ class MapPaneChannel : public QObject {
     Q_OBJECT
     // "Put row #%1 here", with the row's number for %1.
     Q_PROPERTY(QString putRowLabel READ putRowLabel CONSTANT)
+    Q_PROPERTY(QString otherCandidatesLabel READ otherCandidatesLabel CONSTANT)
 public:
     // `texts` gives the JSON array of the texts of the rows asked for.
     explicit MapPaneChannel(std::function<QString(const QVariantList &)> texts,
                             QObject *parent = nullptr);
 
     QString putRowLabel() const;
+    QString otherCandidatesLabel() const;
 
     // For the page.
     Q_INVOKABLE void ready();
     Q_INVOKABLE QString texts(const QVariantList &rows) const;
     Q_INVOKABLE void rowClicked(int row);
     Q_INVOKABLE void putRow(int row, double latitude, double longitude);
+    Q_INVOKABLE void otherCandidates(int row);
 
 Q_SIGNALS:
     // To the page.
@@ -35,6 +38,7 @@ Q_SIGNALS:
     void pageReady();
     void rowChosen(int row);
     void rowPut(int row, double latitude, double longitude);
+    void candidatesAsked(int row);
 
 private:
     std::function<QString(const QVariantList &)> m_texts;

@@ -71,6 +71,7 @@ public:
     QAction *RedoMenue;
     QAction *NextLookMenue;
     QAction *PreviousLookMenue;
+    QAction *OtherCandidatesMenue;
 
     // State of the geocoding run.
     QPointer<StatusBarWindow> WWIn;
@@ -115,6 +116,9 @@ public:
     // Puts the row at a position by hand (a marker dragged, "Put row #N here"): undoable, and
     // kept in the answer store for the row's address.
     void p_PutRow(int row, double latitude, double longitude);
+    // "Other candidates...": the places the service offered for the row's address, the chosen
+    // one put there as a position by hand.
+    void p_ChooseCandidate(int row);
 
     // Read access to the protected run state, for tests and the benchmark.
     qint32 geodatenIndex() const { return GeodatenIndex; }

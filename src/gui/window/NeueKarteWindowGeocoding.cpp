@@ -177,7 +177,7 @@ void NeueKarteWindow::p_GeodatenWrite(const GeocodingRowResult &result) {
         }
         RetryCount = result.retryCount;
         if (result.rowDone) {
-            m_rowOutcomes.record(*table, result.rowId, result.outcome);
+            m_rowOutcomes.record(*table, result.rowId, result.outcome, result.candidates);
             p_NoteOutcomesChanged();
             ++GeodatenIndex;
             if (WWIn)

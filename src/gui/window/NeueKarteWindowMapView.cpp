@@ -179,4 +179,5 @@ void NeueKarteWindow::p_SetUpMapPane() {
                 p_PutRow(row, latitude, longitude);
                 m_mapPane->rowsChanged();
             });
+    connect(channel, &MapPaneChannel::candidatesAsked, this, &NeueKarteWindow::p_ChooseCandidate);
 }

@@ -6,7 +6,9 @@
 
 #include "core/geo/AddressAnswers.h"
 #include "core/geo/HandPosition.h"
+#include "core/geo/UsableCoordinates.h"
 #include "core/table/AddressTableModel.h"
+#include "gui/dialogs/CandidatesDialog.h"
 #include "gui/dialogs/WarnWindow.h"
 #include "gui/prefs/Prefs_Modul.h"
 #include "gui/table/SortableListbox.h"
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -42,6 +45,14 @@ bool isAddressColumn(int column) {
 
 bool isCoordinateColumn(int column) {
     return column == AddressRecord::Latitude || column == AddressRecord::Longitude;
+}
+
+bool sameAddress(const AddressRecord &one, const AddressRecord &other) {
+    for (const int column :
+         {AddressRecord::Street, AddressRecord::Zip, AddressRecord::City, AddressRecord::Country})
+        if (one.cell(column) != other.cell(column))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -70,6 +81,15 @@ void NeueKarteWindow::p_SetUpReview() {
     PreviousLookMenue = CommandsMenu->addCommand(tr("Previous row that needs a look"),
                                                  QKeySequence(Qt::SHIFT | Qt::Key_F8),
                                                  [this] { p_StepToLook(-1); });
+
+    OtherCandidatesMenue =
+        CommandsMenu->addCommand(tr("Other candidates..."), QKeySequence(), [this] {
+            if (AdresslistBox->selectionCount() == 1)
+                p_ChooseCandidate(AdresslistBox->selectedIndex());
+        });
+    OtherCandidatesMenue->setEnabled(false);
+    connect(AdresslistBox, &SortableListbox::selectionChangedByUser, OtherCandidatesMenue,
+            [this] { OtherCandidatesMenue->setEnabled(AdresslistBox->selectionCount() == 1); });
 
     m_followTimer = new QTimer(this);
     m_followTimer->setSingleShot(true);
@@ -179,21 +199,53 @@ void NeueKarteWindow::p_WriteRow(int row, const AddressRecord &record,
     const bool movedPosition =
         table->cell(row, AddressRecord::Latitude) != record.cell(AddressRecord::Latitude) ||
         table->cell(row, AddressRecord::Longitude) != record.cell(AddressRecord::Longitude);
+    // The places offered for the address stay with the row while its address does.
+    const QList<AnswerCandidate> candidates = sameAddress(table->record(row), record)
+                                                  ? m_rowOutcomes.candidates(*table, row)
+                                                  : QList<AnswerCandidate>();
     m_rowOutcomes.drop(*table, row);
     for (int column = 0; column < AddressRecord::ColumnCount; ++column)
         if (table->cell(row, column) != record.cell(column))
             table->setCell(row, column, record.cell(column));
     if (outcome)
-        m_rowOutcomes.record(*table, row, *outcome);
+        m_rowOutcomes.record(*table, row, *outcome, candidates);
     if (movedPosition) {
         AddressAnswers answers(p_ReadGeocodingSettings(), false);
         if (outcome && outcome->byHand)
             answers.keepByHand(record, record.cell(AddressRecord::Latitude),
-                               record.cell(AddressRecord::Longitude));
+                               record.cell(AddressRecord::Longitude), candidates);
         else
             answers.forgetByHand(record);
     }
     p_NoteOutcomesChanged();
+}
+
+void NeueKarteWindow::p_ChooseCandidate(int row) {
+    const AddressTableModel *table = AdresslistBox->table();
+    if (!p_Idle() || row < 0 || row >= table->rowCountAll())
+        return;
+    const QList<AnswerCandidate> candidates = m_rowOutcomes.candidates(*table, row);
+    if (candidates.isEmpty()) {
+        WarnWindow::Ask(1,
+                        tr("The service offered no other places for this address.") + u'\n' +
+                            tr("With CandidatesPerRequest set to 5 in the preferences, a run asks "
+                               "the service for up to five places for each address."),
+                        tr("OK"));
+        return;
+    }
+    std::optional<CandidatesDialog::Position> from;
+    if (const auto position = UsableCoordinates::of(table->record(row)))
+        from = CandidatesDialog::Position{position->latitude, position->longitude};
+    CandidatesDialog dialog(candidates, from, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.chosen() < 0)
+        return;
+    const AnswerCandidate &chosen = candidates.at(dialog.chosen());
+    bool latitudeOk = false;
+    bool longitudeOk = false;
+    const double latitude = chosen.latitude.toDouble(&latitudeOk);
+    const double longitude = chosen.longitude.toDouble(&longitudeOk);
+    if (latitudeOk && longitudeOk)
+        p_PutRow(row, latitude, longitude);
 }
 
 // Selects the next row (or the previous one) that needs a look, in table order from the current
@@ -226,10 +278,11 @@ void NeueKarteWindow::p_ShowRow(int row) {
 void NeueKarteWindow::p_LookUpOutcomes() {
     const AddressTableModel *table = AdresslistBox->table();
     AddressAnswers answers(p_ReadGeocodingSettings(), true);
+    QList<AnswerCandidate> candidates;
     for (int row = 0; row < table->rowCountAll(); ++row)
         if (const std::optional<GeocodingOutcome> outcome =
-                answers.loadedOutcome(table->record(row)))
-            m_rowOutcomes.record(*table, row, *outcome);
+                answers.loadedOutcome(table->record(row), &candidates))
+            m_rowOutcomes.record(*table, row, *outcome, candidates);
     p_NoteOutcomesChanged();
 }
 
@@ -240,11 +293,12 @@ void NeueKarteWindow::p_RemoveRows(const QList<int> &rows) {
     QList<int> positions = rows;
     std::sort(positions.begin(), positions.end());
     auto removed = std::make_shared<std::vector<std::pair<int, AddressRecord>>>();
-    auto outcomes = std::make_shared<QList<std::pair<int, GeocodingOutcome>>>();
+    auto outcomes =
+        std::make_shared<QList<std::tuple<int, GeocodingOutcome, QList<AnswerCandidate>>>>();
     for (const int row : std::as_const(positions)) {
         removed->emplace_back(row, table->record(row));
         if (const GeocodingOutcome *outcome = m_rowOutcomes.find(*table, row))
-            outcomes->append({row, *outcome});
+            outcomes->append({row, *outcome, m_rowOutcomes.candidates(*table, row)});
     }
     m_undoStack->push(new TableEditCommand(
         u"Remove rows"_s,
@@ -255,8 +309,8 @@ void NeueKarteWindow::p_RemoveRows(const QList<int> &rows) {
         [this, removed, outcomes] {
             AddressTableModel *model = AdresslistBox->table();
             model->insertRecords(*removed);
-            for (const auto &[row, outcome] : std::as_const(*outcomes))
-                m_rowOutcomes.record(*model, row, outcome);
+            for (const auto &[row, outcome, candidates] : std::as_const(*outcomes))
+                m_rowOutcomes.record(*model, row, outcome, candidates);
             p_NoteOutcomesChanged();
         }));
 }
@@ -265,7 +319,8 @@ void NeueKarteWindow::p_SetUpRowPanel() {
     m_rowPanel = new RowPanel(
         AdresslistBox->table(),
         [this](int row) { return m_rowOutcomes.find(*AdresslistBox->table(), row); }, this);
-    for (QAction *command : {PreviousLookMenue, NextLookMenue, UndoMenue, RedoMenue})
+    for (QAction *command :
+         {PreviousLookMenue, NextLookMenue, OtherCandidatesMenue, UndoMenue, RedoMenue})
         m_rowPanel->addCommand(command);
     p_SetUpDock(m_rowPanel, RowPanelMenue, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
     const auto follow = [this] {

@@ -46,7 +46,8 @@ QString text(const std::optional<StoredAnswer> &found) {
                        found->locationType,
                        found->partialMatch ? u"partial"_s : u"whole"_s,
                        QString::number(found->storedAt.toMSecsSinceEpoch()),
-                       found->byHand ? u"by hand"_s : u"service"_s}
+                       found->byHand ? u"by hand"_s : u"service"_s,
+                       AnswerCandidate::toJson(found->candidates)}
         .join(u'|');
 }
 
@@ -127,7 +128,11 @@ private Q_SLOTS:
     void fullDiskStopsKeepingOnly();
     void answerByHandStands_data();
     void answerByHandStands();
-    void version1FileGainsAnswersByHand();
+    void earlierVersionGainsColumns_data();
+    void earlierVersionGainsColumns();
+    void sharedStoreOfVersion1GainsCandidates();
+    void candidatesReadDefensively_data();
+    void candidatesReadDefensively();
 };
 
 void TestAnswerStore::initTestCase() {
@@ -188,7 +193,10 @@ void TestAnswerStore::keptAnswerOutlivesTheStore() {
     QFETCH(QString, backend);
     PLACE(backend);
     const QString path = place.store();
-    const StoredAnswer kept = answer();
+    StoredAnswer kept = answer();
+    kept.candidates = {{u"Hauptstraße 5, 12345 München, Germany"_s, u"ROOFTOP"_s, u"51.1656910"_s,
+                        u"10.4515260"_s},
+                       {u"\"Haupt\" 5', Bonn"_s, QString(), u"50.7"_s, u" 7.1"_s}};
     StoredAnswer without = answer();
     without.formattedAddress.clear();
     without.locationType.clear();
@@ -309,7 +317,7 @@ void TestAnswerStore::sharedStoreFaults_data() {
         };
         row("no server") << u"Connection refused"_s;
         row("refused login") << u"password authentication failed"_s;
-        row("a later schema") << u"its schema version is 2; this plotfinch reads version 1"_s;
+        row("a later schema") << u"its schema version is 3; this plotfinch reads version 2"_s;
         // Either the server's farewell or libpq's finding the connection gone.
         row("connection lost") << u"connection"_s;
     }
@@ -335,7 +343,7 @@ void TestAnswerStore::sharedStoreFaults() {
         qputenv("PGPASSWORD", secret.toUtf8());
     } else if (fault == u"a later schema"_s) {
         AnswerStore(storeAt(place.store())).keep(key(u"A"_s), answer());
-        QVERIFY(place.postgres()->exec(u"UPDATE plotfinch.version SET version = 2"_s));
+        QVERIFY(place.postgres()->exec(u"UPDATE plotfinch.version SET version = 3"_s));
     } else if (fault == u"a password in the URI"_s) {
         // The right one, but never used: the password comes from PGPASSWORD or ~/.pgpass.
         secret = place.postgres()->password();
@@ -436,7 +444,7 @@ void TestAnswerStore::unusableFile_data() {
     QTest::newRow("not a database") << u"garbage"_s << u"file is not a database"_s;
     QTest::newRow("another program's database") << u"foreign"_s << u"the file is no answer store"_s;
     QTest::newRow("a store of a later version")
-        << u"later version"_s << u"its schema version is 3; this plotfinch reads version 2"_s;
+        << u"later version"_s << u"its schema version is 4; this plotfinch reads version 3"_s;
     QTest::newRow("a file where its folder should be") << u"file as folder"_s << QString();
     QTest::newRow("read-only cache folder") << u"read-only"_s << QString();
 }
@@ -455,7 +463,7 @@ void TestAnswerStore::unusableFile() {
         QVERIFY(SqliteFile(path).exec(u"CREATE TABLE notes (text TEXT)"_s));
     } else if (kind == u"later version"_s) {
         AnswerStore(storeAt(path)).keep(key(u"A"_s), answer());
-        QVERIFY(SqliteFile(path).exec(u"PRAGMA user_version = 3"_s));
+        QVERIFY(SqliteFile(path).exec(u"PRAGMA user_version = 4"_s));
     } else if (kind == u"file as folder"_s) {
         QVERIFY(writePlainly(dir.filePath(u"cache"_s), "a file"));
         path = dir.filePath(u"cache/plotfinch/answers.sqlite"_s);
@@ -557,34 +565,97 @@ void TestAnswerStore::answerByHandStands() {
 }
 
 // A store of the first version keeps its answers and takes answers by hand from then on.
-void TestAnswerStore::version1FileGainsAnswersByHand() {
+void TestAnswerStore::earlierVersionGainsColumns_data() {
+    QTest::addColumn<int>("version");
+    QTest::newRow("version 1, without answers by hand") << 1;
+    QTest::newRow("version 2, without candidates") << 2;
+}
+
+// A store of an earlier plotfinch keeps its answers and gains what it lacked.
+void TestAnswerStore::earlierVersionGainsColumns() {
+    QFETCH(int, version);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"answers.sqlite"_s);
     {
         SqliteFile file(path);
-        QVERIFY(file.exec(u"CREATE TABLE answers (service TEXT NOT NULL, protocol TEXT NOT NULL, "
-                          u"query TEXT NOT NULL, status TEXT, latitude TEXT, longitude TEXT, "
-                          u"formatted_address TEXT, location_type TEXT, partial_match INTEGER, "
-                          u"stored_at INTEGER NOT NULL, PRIMARY KEY (service, protocol, query)) "
-                          u"WITHOUT ROWID"_s));
+        QVERIFY(
+            file.exec(u"CREATE TABLE answers (service TEXT NOT NULL, protocol TEXT NOT NULL, "
+                      u"query TEXT NOT NULL, status TEXT, latitude TEXT, longitude TEXT, "
+                      u"formatted_address TEXT, location_type TEXT, partial_match INTEGER, "
+                      u"stored_at INTEGER NOT NULL, %1PRIMARY KEY (service, protocol, query)) "
+                      u"WITHOUT ROWID"_s.arg(version > 1 ? u"by_hand INTEGER NOT NULL DEFAULT 0, "_s
+                                                         : QString())));
         QVERIFY(file.exec(u"PRAGMA application_id = %1"_s.arg(AnswerStore::ApplicationId)));
-        QVERIFY(file.exec(u"PRAGMA user_version = 1"_s));
+        QVERIFY(file.exec(u"PRAGMA user_version = %1"_s.arg(version)));
         const StoredAnswer old = answer();
-        QVERIFY(file.exec(u"INSERT INTO answers VALUES ('%1', '%2', '%3', 'OK', '51.1656910', "
-                          u"'10.4515260', '', 'ROOFTOP', 0, %4)"_s
-                              .arg(key(u"A"_s).service, key(u"A"_s).protocol, key(u"A"_s).query)
-                              .arg(old.storedAt.toMSecsSinceEpoch())));
+        QVERIFY(file.exec(
+            u"INSERT INTO answers (service, protocol, query, status, latitude, "
+            u"longitude, formatted_address, location_type, partial_match, stored_at) "
+            u"VALUES ('%1', '%2', '%3', 'OK', '51.1656910', '10.4515260', '', "
+            u"'ROOFTOP', 0, %4)"_s.arg(key(u"A"_s).service, key(u"A"_s).protocol, key(u"A"_s).query)
+                .arg(old.storedAt.toMSecsSinceEpoch())));
     }
     AnswerStore store(storeAt(path));
     QCOMPARE(store.trouble(), QString());
-    QVERIFY(store.lookup(key(u"A"_s)));
-    QVERIFY(!store.lookup(key(u"A"_s))->byHand);
+    const std::optional<StoredAnswer> found = store.lookup(key(u"A"_s));
+    QVERIFY(found);
+    QVERIFY(!found->byHand);
+    QVERIFY(found->candidates.isEmpty());
     StoredAnswer byHand = answer();
     byHand.byHand = true;
+    byHand.candidates = {{u"A"_s, u"house"_s, u"1"_s, u"2"_s}, {u"B"_s, u"city"_s, u"3"_s, u"4"_s}};
     store.keep(key(u"A"_s), byHand);
     store.flush();
-    QVERIFY(store.lookup(key(u"A"_s))->byHand);
+    QCOMPARE(text(store.lookup(key(u"A"_s))), text(byHand));
     QCOMPARE(SqliteFile(path).value(u"PRAGMA user_version"_s).toInt(), AnswerStore::SchemaVersion);
+}
+
+void TestAnswerStore::sharedStoreOfVersion1GainsCandidates() {
+    PLACE(u"postgresql"_s);
+    AnswerStore(storeAt(place.store())).keep(key(u"A"_s), answer());
+    QVERIFY(place.postgres()->exec(u"ALTER TABLE plotfinch.answers DROP COLUMN candidates"_s));
+    QVERIFY(place.postgres()->exec(u"UPDATE plotfinch.version SET version = 1"_s));
+    AnswerStore store(storeAt(place.store()));
+    const std::optional<StoredAnswer> kept = store.lookup(key(u"A"_s));
+    QVERIFY2(kept, qPrintable(store.trouble()));
+    QCOMPARE(text(kept), text(answer(kept->storedAt)));
+    StoredAnswer offered = answer();
+    offered.candidates = {{u"A"_s, u"house"_s, u"1"_s, u"2"_s},
+                          {u"B"_s, u"city"_s, u"3"_s, u"4"_s}};
+    store.keep(key(u"B"_s), offered);
+    store.flush();
+    QCOMPARE(store.trouble(), QString());
+    QCOMPARE(text(AnswerStore(storeAt(place.store())).lookup(key(u"B"_s))), text(offered));
+    QCOMPARE(place.postgres()->value(u"SELECT max(version) FROM plotfinch.version"_s).toInt(),
+             PostgresAnswerStore::SchemaVersion);
+}
+
+// The candidates column as a damaged file or another program may leave it: the answer stands,
+// with what can be read of its candidates.
+void TestAnswerStore::candidatesReadDefensively_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("candidates");
+    QTest::newRow("not JSON") << u"[{\"lat\":"_s << 0;
+    QTest::newRow("an object") << u"{\"lat\":\"1\",\"lng\":\"2\"}"_s << 0;
+    QTest::newRow("entries of other kinds")
+        << u"[null, 7, {\"lat\":1,\"lng\":2}, {\"lat\":\"1\",\"lng\":\"2\"}]"_s << 1;
+    QTest::newRow("more than five")
+        << u"[%1]"_s.arg(QStringList(7, u"{\"lat\":\"1\",\"lng\":\"2\"}"_s).join(u','))
+        << int(AnswerCandidate::MostKept);
+}
+
+void TestAnswerStore::candidatesReadDefensively() {
+    QFETCH(QString, column);
+    QFETCH(int, candidates);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"answers.sqlite"_s);
+    AnswerStore(storeAt(path)).keep(key(u"A"_s), answer());
+    QVERIFY(SqliteFile(path).exec(u"UPDATE answers SET candidates = '%1'"_s.arg(column)));
+    AnswerStore store(storeAt(path));
+    const std::optional<StoredAnswer> found = store.lookup(key(u"A"_s));
+    QVERIFY(found);
+    QCOMPARE(found->latitude, answer().latitude);
+    QCOMPARE(found->candidates.size(), candidates);
 }
 
 QTEST_GUILESS_MAIN(TestAnswerStore)

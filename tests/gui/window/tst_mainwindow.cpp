@@ -391,12 +391,12 @@ private Q_SLOTS:
         // "Save as..." (enabled as "Save kml-file..." is), the map page's, then review and fix's.
         const QList<QAction *> actions = window->CommandsMenu->actions().first(std::size(entries));
         QCOMPARE(window->CommandsMenu->title(), u"Commands"_s);
-        QCOMPARE(
-            window->CommandsMenu->actions().mid(std::size(entries)),
-            (QList<QAction *>{window->LoadWithChoiceMenue, window->PasteListMenue,
-                              window->SaveAsMenue, window->MapPageMenue, window->UndoMenue,
-                              window->RedoMenue, window->NextLookMenue, window->PreviousLookMenue,
-                              window->MapPaneMenue, window->RowPanelMenue}));
+        QCOMPARE(window->CommandsMenu->actions().mid(std::size(entries)),
+                 (QList<QAction *>{window->LoadWithChoiceMenue, window->PasteListMenue,
+                                   window->SaveAsMenue, window->MapPageMenue, window->UndoMenue,
+                                   window->RedoMenue, window->NextLookMenue,
+                                   window->PreviousLookMenue, window->OtherCandidatesMenue,
+                                   window->MapPaneMenue, window->RowPanelMenue}));
         QCOMPARE(window->SaveAsMenue->text(), u"Save as..."_s);
         QCOMPARE(window->SaveAsMenue->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
         const auto enabledStates = [&] {

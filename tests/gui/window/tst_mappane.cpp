@@ -4,6 +4,7 @@
 #include "gui/window/MapPane.h"
 #include "gui/window/MapPaneChannel.h"
 #include "gui/window/NeueKarteWindow.h"
+#include "support/DialogAnswerer.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -200,6 +201,8 @@ void TestMapPane::putRowHere() {
                })())"_s)
                                      .toString() == u"Put row #4 here"_s,
                              PageTimeoutMs);
+    QCOMPARE(js(u"document.querySelector('.other-candidates').textContent"_s).toString(),
+             u"Other candidates..."_s);
     js(u"document.querySelector('.put-row').click()"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!cell(3, AddressRecord::Latitude).isEmpty(), PageTimeoutMs);
     const double latitude = cell(3, AddressRecord::Latitude).toDouble();
@@ -230,10 +233,17 @@ void TestMapPane::channelRefusesWhatIsNoRow() {
     channel->putRow(3, qQNaN(), 10);
     channel->rowClicked(-1);
     channel->rowClicked(7);
+    channel->otherCandidates(-1);
+    channel->otherCandidates(7);
     QCOMPARE((QStringList{cell(3, AddressRecord::Latitude), cell(0, AddressRecord::Latitude)}),
              before);
     QCOMPARE(m_window->undoStack()->count(), 0);
     QCOMPARE(m_window->AdresslistBox->selectedRows(), QList<int>());
+    // A row's own is asked for: this one has none to offer.
+    DialogAnswerer answerer({u"OK"_s});
+    channel->otherCandidates(3);
+    QCOMPARE(answerer.texts().value(0).section(u'\n', 0, 0),
+             u"The service offered no other places for this address."_s);
 }
 
 QTEST_MAIN(TestMapPane)

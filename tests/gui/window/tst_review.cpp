@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void undoAndRedo();
     void handPositionSurvivesRerun();
     void outcomesAfterSaveAndLoad();
+    void otherCandidates();
     void rowPanel();
 
 private:
@@ -111,6 +113,8 @@ bool TestReview::activate() {
 }
 
 void TestReview::cleanup() {
+    Prefs_Modul::Prefs_PutValue(u"GeocodingProtocol"_s, QString());
+    Prefs_Modul::Prefs_PutValue(u"CandidatesPerRequest"_s, QString());
     m_window.reset();
     m_server.reset();
     m_dir.reset();
@@ -440,6 +444,86 @@ void TestReview::outcomesAfterSaveAndLoad() {
 
 // The row panel follows the one selected row (its address, coordinates, outcome and carried
 // cells) and offers the review's commands as buttons.
+// A row's other places, asked for in the same request: the one chosen is a position by hand, undone
+// like any other, kept in the store with the places, so that a later run asks nothing and the
+// places can still be chosen from.
+void TestReview::otherCandidates() {
+    Prefs_Modul::Prefs_PutValue(u"GeocodingProtocol"_s, u"nominatim"_s);
+    Prefs_Modul::Prefs_PutValue(u"CandidatesPerRequest"_s, u"5"_s);
+    m_window = std::make_unique<NeueKarteWindow>();
+    m_window->show();
+    QVERIFY(activate());
+    AddressTableModel *table = m_window->AdresslistBox->table();
+    table->replaceRows({address(1), address(2)});
+    m_server->enqueue(Response::page(
+        nominatim({nominatimPlace(R"("50.7")", R"("7.1")", "16", "Town"),
+                   nominatimPlace(R"("50.8")", R"("7.1")", "30", "Street 1, Town"),
+                   nominatimPlace(R"("52.5")", R"("13.4")", "16", "Town, far away")})));
+    m_server->enqueue(Response::page(nominatim({nominatimPlace(R"("51")", R"("9")")})));
+    run({u"All"_s, u"OK"_s});
+    QCOMPARE(m_server->requests().size(), 2);
+    QVERIFY(m_server->requests().first().target.endsWith("&format=jsonv2&limit=5"));
+    QCOMPARE(cell(0, AddressRecord::Latitude), u"50.7"_s);
+    QCOMPARE(m_window->rowsNeedingLook(), 1);
+
+    SortableListbox *view = m_window->AdresslistBox;
+    const auto selectOnly = [view](int row) {
+        view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
+                                                QItemSelectionModel::ClearAndSelect |
+                                                    QItemSelectionModel::Rows);
+    };
+    QAction *command = m_window->OtherCandidatesMenue;
+    view->selectAll();
+    QVERIFY(!command->isEnabled());
+    // A row the service offered one place for.
+    selectOnly(1);
+    QVERIFY(command->isEnabled());
+    DialogAnswerer message({u"OK"_s});
+    command->trigger();
+    QCOMPARE(message.texts().value(0).section(u'\n', 0, 0),
+             u"The service offered no other places for this address."_s);
+
+    const QString lines = u"Town | house | 0.0 km\n"
+                          u"Street 1, Town | house | 11.1 km\n"
+                          u"Town, far away | house | 478.7 km"_s;
+    selectOnly(0);
+    DialogAnswerer choice({u"Street 1, Town"_s});
+    command->trigger();
+    QCOMPARE(choice.texts(), QStringList{lines});
+    QCOMPARE(row(0).mid(AddressRecord::Latitude), (QStringList{u"50.8000000"_s, u"7.1000000"_s}));
+    QCOMPARE(toolTip(0).section(u'\n', 0, 0), u"Set by hand"_s);
+    QCOMPARE(m_window->rowsNeedingLook(), 0);
+
+    QVERIFY(activate());
+    QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(row(0).mid(AddressRecord::Latitude), (QStringList{u"50.7"_s, u"7.1"_s}));
+    QCOMPARE(m_window->rowsNeedingLook(), 1);
+    QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(cell(0, AddressRecord::Latitude), u"50.8000000"_s);
+
+    run({u"All"_s, u"OK"_s});
+    QCOMPARE(m_server->requests().size(), 2);
+    QCOMPARE(row(0).mid(AddressRecord::Latitude), (QStringList{u"50.8000000"_s, u"7.1000000"_s}));
+    QCOMPARE(toolTip(0).section(u'\n', 0, 0), u"Set by hand"_s);
+    selectOnly(0);
+    DialogAnswerer again({u"Cancel"_s});
+    command->trigger();
+    QCOMPARE(again.texts(), QStringList{u"Town | house | 11.1 km\n"
+                                        u"Street 1, Town | house | 0.0 km\n"
+                                        u"Town, far away | house | 473.8 km"_s});
+    QCOMPARE(cell(0, AddressRecord::Latitude), u"50.8000000"_s);
+
+    // Loaded again, the row finds its places in the store.
+    m_window->SaveFileBtn->setEnabled(true);
+    const QString saved = saveList();
+    QVERIFY(!saved.isEmpty());
+    QVERIFY(loadList(saved));
+    selectOnly(0);
+    DialogAnswerer loaded({DialogAnswerer::Escape});
+    command->trigger();
+    QCOMPARE(loaded.texts(), again.texts());
+}
+
 void TestReview::rowPanel() {
     AddressTableModel *table = m_window->AdresslistBox->table();
     AddressRecord first = address(1);

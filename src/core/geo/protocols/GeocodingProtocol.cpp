@@ -13,19 +13,33 @@ namespace {
 
 // The first one is the default.
 const GeocodingProtocol Protocols[] = {
-    {u"google", GoogleProtocol::PublicService, u"key", GoogleProtocol::addressQuery,
+    {u"google",
+     GoogleProtocol::PublicService,
+     u"key",
+     {},
+     GoogleProtocol::addressQuery,
      GoogleProtocol::readReply},
-    {u"nominatim", NominatimProtocol::PublicService, u"key", NominatimProtocol::addressQuery,
-     NominatimProtocol::readReply},
-    {u"pelias", {}, u"api_key", PeliasProtocol::addressQuery, PeliasProtocol::readReply},
+    {u"nominatim", NominatimProtocol::PublicService, u"key", NominatimProtocol::ResultsParameter,
+     NominatimProtocol::addressQuery, NominatimProtocol::readReply},
+    {u"pelias",
+     {},
+     u"api_key",
+     PeliasProtocol::ResultsParameter,
+     PeliasProtocol::addressQuery,
+     PeliasProtocol::readReply},
 };
 
 } // namespace
 
-QString GeocodingProtocol::url(const ServiceBase &base, QStringView addressQuery,
-                               QStringView key) const {
+QString GeocodingProtocol::url(const ServiceBase &base, QStringView addressQuery, QStringView key,
+                               int results) const {
     QString url = base.requestBase();
     url += addressQuery;
+    if (results > 1 && !resultsParameter.isEmpty() &&
+        addressQuery.endsWith(resultsParameter.toString() + u"=1"_s)) {
+        url.chop(1);
+        url += QString::number(results);
+    }
     if (!key.isEmpty()) {
         url += u'&';
         url += keyParameter;

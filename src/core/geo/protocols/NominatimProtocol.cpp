@@ -31,6 +31,14 @@ QString errorMessage(const QJsonDocument &document) {
                             : ReplyReading::messageText(error);
 }
 
+AnswerCandidate candidateOf(const QJsonObject &place) {
+    const QString type = place.value(u"type").toString();
+    return {place.value(u"display_name").toString(),
+            type.isEmpty() ? place.value(u"addresstype").toString() : type,
+            ReplyReading::coordinateText(place.value(u"lat")),
+            ReplyReading::coordinateText(place.value(u"lon"))};
+}
+
 // A result list, or the service's error object.
 std::optional<GeocodingReply> readAnswer(const QJsonDocument &document, const QString &message) {
     if (document.isArray()) {
@@ -38,11 +46,11 @@ std::optional<GeocodingReply> readAnswer(const QJsonDocument &document, const QS
         if (places.isEmpty())
             return ReplyReading::nothingFound();
         const QJsonObject place = places.first().toObject();
-        GeocodingReply reply =
-            ReplyReading::location(ReplyReading::coordinateText(place.value(u"lat")),
-                                   ReplyReading::coordinateText(place.value(u"lon")));
-        reply.formattedAddress = place.value(u"display_name").toString();
+        const AnswerCandidate first = candidateOf(place);
+        GeocodingReply reply = ReplyReading::location(first.latitude, first.longitude);
+        reply.formattedAddress = first.label;
         reply.locationType = locationType(place.value(u"place_rank"));
+        reply.candidates = ReplyReading::candidates(places, candidateOf);
         return reply;
     }
     if (document.object().contains(u"error"))

@@ -28,6 +28,19 @@ QString errorMessage(const QJsonDocument &document) {
         document.object().value(u"geocoding").toObject().value(u"errors"));
 }
 
+// GeoJSON's coordinates are numbers; anything else gives none.
+QString number(const QJsonValue &value) {
+    return value.isDouble() ? ReplyReading::coordinateText(value) : QString();
+}
+
+AnswerCandidate candidateOf(const QJsonObject &feature) {
+    const QJsonArray coordinates =
+        feature.value(u"geometry").toObject().value(u"coordinates").toArray();
+    const QJsonObject properties = feature.value(u"properties").toObject();
+    return {properties.value(u"label").toString(), properties.value(u"layer").toString(),
+            number(coordinates.at(1)), number(coordinates.at(0))};
+}
+
 // A GeoJSON feature collection; errors listed for the query are the service's failure to answer,
 // whatever else it holds.
 std::optional<GeocodingReply> readAnswer(const QJsonDocument &document, const QString &message) {
@@ -39,18 +52,13 @@ std::optional<GeocodingReply> readAnswer(const QJsonDocument &document, const QS
     if (features.toArray().isEmpty())
         return ReplyReading::nothingFound();
     const QJsonObject feature = features.toArray().first().toObject();
-    const QJsonArray coordinates =
-        feature.value(u"geometry").toObject().value(u"coordinates").toArray();
-    // GeoJSON's coordinates are numbers; anything else gives none.
-    const auto number = [](const QJsonValue &value) {
-        return value.isDouble() ? ReplyReading::coordinateText(value) : QString();
-    };
-    GeocodingReply reply =
-        ReplyReading::location(number(coordinates.at(1)), number(coordinates.at(0)));
+    const AnswerCandidate first = candidateOf(feature);
+    GeocodingReply reply = ReplyReading::location(first.latitude, first.longitude);
     const QJsonObject properties = feature.value(u"properties").toObject();
-    reply.formattedAddress = properties.value(u"label").toString();
+    reply.formattedAddress = first.label;
     reply.locationType = locationType(properties);
     reply.partialMatch = properties.value(u"match_type").toString() == u"fallback";
+    reply.candidates = ReplyReading::candidates(features.toArray(), candidateOf);
     return reply;
 }
 

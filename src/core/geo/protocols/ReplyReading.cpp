@@ -149,4 +149,18 @@ QString messageText(const QJsonValue &value) {
     return parts.join(u"; "_s);
 }
 
+QList<AnswerCandidate> candidates(const QJsonArray &places,
+                                  AnswerCandidate (*candidate)(const QJsonObject &place)) {
+    QList<AnswerCandidate> found;
+    for (const QJsonValue &place : places) {
+        AnswerCandidate read = candidate(place.toObject());
+        if (read.latitude.isEmpty() || read.longitude.isEmpty())
+            continue;
+        found.append(std::move(read));
+        if (found.size() == AnswerCandidate::MostKept)
+            break;
+    }
+    return found;
+}
+
 } // namespace ReplyReading

@@ -3,7 +3,9 @@
 #include "core/geo/GeocodingReply.h"
 #include "core/net/HttpClient.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <QStringView>
@@ -67,5 +69,10 @@ QString coordinateText(const QJsonValue &value);
 
 // A message as a JSON reply gives it: a string, or an array of strings joined by "; ".
 QString messageText(const QJsonValue &value);
+
+// The places of a result list as `candidate` reads each object, in order, those without both
+// coordinates left out, at most AnswerCandidate::MostKept.
+QList<AnswerCandidate> candidates(const QJsonArray &places,
+                                  AnswerCandidate (*candidate)(const QJsonObject &place));
 
 } // namespace ReplyReading

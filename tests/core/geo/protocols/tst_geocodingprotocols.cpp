@@ -1,8 +1,10 @@
+#include "core/geo/GeocodingEngine.h"
 #include "core/geo/GeocodingRequest.h"
 #include "core/geo/GeocodingRun.h"
 #include "core/geo/GeocodingSettings.h"
 #include "core/geo/protocols/GeocodingProtocol.h"
 #include "core/geo/PublicOpenStreetMap.h"
+#include "core/store/AnswerKey.h"
 #include "support/GeocoderReplies.h"
 
 #include <QTest>
@@ -75,6 +77,10 @@ private Q_SLOTS:
     void protocolSettings();
     void replies_data();
     void replies();
+    void candidateRequests_data();
+    void candidateRequests();
+    void candidates_data();
+    void candidates();
     void failureNotices_data();
     void failureNotices();
     void publicOpenStreetMap_data();
@@ -423,6 +429,107 @@ void TestGeocodingProtocols::replies() {
     QFETCH(QByteArray, body);
     QFETCH(QString, reply);
     QCOMPARE(describe(read(protocol, status, retryAfter, body)), reply);
+}
+
+// Asking for more places changes the request's number of results and nothing else, and never
+// what the answer is kept under.
+void TestGeocodingProtocols::candidateRequests_data() {
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("candidates"); // the CandidatesPerRequest preference
+    QTest::addColumn<QString>("url");
+
+    const QString base = u"127.0.0.1:8080"_s;
+    const QString nominatim = base + u"/search?city=Bonn&format=jsonv2&limit=%1&key=k"_s;
+    const QString pelias = base + u"/v1/search/structured?locality=Bonn&size=%1&api_key=k"_s;
+    QTest::newRow("nominatim unset") << u"nominatim"_s << QString() << nominatim.arg(1);
+    QTest::newRow("nominatim 5") << u"nominatim"_s << u" 5 "_s << nominatim.arg(5);
+    QTest::newRow("nominatim 3") << u"nominatim"_s << u"3"_s << nominatim.arg(3);
+    QTest::newRow("nominatim above 5") << u"nominatim"_s << u"50"_s << nominatim.arg(5);
+    QTest::newRow("nominatim 0") << u"nominatim"_s << u"0"_s << nominatim.arg(1);
+    QTest::newRow("nominatim no number") << u"nominatim"_s << u"five"_s << nominatim.arg(1);
+    QTest::newRow("pelias 5") << u"pelias"_s << u"5"_s << pelias.arg(5);
+    QTest::newRow("google 5, as without")
+        << u"google"_s << u"5"_s
+        << base + u"/maps/api/geocode/xml?address=,+Bonn,&sensor=false&key=k"_s;
+}
+
+void TestGeocodingProtocols::candidateRequests() {
+    QFETCH(QString, protocol);
+    QFETCH(QString, candidates);
+    QFETCH(QString, url);
+    const QMap<QString, QString> preferences{{u"GeocodingProtocol"_s, protocol},
+                                             {u"GeocodingService"_s, u"127.0.0.1:8080"_s},
+                                             {u"GeocodingKey"_s, u"k"_s},
+                                             {u"CandidatesPerRequest"_s, candidates}};
+    const GeocodingSettings settings = GeocodingSettings::fromPreferences(
+        [&](const QString &key) { return preferences.value(key); });
+    QCOMPARE(GeocodingRequest::url(settings, {}, {}, u"Bonn", {}), url);
+    const GeocodingSettings one =
+        GeocodingSettings::fromValues(u"127.0.0.1:8080"_s, u"k"_s, {}, {}, protocol);
+    QCOMPARE(
+        GeocodingEngine::answerKey(settings,
+                                   GeocodingRequest::addressQuery(settings, {}, {}, u"Bonn", {})),
+        GeocodingEngine::answerKey(one, GeocodingRequest::addressQuery(one, {}, {}, u"Bonn", {})));
+}
+
+// The places of a reply as candidates, in its order, at most five, those without coordinates
+// left out; the answer stays the first place, as with one.
+void TestGeocodingProtocols::candidates_data() {
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("reply"); // as describe() gives it
+    QTest::addColumn<QStringList>("candidates");
+
+    QTest::newRow("google, several")
+        << u"google"_s
+        << results({result("50.7", "7.1", "Bonn, Germany", "locality", "APPROXIMATE"),
+                    result({}, {}, "Nowhere", "route"),
+                    result(" 50.8 ", "7.2", "Bonner Straße, K&amp;ln", "route")})
+        << u"location 50.7 7.1 | Bonn, Germany | APPROXIMATE"_s
+        << QStringList{u"Bonn, Germany | APPROXIMATE | 50.7 7.1"_s,
+                       u"Bonner Straße, K&ln | route | 50.8 7.2"_s};
+    QList<QByteArray> six;
+    for (const QByteArray n : {"1", "2", "3", "4", "5", "6"})
+        six.append(result(n, n, "Place " + n, "locality"));
+    QTest::newRow("google, six") << u"google"_s << results(six) << u"location 1 1 | Place 1"_s
+                                 << QStringList{u"Place 1 | locality | 1 1"_s,
+                                                u"Place 2 | locality | 2 2"_s,
+                                                u"Place 3 | locality | 3 3"_s,
+                                                u"Place 4 | locality | 4 4"_s,
+                                                u"Place 5 | locality | 5 5"_s};
+    QTest::newRow("google, one") << u"google"_s << location("51", "9") << u"location 51 9"_s
+                                 << QStringList{u" |  | 51 9"_s};
+    QList<QByteArray> places;
+    for (const QByteArray n : {"1", "2", "3", "4", "5", "6"})
+        places.append(nominatimPlace('"' + n + '"', n, "16", "Place " + n));
+    places[1].replace(R"("type":"house")", R"("type":"")");
+    places[2].replace(R"("lat":"3")", R"("lat":null)");
+    QTest::newRow("nominatim, six")
+        << u"nominatim"_s << nominatim(places) << u"location 1 1 | Place 1 | APPROXIMATE"_s
+        << QStringList{u"Place 1 | house | 1 1"_s, u"Place 2 | place | 2 2"_s,
+                       u"Place 4 | house | 4 4"_s, u"Place 5 | house | 5 5"_s,
+                       u"Place 6 | house | 6 6"_s};
+    QTest::newRow("pelias, two")
+        << u"pelias"_s
+        << pelias({peliasFeature("7.1", "50.7", "locality", "fallback", "Bonn"),
+                   peliasFeature("7.2", "50.8", "street", "exact", "Bonner Straße")})
+        << u"location 50.7 7.1 | Bonn | APPROXIMATE | partial"_s
+        << QStringList{u"Bonn | locality | 50.7 7.1"_s, u"Bonner Straße | street | 50.8 7.2"_s};
+    QTest::newRow("pelias, none") << u"pelias"_s << pelias({}) << u"no location"_s << QStringList();
+}
+
+void TestGeocodingProtocols::candidates() {
+    QFETCH(QString, protocol);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, reply);
+    QFETCH(QStringList, candidates);
+    const GeocodingReply parsed = read(protocol, 200, {}, body);
+    QCOMPARE(describe(parsed), reply);
+    QStringList got;
+    for (const AnswerCandidate &candidate : parsed.candidates)
+        got.append(candidate.label + u" | "_s + candidate.type + u" | "_s + candidate.latitude +
+                   u' ' + candidate.longitude);
+    QCOMPARE(got, candidates);
 }
 
 void TestGeocodingProtocols::failureNotices_data() {
