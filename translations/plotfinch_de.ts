@@ -1047,6 +1047,10 @@ Schreiben Sie die Spaltennamen in seine erste Zeile oder wählen Sie ein anderes
             <source>%1 rows need a look</source>
             <translation>%L1 Zeilen sind zu prüfen</translation>
         </message>
+        <message>
+            <source>looking up the answer store(hit ESC to skip)...</source>
+            <translation>Antwortspeicher wird durchsucht (Esc überspringt)...</translation>
+        </message>
     </context>
     <context>
         <name>OgrSave</name>

@@ -1047,6 +1047,10 @@ Mettez les noms des colonnes dans sa première ligne, ou choisissez une autre fe
             <source>%1 rows need a look</source>
             <translation>%L1 lignes à vérifier</translation>
         </message>
+        <message>
+            <source>looking up the answer store(hit ESC to skip)...</source>
+            <translation>Recherche dans le cache des réponses (Échap pour passer)...</translation>
+        </message>
     </context>
     <context>
         <name>OgrSave</name>

@@ -9,6 +9,7 @@
 #include "core/geo/UsableCoordinates.h"
 #include "core/table/AddressTableModel.h"
 #include "gui/dialogs/CandidatesDialog.h"
+#include "gui/dialogs/StepProgressWindow.h"
 #include "gui/dialogs/WarnWindow.h"
 #include "gui/prefs/Prefs_Modul.h"
 #include "gui/table/SortableListbox.h"
@@ -274,15 +275,25 @@ void NeueKarteWindow::p_ShowRow(int row) {
     AdresslistBox->scrollTo(index);
 }
 
-// The outcomes of a list just loaded, from the answer store, without a request.
+// The outcomes of a list just loaded, from the answer store, without a request. A long list
+// against a large store takes a while: Escape ends the look-up and keeps the list, with the
+// outcomes found so far.
 void NeueKarteWindow::p_LookUpOutcomes() {
     const AddressTableModel *table = AdresslistBox->table();
     AddressAnswers answers(p_ReadGeocodingSettings(), true);
     QList<AnswerCandidate> candidates;
-    for (int row = 0; row < table->rowCountAll(); ++row)
-        if (const std::optional<GeocodingOutcome> outcome =
-                answers.loadedOutcome(table->record(row), &candidates))
-            m_rowOutcomes.record(*table, row, *outcome, candidates);
+    const std::size_t rows = std::size_t(table->rowCountAll());
+    StepProgressWindow progress(tr("looking up the answer store(hit ESC to skip)..."), this);
+    const StepProgress report = progress.progress();
+    try {
+        for (std::size_t row = 0; row < rows; ++row) {
+            reportRow(report, row, rows);
+            if (const std::optional<GeocodingOutcome> outcome =
+                    answers.loadedOutcome(table->record(int(row)), &candidates))
+                m_rowOutcomes.record(*table, int(row), *outcome, candidates);
+        }
+    } catch (const StepCancelled &) {
+    }
     p_NoteOutcomesChanged();
 }
 

@@ -1,3 +1,5 @@
+#include "core/store/AnswerStore.h"
+#include "core/store/AnswerStoreSettings.h"
 #include "core/table/AddressTableModel.h"
 #include "gui/dialogs/StatusBarWindow.h"
 #include "gui/prefs/Prefs_Modul.h"
@@ -33,15 +35,17 @@ QByteArray longList() {
     return list;
 }
 
-// Does `act` once the progress window shows, and remembers its title. The window lets events in
-// while the step runs, so the timer is heard.
+// Does `act` once the progress window shows (the one titled `only`, when given), and remembers
+// its title. The window lets events in while the step runs, so the timer is heard.
 class InProgressWindow : public QObject {
 public:
-    explicit InProgressWindow(const std::function<void(StatusBarWindow *)> &act) {
-        connect(&m_timer, &QTimer::timeout, this, [this, act] {
+    explicit InProgressWindow(const std::function<void(StatusBarWindow *)> &act,
+                              const QString &only = {}) {
+        connect(&m_timer, &QTimer::timeout, this, [this, act, only] {
             for (QWidget *window : QApplication::topLevelWidgets()) {
                 auto *progress = qobject_cast<StatusBarWindow *>(window);
-                if (progress && progress->isVisible() && m_title.isEmpty()) {
+                if (progress && progress->isVisible() && m_title.isEmpty() &&
+                    (only.isEmpty() || progress->windowTitle() == only)) {
                     m_title = progress->windowTitle();
                     act(progress);
                 }
@@ -59,9 +63,9 @@ private:
 // Presses Escape in the progress window as soon as it shows.
 class EscapeInProgressWindow : public InProgressWindow {
 public:
-    EscapeInProgressWindow()
+    explicit EscapeInProgressWindow(const QString &only = {})
         : InProgressWindow(
-              [](StatusBarWindow *progress) { QTest::keyClick(progress, Qt::Key_Escape); }) {}
+              [](StatusBarWindow *progress) { QTest::keyClick(progress, Qt::Key_Escape); }, only) {}
 };
 
 } // namespace
@@ -102,6 +106,30 @@ private Q_SLOTS:
         QCOMPARE(escape.title(), u"reading address list(hit ESC to cancel)..."_s);
         QCOMPARE(table()->rowCountAll(), 1);
         QCOMPARE(table()->cell(0, 1), u"Kept"_s);
+    }
+
+    // The outcomes of a long list are looked up in the answer store after it is read: Escape
+    // there ends the look-up, not the load.
+    void escapeDuringLookUpKeepsTheList() {
+        const QTemporaryDir own;
+        const QString store = own.filePath(u"answers.sqlite"_s);
+        QVERIFY(AnswerStore(AnswerStoreSettings::fromValues(store, {})).trouble().isEmpty());
+        Prefs_Modul::Prefs_PutValue(u"AnswerStore"_s, store);
+        const QString path = own.filePath(u"long.tab"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(longList()) > 0);
+        file.close();
+
+        DialogAnswerer answerer({u"UTF-8"_s});
+        const QString lookUp = u"looking up the answer store(hit ESC to skip)..."_s;
+        EscapeInProgressWindow escape(lookUp);
+        window->LoadAddressList(path);
+        Prefs_Modul::Prefs_PutValue(u"AnswerStore"_s, {});
+
+        if (escape.title().isEmpty())
+            QSKIP("The outcomes were looked up before their progress window was due.");
+        QCOMPARE(escape.title(), lookUp);
+        QCOMPARE(table()->rowCountAll(), LongListRows);
     }
 
     // A list cut short while it is read: the notice says so after its first line, and the table
