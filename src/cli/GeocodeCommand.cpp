@@ -77,8 +77,9 @@ int GeocodeCommand::run() {
     const GeocodingSettings settings = GeocodingSettings::fromPreferences(
         [&preferences](const QString &key) { return preferences.value(key); });
     if (m_job.onlyMissing) {
-        // Besides the rows without coordinates, those whose coordinates are no longer the answer
-        // kept for their address, as the window marks them after loading the list.
+        // Besides the rows without coordinates, those whose address was edited since their
+        // coordinates were fetched, as the window marks them after loading the list. Coordinates
+        // the service never gave are the user's own and stay.
         AddressAnswers answers(settings, true);
         positions.removeIf([&records, &answers](qint32 position) {
             const AddressRecord &record = records[size_t(position)];

@@ -153,6 +153,7 @@ private Q_SLOTS:
     void askedRows_data();
     void askedRows();
     void secondRunServedFromTheStore();
+    void onlyMissingTakesChangedRowsAgain_data();
     void onlyMissingTakesChangedRowsAgain();
     void askingAgainOnPurpose_data();
     void askingAgainOnPurpose();
@@ -500,30 +501,84 @@ void TestCommandLine::secondRunServedFromTheStore() {
 // --only-missing also takes the rows whose coordinates are not the answer kept for their address:
 // they get the kept answer, without a request. Rows that match it, rows whose address has no kept
 // answer, and rows whose kept answer was put by hand keep their coordinates.
+void TestCommandLine::onlyMissingTakesChangedRowsAgain_data() {
+    QTest::addColumn<bool>("stored"); // whether a first run kept answers for Street 1-4
+    QTest::addColumn<bool>("byHand"); // whether a position by hand is kept for the row's address
+    QTest::addColumn<int>("street");  // the row is on "Street n"
+    QTest::addColumn<QByteArray>("cells"); // its latitude and longitude, before and after
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<int>("asked"); // requests of the second run
+
+    // The first run found Street n at 10.n, 20.n, except Street 2: "error".
+    QTest::newRow("unchanged: left alone") << true << false << 1 << "10.1\t20.1"_ba
+                                           << "10.1\t20.1"_ba << 0;
+    QTest::newRow("empty: the kept answer taken") << true << false << 3 << "\t"_ba
+                                                  << "10.3\t20.3"_ba << 0;
+    QTest::newRow("typed over a found answer: kept") << true << false << 1 << "48,1372\t11,5755"_ba
+                                                     << "48,1372\t11,5755"_ba << 0;
+    QTest::newRow("typed over \"not found\": kept")
+        << true << false << 2 << "48.1372000\t11.5755000"_ba
+        << "48.1372000\t11.5755000"_ba << 0;
+    QTest::newRow("typed, address never asked: kept") << true << false << 9 << "48.5\t11.5"_ba
+                                                      << "48.5\t11.5"_ba << 0;
+    QTest::newRow("edited to an address kept: its answer taken")
+        << true << false << 3 << "10.1\t20.1"_ba
+        << "10.3\t20.3"_ba << 0;
+    QTest::newRow("edited to a new address: asked") << true << false << 9 << "10.1\t20.1"_ba
+                                                    << "10.9\t20.9"_ba << 1;
+    QTest::newRow("edited, a position by hand kept for it: left alone")
+        << true << true << 3 << "10.1\t20.1"_ba
+        << "10.1\t20.1"_ba << 0;
+    QTest::newRow("no store: left alone") << false << false << 3 << "10.1\t20.1"_ba
+                                          << "10.1\t20.1"_ba << 0;
+}
+
+// Coordinates the service gave for another address are taken again; coordinates it never gave
+// are the user's own and are written back byte for byte.
 void TestCommandLine::onlyMissingTakesChangedRowsAgain() {
-    writeFile(u"list.tab"_s, list(4));
-    answerEveryRow();
-    QCOMPARE(run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s}).status,
-             CommandLine::Success);
-    QCOMPARE(m_server->requestCount(), 4);
-    GeocodingSettings settings = GeocodingSettings::fromPreferences([this](const QString &key) {
-        return key == u"GeocodingService"_s ? u"http://"_s + m_server->hostAndPort() : QString();
+    QFETCH(bool, stored);
+    QFETCH(bool, byHand);
+    QFETCH(int, street);
+    QFETCH(QByteArray, cells);
+    QFETCH(QByteArray, written);
+    QFETCH(int, asked);
+    m_server->setResponder([](const TestHttpServer::Request &request) {
+        const int row = rowOf(request);
+        return Response::page(row == 2 ? statusOnly("ZERO_RESULTS")
+                                       : location(latitudeOf(row), longitudeOf(row)));
     });
-    settings.answerStore.path =
-        path(u"cache/plotfinch/"_s) + QString::fromUtf16(AnswerStoreSettings::FileName);
-    const QByteArray input =
-        list(5, {{"10.1", "20.1"}, {"11.0", "22.0"}, {"", ""}, {"1.0", "2.0"}, {"3.0", "4.0"}});
+    if (stored) {
+        writeFile(u"list.tab"_s, list(4));
+        QCOMPARE(run({u"geocode"_s, u"list.tab"_s, u"--tab"_s, u"out.tab"_s}).status,
+                 CommandLine::Success);
+        QCOMPARE(m_server->requestCount(), 4);
+    }
+    const auto listOf = [street](const QByteArray &coordinates) {
+        return Header + "Row 1\tStreet " + QByteArray::number(street) + "\t1000\tTown\tLand\t" +
+               coordinates + '\n';
+    };
+    const QByteArray input = listOf(cells);
     writeFile(u"list.tab"_s, input);
-    AddressAnswers(settings, true).keepByHand(rowsAfter(input, {})[3], u"50.0"_s, u"8.0"_s);
+    if (byHand) {
+        GeocodingSettings settings = GeocodingSettings::fromPreferences([this](const QString &key) {
+            return key == u"GeocodingService"_s ? u"http://"_s + m_server->hostAndPort()
+                                                : QString();
+        });
+        settings.answerStore.path =
+            path(u"cache/plotfinch/"_s) + QString::fromUtf16(AnswerStoreSettings::FileName);
+        AddressAnswers(settings, true).keepByHand(rowsAfter(input, {})[0], u"50.0"_s, u"8.0"_s);
+    }
+    const int requestsBefore = m_server->requestCount();
 
     const Run result =
         run({u"geocode"_s, u"list.tab"_s, u"--only-missing"_s, u"--tab"_s, u"out.tab"_s});
 
     QCOMPARE(result.status, CommandLine::Success);
-    QCOMPARE(m_server->requestCount(), 4);
-    QVERIFY2(result.err.contains("\n2 rows: 2 found; 2 from the answer store"),
-             result.err.constData());
-    QCOMPARE(readFile(u"out.tab"_s), PlacemarkTableWriter::text(rowsAfter(input, {2, 3})));
+    QCOMPARE(m_server->requestCount() - requestsBefore, asked);
+    const QByteArray out = readFile(u"out.tab"_s);
+    QCOMPARE(out, PlacemarkTableWriter::text(
+                      AddressListReader::read(listOf(written), TextEncoding::Utf8)));
+    QVERIFY2(out.endsWith('\t' + written + '\n'), out.constData());
 }
 
 void TestCommandLine::askingAgainOnPurpose_data() {

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class AddressRecord;
 class AnswerStore;
@@ -28,11 +29,15 @@ public:
 
     bool isOpen() const { return m_store != nullptr; }
     std::optional<StoredAnswer> lookup(const AddressRecord &record);
-    // A loaded row's outcome, without a request: that of the answer kept for its address,
-    // "changed" where its coordinates are not that answer's (an answer by hand is the user's own,
-    // never changed); where none is kept, what its "error" or "data" cells tell. None for a row
-    // without coordinates, or with coordinates and no kept answer. `candidates`, when given, gets
-    // the places kept with the answer.
+    // A loaded row's outcome, without a request. Coordinates are the service's only where the
+    // store keeps a service's answer with exactly these texts: those of the answer kept for the
+    // row's address give its outcome (as does an answer by hand kept for it, whatever the cells);
+    // those of another address's answer tell that the address was edited since ("changed");
+    // those of no answer are the user's own, "set by hand" where the service's answer for the
+    // address was something else. Cells holding "error" or "data" tell their outcome where none
+    // is kept, "changed" where another is. None for a row without coordinates, or with
+    // coordinates the store knows nothing of. `candidates`, when given, gets the places kept with
+    // the answer for the row's address.
     std::optional<GeocodingOutcome> loadedOutcome(const AddressRecord &record,
                                                   QList<AnswerCandidate> *candidates = nullptr);
     // Keeps the row's position as the answer by hand for its address, committed at once, with
@@ -44,7 +49,10 @@ public:
 
 private:
     AnswerKey keyOf(const AddressRecord &record) const;
+    bool isServicePosition(const QString &latitude, const QString &longitude);
 
     GeocodingSettings m_settings;
     std::unique_ptr<AnswerStore> m_store;
+    // Hashes of the positions of the service's answers kept, sorted; read at the first need.
+    std::optional<std::vector<size_t>> m_servicePositions;
 };

@@ -104,22 +104,26 @@ const PlotfinchMap = (function () {
     }
 
     // The data this page holds: a JSON header, typed arrays in base64 (in elements named "data-"
-    // and the array's name, whose text is let go once read), and the texts of every `textRows`
-    // rows as a deflated JSON array in base64.
+    // and the array's name), and the texts of every `textRows` rows as a deflated JSON array in
+    // base64. Each data element leaves the document once read: tens of megabytes of text left in
+    // it weigh on whatever walks the document afterwards, such as saving or dumping it, while
+    // the script keeps the texts' strings at no extra cost.
     function fromPage(page) {
         const data = withArrays(JSON.parse(page.getElementById('map-data').textContent), (id, Type) => {
             const node = page.getElementById('data-' + id);
-            const array = typedArray(node.textContent, Type);
-            node.textContent = '';
-            return array;
+            node.remove();
+            return typedArray(node.textContent, Type);
         });
-        const pieces = page.getElementsByClassName('row-texts');
+        const pieces = Array.from(page.querySelectorAll('.row-texts'), node => {
+            node.remove();
+            return node.textContent;
+        });
         const inflated = new Map();
         function piece(index) {
             if (!inflated.has(index)) {
                 if (inflated.size >= KeptTextPieces)
                     inflated.delete(inflated.keys().next().value);
-                const stream = new Blob([decodeBase64(pieces[index].textContent)]).stream()
+                const stream = new Blob([decodeBase64(pieces[index])]).stream()
                                    .pipeThrough(new DecompressionStream('deflate'));
                 inflated.set(index, new Response(stream).text().then(JSON.parse));
             }

@@ -403,16 +403,39 @@ bool AnswerStore::forEach(
     const std::function<void(const AnswerKey &, const StoredAnswer &)> &visit) {
     if (m_remote)
         return m_remote->forEach(visit);
+    return scan(u"SELECT %1, %2 FROM answers"_s.arg(AnswerColumns::Key, AnswerColumns::Values),
+                [&visit](const QSqlQuery &row) {
+                    visit(
+                        {row.value(0).toString(), row.value(1).toString(), row.value(2).toString()},
+                        AnswerColumns::read(row, 3));
+                });
+}
+
+bool AnswerStore::forEachServicePosition(
+    const std::function<void(const QString &, const QString &)> &visit) {
+    if (m_remote)
+        return m_remote->forEach([&visit](const AnswerKey &, const StoredAnswer &answer) {
+            if (!answer.byHand)
+                visit(answer.latitude, answer.longitude);
+        });
+    return scan(u"SELECT latitude, longitude FROM answers WHERE by_hand = 0"_s,
+                [&visit](const QSqlQuery &row) {
+                    visit(row.value(0).toString(), row.value(1).toString());
+                });
+}
+
+// Every row of a query over the whole file, after what waits is written.
+bool AnswerStore::scan(const QString &statement,
+                       const std::function<void(const QSqlQuery &)> &visit) {
     flush();
     if (!m_lookup)
         return false;
     QSqlQuery all(m_db);
     all.setForwardOnly(true);
-    if (!all.exec(u"SELECT %1, %2 FROM answers"_s.arg(AnswerColumns::Key, AnswerColumns::Values)))
+    if (!all.exec(statement))
         return giveUp(all.lastError());
     while (all.next())
-        visit({all.value(0).toString(), all.value(1).toString(), all.value(2).toString()},
-              AnswerColumns::read(all, 3));
+        visit(all);
     return all.lastError().type() == QSqlError::NoError || giveUp(all.lastError());
 }
 

@@ -82,6 +82,10 @@ public:
     void flush();
     // Every answer kept, however old; false when the store failed on the way.
     bool forEach(const std::function<void(const AnswerKey &, const StoredAnswer &)> &visit);
+    // The coordinate texts of every answer of a service kept (none by hand), however old; false
+    // when the store failed on the way.
+    bool forEachServicePosition(
+        const std::function<void(const QString &latitude, const QString &longitude)> &visit);
     // The schema version of the store in use.
     int schemaVersion() const;
     // Where the store is, as notices name it (a URI without its credentials).
@@ -101,6 +105,7 @@ private:
     bool beginRead();
     bool endRead();
     bool exec(const QString &statement);
+    bool scan(const QString &statement, const std::function<void(const QSqlQuery &)> &visit);
     void writeUnwritten();
     bool writeAll();
     bool giveUp(const QSqlError &error);

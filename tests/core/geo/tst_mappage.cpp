@@ -662,7 +662,9 @@ void TestMapPage::pageShowsInChromium() {
 }
 
 // A hundred thousand rows at 25 spots, 4,000 at each: at the zoom that shows them all the spots
-// lie more than a square apart, so each is a circle of its own, and nothing else is drawn.
+// lie more than a square apart, so each is a circle of its own, and nothing else is drawn. The
+// one row without coordinates comes last, its text in the last of many compressed pieces, and
+// the page's data has left the document once the map is up.
 void TestMapPage::pageOfManyRowsShowsItsClusters() {
     constexpr int SpotsAcross = 5;
     constexpr int Spots = SpotsAcross * SpotsAcross;
@@ -681,6 +683,7 @@ void TestMapPage::pageOfManyRowsShowsItsClusters() {
                                      QString::number(45 + 2 * (spot / SpotsAcross)),
                                      QString::number(5 + 2 * (spot % SpotsAcross))});
     }
+    rows.push_back(records({row(u"100001"_s, {}, {}, u"Last"_s)}).front());
     QString skip;
     const QString dom = domInChromium(rows, {}, skip);
     if (!skip.isEmpty())
@@ -689,6 +692,10 @@ void TestMapPage::pageOfManyRowsShowsItsClusters() {
     QCOMPARE(occurrences(dom, u"class=\"leaflet-marker-icon cluster-marker "_s), Spots);
     QCOMPARE(occurrences(dom, u"title=\"4,000 rows\""_s), Spots);
     QCOMPARE(occurrences(dom, u"<path class=\"row-marker"_s), 0);
+    QVERIFY(
+        dom.contains(u"<span class=\"row-number\">#100001</span> <span class=\"row-name\">Last"_s));
+    QVERIFY(!dom.contains(u"class=\"row-texts\""_s));
+    QVERIFY(!dom.contains(u"id=\"data-"_s));
 }
 
 // Under German the page shows German texts, with numbers in their German form.

@@ -397,43 +397,49 @@ void TestReview::handPositionSurvivesRerun() {
 }
 
 // What a run made of the rows comes back when the saved list is loaded again: from the answer
-// store, without a request.
+// store, without a request. An address edited after the run still needs a look; coordinates no
+// service gave are the user's own.
 void TestReview::outcomesAfterSaveAndLoad() {
     AddressTableModel *table = m_window->AdresslistBox->table();
-    table->replaceRows({address(1), address(2), address(3), address(4)});
+    table->replaceRows({address(1), address(2), address(3), address(4), address(5)});
     m_server->enqueue(Response::page(location("51.1", "10.1")));
     m_server->enqueue(Response::page(statusOnly("ZERO_RESULTS")));
     m_server->enqueue(Response::page(place("52", "13", "Town", "APPROXIMATE")));
     m_server->enqueue(Response::page(location("53", "14")));
+    m_server->enqueue(Response::page(location("54.1", "15.1")));
     m_window->GeodatenBtn->setEnabled(true);
     m_window->SaveFileBtn->setEnabled(true);
     run({u"All"_s, u"OK"_s});
     m_window->p_PutRow(3, 1.0, 2.0);
+    QVERIFY(table->setData(table->index(0, AddressRecord::Street), u"Street 9"_s));
     QStringList before;
-    for (int at = 0; at < 4; ++at)
+    for (int at = 0; at < 5; ++at)
         before.append(toolTip(at).section(u'\n', 0, 0));
-    QCOMPARE(before, (QStringList{u"Found"_s, u"Not found"_s, u"Found, approximate location"_s,
-                                  u"Set by hand"_s}));
-    QCOMPARE(m_window->rowsNeedingLook(), 2);
+    QCOMPARE(before, (QStringList{u"Changed since it was fetched"_s, u"Not found"_s,
+                                  u"Found, approximate location"_s, u"Set by hand"_s, u"Found"_s}));
+    QCOMPARE(m_window->rowsNeedingLook(), 3);
     const QString saved = saveList();
     QVERIFY(!saved.isEmpty());
 
-    // A cell changed outside the window no longer matches the answer kept for its row.
+    // Coordinates typed into the file over a found answer and over "error" are the user's own.
     QFile file(saved);
     QVERIFY(file.open(QIODevice::ReadWrite));
-    QByteArray content = file.readAll().replace("\t51.1\t", "\t51.2\t");
+    QByteArray content = file.readAll();
+    QCOMPARE(content.count("\terror\terror\n"), 1);
+    content.replace("\terror\terror\n", "\t47.1\t9.1\n").replace("\t54.1\t", "\t54.2\t");
     file.resize(0);
     file.write(content);
     file.close();
     table->replaceRows({});
     QVERIFY(loadList(saved));
     QStringList after;
-    for (int at = 0; at < 4; ++at)
+    for (int at = 0; at < 5; ++at)
         after.append(toolTip(at).section(u'\n', 0, 0));
-    QCOMPARE(after, (QStringList{u"Changed since it was fetched"_s, u"Not found"_s,
-                                 u"Found, approximate location"_s, u"Set by hand"_s}));
-    QCOMPARE(m_window->rowsNeedingLook(), 3);
-    QCOMPARE(m_server->requests().size(), 4);
+    QCOMPARE(after,
+             (QStringList{u"Changed since it was fetched"_s, u"Set by hand"_s,
+                          u"Found, approximate location"_s, u"Set by hand"_s, u"Set by hand"_s}));
+    QCOMPARE(m_window->rowsNeedingLook(), 2);
+    QCOMPARE(m_server->requests().size(), 5);
 }
 
 // The row panel follows the one selected row (its address, coordinates, outcome and carried
