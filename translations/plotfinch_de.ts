@@ -853,6 +853,10 @@ Schreiben Sie die Spaltennamen in seine erste Zeile oder wählen Sie ein anderes
             <source>The map cannot be shown here: the web view that draws it did not start. "All rows on a map..." still shows the rows in the browser.</source>
             <translation>Die Karte kann hier nicht gezeigt werden: Die Webansicht, die sie zeichnet, ist nicht gestartet. „Alle Zeilen auf einer Karte...“ zeigt die Zeilen weiterhin im Browser.</translation>
         </message>
+        <message>
+            <source>drawing the map pane(hit ESC to skip)...</source>
+            <translation>Kartenbereich wird gezeichnet (Esc überspringt)...</translation>
+        </message>
     </context>
     <context>
         <name>MapPaneChannel</name>

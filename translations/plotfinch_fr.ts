@@ -853,6 +853,10 @@ Mettez les noms des colonnes dans sa première ligne, ou choisissez une autre fe
             <source>The map cannot be shown here: the web view that draws it did not start. "All rows on a map..." still shows the rows in the browser.</source>
             <translation>La carte ne peut pas être affichée ici : la vue web qui la dessine n'a pas démarré. « Toutes les lignes sur une carte... » affiche toujours les lignes dans le navigateur.</translation>
         </message>
+        <message>
+            <source>drawing the map pane(hit ESC to skip)...</source>
+            <translation>Dessin du volet de carte (Échap pour passer)...</translation>
+        </message>
     </context>
     <context>
         <name>MapPaneChannel</name>

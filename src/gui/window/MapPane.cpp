@@ -3,6 +3,7 @@
 #include "core/geo/MapClusterIndex.h"
 #include "core/geo/MapPage.h"
 #include "core/table/AddressTableModel.h"
+#include "gui/dialogs/StepProgressWindow.h"
 #include "gui/platform/OpenInBrowser.h"
 #include "gui/prefs/Prefs_Modul.h"
 #include "gui/window/MapPaneChannel.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,6 +34,10 @@ constexpr int FollowIntervalMs = 100;
 // The map of a large table waits this many times as long as it took to make before it is made
 // again, so that following a run costs the run a tenth of its time at most.
 constexpr int FollowSlowdown = 9;
+// A table this long may take more than a moment to draw: the progress window then shows, and
+// Escape skips the drawing. Shorter tables draw without it (no busy cursor flickering at every
+// update of a run).
+constexpr std::size_t LongTableRows = 250'000;
 constexpr qint64 LongestFollowIntervalMs = 60'000;
 // The most selected rows the map highlights; the rest of a selection of a million rows is left out.
 constexpr qsizetype HighlightedRows = 1000;
@@ -159,9 +165,21 @@ void MapPane::refresh() {
     took.start();
     const std::vector<AddressRecord> &rows = m_table->records();
     m_looks = m_needsLook();
-    const MapClusterIndex index(rows, m_looks);
-    Q_EMIT m_channel->dataChanged(
-        QString::fromUtf8(MapPage::liveData(index, rows.size(), m_tiles)));
+    std::optional<StepProgressWindow> progress;
+    if (rows.size() >= LongTableRows)
+        progress.emplace(tr("drawing the map pane(hit ESC to skip)..."), this);
+    const StepProgress report = progress ? progress->progress() : StepProgress();
+    try {
+        const MapClusterIndex index(rows, m_looks, [&report](double share) {
+            reportStep(report, qint64(share * StepProgressWindow::BarSteps),
+                       StepProgressWindow::BarSteps);
+        });
+        Q_EMIT m_channel->dataChanged(
+            QString::fromUtf8(MapPage::liveData(index, rows.size(), m_tiles)));
+    } catch (const StepCancelled &) {
+        return; // the pane keeps its last picture until the table changes again
+    }
+    progress.reset();
     selectionChanged();
     m_refreshTimer->setInterval(int(std::clamp<qint64>(FollowSlowdown * took.elapsed(),
                                                        FollowIntervalMs, LongestFollowIntervalMs)));
