@@ -861,8 +861,9 @@ void TestGeocodingRun::outcomesOnTheCoordinateCells() {
     QCOMPARE(toolTipAt(0, AddressRecord::Latitude), found);
     QCOMPARE(toolTipAt(1, AddressRecord::Latitude), partial);
 
-    // A list loaded in its place has none.
-    QVERIFY(loadList("street\tlatitude\tlongitude\nStreet 1\t48.1\t11.5\n"));
+    // A list loaded in its place has none (its coordinates are no answer the store keeps: the
+    // service's position of another address would mark the row changed).
+    QVERIFY(loadList("street\tlatitude\tlongitude\nStreet 1\t47.9\t10.5\n"));
     QCOMPARE(m_window->rowOutcomes().size(), 0);
     QCOMPARE(toolTipAt(0, AddressRecord::Latitude), QString());
     QCOMPARE(backgroundAt(0, AddressRecord::Latitude), plain);
