@@ -35,6 +35,8 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 #include <QToolButton>
 
 #include <benchmark/benchmark.h>
@@ -353,17 +355,24 @@ template <typename Writer> void exportToNothing(benchmark::State &state, Writer 
     state.SetItemsProcessed(state.iterations() * RowCount);
 }
 
+// The main window on the screen, with the test's own preferences.
+std::unique_ptr<NeueKarteWindow> shownWindow(benchmark::State &state) {
+    QStandardPaths::setTestModeEnabled(true);
+    Prefs_Modul::Prefs_Initialize();
+    auto window = std::make_unique<NeueKarteWindow>();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        state.SkipWithError("the window does not show");
+    return window;
+}
+
 // From the click on "Choose File..." to the rows painted in the list, the two dialogs answered at
 // once; run it on `xcb` under Xvfb to see the application on a display.
 void chooseFileShowsRows(benchmark::State &state) {
     const int rows = int(state.range(0));
     const QString path = listFiles().list(rows).utf8Path;
-    QStandardPaths::setTestModeEnabled(true);
-    Prefs_Modul::Prefs_Initialize();
-    NeueKarteWindow window;
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        state.SkipWithError("the window does not show");
+    const std::unique_ptr<NeueKarteWindow> shown = shownWindow(state);
+    NeueKarteWindow &window = *shown;
     for (auto _ : state) {
         DialogAnswerer answerer({path, u"UTF-8"_s});
         window.ChooseFileBtn->click();
@@ -384,12 +393,8 @@ void chooseFileShowsRows(benchmark::State &state) {
 void saveTabFileWritesRows(benchmark::State &state) {
     const int rows = int(state.range(0));
     const QString path = listFiles().dir.filePath(u"saved.tab"_s);
-    QStandardPaths::setTestModeEnabled(true);
-    Prefs_Modul::Prefs_Initialize();
-    NeueKarteWindow window;
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        state.SkipWithError("the window does not show");
+    const std::unique_ptr<NeueKarteWindow> shown = shownWindow(state);
+    NeueKarteWindow &window = *shown;
     {
         DialogAnswerer answerer({u"UTF-8"_s});
         window.LoadAddressList(listFiles().list(rows).utf8Path);
