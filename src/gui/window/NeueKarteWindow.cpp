@@ -297,15 +297,24 @@ void NeueKarteWindow::p_KeepDockShown(const QDockWidget *dock, bool shown) {
 
 // A dock's first size is that of its content, which for a web view is next to nothing, and the
 // table keeps its design width: a dock beside it widens the window by half of that, once the window
-// has laid it out.
+// has laid it out, as far as the screen has room (the window then moves left to stay on it).
 void NeueKarteWindow::p_WidenDock(QDockWidget *dock) {
     QTimer::singleShot(0, dock, [this, dock] {
         constexpr int DockWidth = DesignWidth / 2;
         if (!dock->isVisible() || dock->isFloating() ||
             dockWidgetArea(dock) != Qt::RightDockWidgetArea || dock->width() >= DockWidth)
             return;
-        if (!isMaximized() && !isFullScreen())
-            resize(width() + DockWidth - dock->width(), height());
+        if (!isMaximized() && !isFullScreen()) {
+            int widened = width() + DockWidth - dock->width();
+            const QScreen *screen = this->screen();
+            const QRect available = screen ? screen->availableGeometry() : QRect();
+            const int frame = frameGeometry().width() - geometry().width();
+            if (screen)
+                widened = std::max(width(), std::min(widened, available.width() - frame));
+            resize(widened, height());
+            if (screen && frameGeometry().right() > available.right())
+                move(std::max(available.left(), available.right() + 1 - widened - frame), y());
+        }
         resizeDocks({dock}, {DockWidth}, Qt::Horizontal);
     });
 }

@@ -4,7 +4,6 @@
 #include "core/table/AddressTableModel.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QToolButton>
@@ -15,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 RowPanel::RowPanel(const AddressTableModel *table,
                    std::function<const GeocodingOutcome *(int row)> outcome, QWidget *parent)
     : QDockWidget(tr("Row panel"), parent), m_table(table), m_outcome(std::move(outcome)),
-      m_text(new QLabel), m_commands(new QHBoxLayout) {
+      m_text(new QLabel), m_commands(new QVBoxLayout) {
     // Also the preferences key that keeps whether it shows.
     setObjectName(u"RowPanel"_s);
     m_text->setTextFormat(Qt::PlainText);
@@ -31,15 +30,17 @@ RowPanel::RowPanel(const AddressTableModel *table,
     auto *layout = new QVBoxLayout(content);
     layout->addWidget(scroll, 1);
     layout->addLayout(m_commands);
-    m_commands->addStretch();
     setWidget(content);
     showRow(-1);
 }
 
+// The buttons one under another: side by side, the longer texts of some languages made the
+// panel, and with it the window, wider than a small screen.
 void RowPanel::addCommand(QAction *action) {
     auto *button = new QToolButton;
     button->setDefaultAction(action);
-    m_commands->insertWidget(m_commands->count() - 1, button);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_commands->addWidget(button);
 }
 
 void RowPanel::showRow(int row) {

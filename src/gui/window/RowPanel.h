@@ -6,7 +6,7 @@
 
 class AddressTableModel;
 class QAction;
-class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 struct GeocodingOutcome;
 
@@ -30,5 +30,5 @@ private:
     const AddressTableModel *m_table;
     std::function<const GeocodingOutcome *(int row)> m_outcome;
     QLabel *m_text;
-    QHBoxLayout *m_commands;
+    QVBoxLayout *m_commands;
 };
