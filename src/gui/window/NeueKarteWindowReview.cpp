@@ -49,9 +49,8 @@ bool isCoordinateColumn(int column) {
 }
 
 bool sameAddress(const AddressRecord &one, const AddressRecord &other) {
-    for (const int column :
-         {AddressRecord::Street, AddressRecord::Zip, AddressRecord::City, AddressRecord::Country})
-        if (one.cell(column) != other.cell(column))
+    for (int column = 0; column < AddressRecord::ColumnCount; ++column)
+        if (isAddressColumn(column) && one.cell(column) != other.cell(column))
             return false;
     return true;
 }
