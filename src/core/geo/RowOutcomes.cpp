@@ -2,23 +2,25 @@
 
 #include "core/table/AddressTableModel.h"
 
-#include <QCryptographicHash>
+#include <array>
 
-// A digest of the nine cells, each with its length before it (so that no two rows' cells run
-// together alike): a million rows' keys cost little beside the rows.
-QByteArray RowOutcomes::key(const AddressTableModel &table, int row) {
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    for (int column = 0; column < AddressRecord::ColumnCount; ++column) {
-        const QString cell = table.cell(row, column);
-        const qint64 length = cell.size();
-        hash.addData(QByteArrayView(reinterpret_cast<const char *>(&length), sizeof length));
-        hash.addData(QByteArrayView(reinterpret_cast<const char *>(cell.utf16()),
-                                    cell.size() * qsizetype(sizeof(char16_t))));
-    }
-    return hash.result();
+// Two differently seeded hashes of the nine cells as stored, after their lengths (so that no two
+// rows' cells run together alike). Read straight from the row's block: the map pane asks for the
+// outcome of every row of the table each time it follows a run.
+RowOutcomes::Key RowOutcomes::key(const AddressTableModel &table, int row) {
+    const AddressRecord &record = table.records()[size_t(row)];
+    std::array<quint32, AddressRecord::ColumnCount> lengths{};
+    for (int column = 0; column < AddressRecord::ColumnCount; ++column)
+        lengths[size_t(column)] = quint32(record.cellUtf8(column).size());
+    const QByteArrayView cells = record.cellsUtf8();
+    const auto hash = [&](size_t seed) {
+        return qHashBits(cells.data(), size_t(cells.size()),
+                         qHashBits(lengths.data(), sizeof lengths, seed));
+    };
+    return {hash(0x9e3779b97f4a7c15u), hash(0xc2b2ae3d27d4eb4fu)};
 }
 
-void RowOutcomes::insert(const QByteArray &rowKey, const GeocodingOutcome &outcome,
+void RowOutcomes::insert(const Key &rowKey, const GeocodingOutcome &outcome,
                          const QList<AnswerCandidate> &candidates) {
     if (const auto found = m_outcomes.constFind(rowKey); found != m_outcomes.cend())
         m_needingLook -= found->needsLook() ? 1 : 0;
@@ -38,7 +40,7 @@ void RowOutcomes::record(const AddressTableModel &table, int row, const Geocodin
 void RowOutcomes::drop(const AddressTableModel &table, int row) {
     if (m_outcomes.isEmpty())
         return;
-    const QByteArray rowKey = key(table, row);
+    const Key rowKey = key(table, row);
     if (const auto found = m_outcomes.constFind(rowKey); found != m_outcomes.cend()) {
         m_needingLook -= found->needsLook() ? 1 : 0;
         m_outcomes.erase(found);
@@ -64,7 +66,8 @@ const GeocodingOutcome *RowOutcomes::find(const AddressTableModel &table, int ro
 
 std::vector<bool> RowOutcomes::approximateRows(const AddressTableModel &table) const {
     std::vector<bool> approximate(size_t(table.rowCountAll()));
-    for (int row = 0; row < table.rowCountAll() && !m_outcomes.isEmpty(); ++row) {
+    // An approximate find always needs a look: with none that does, no row is looked up.
+    for (int row = 0; row < table.rowCountAll() && m_needingLook > 0; ++row) {
         const GeocodingOutcome *outcome = find(table, row);
         approximate[size_t(row)] = outcome && outcome->approximate();
     }
@@ -74,11 +77,11 @@ std::vector<bool> RowOutcomes::approximateRows(const AddressTableModel &table) c
 void RowOutcomes::retain(const AddressTableModel &table) {
     if (m_outcomes.isEmpty())
         return;
-    QHash<QByteArray, GeocodingOutcome> all = std::move(m_outcomes);
-    QHash<QByteArray, QList<AnswerCandidate>> candidates = std::move(m_candidates);
+    QHash<Key, GeocodingOutcome> all = std::move(m_outcomes);
+    QHash<Key, QList<AnswerCandidate>> candidates = std::move(m_candidates);
     clear();
     for (int row = 0; row < table.rowCountAll() && m_outcomes.size() < all.size(); ++row) {
-        const QByteArray rowKey = key(table, row);
+        const Key rowKey = key(table, row);
         if (const auto found = all.constFind(rowKey); found != all.cend())
             insert(rowKey, *found, candidates.value(rowKey));
     }

@@ -3,7 +3,6 @@
 #include "core/geo/GeocodingOutcome.h"
 #include "core/store/AnswerCandidate.h"
 
-#include <QByteArray>
 #include <QHash>
 #include <QList>
 
@@ -41,12 +40,20 @@ public:
     bool needsLook(const AddressTableModel &table, int row) const;
 
 private:
-    static QByteArray key(const AddressTableModel &table, int row);
+    // 128 bits of the row's cells: two rows of a list of millions come out alike by chance
+    // practically never.
+    struct Key {
+        size_t first;
+        size_t second;
+        friend bool operator==(const Key &, const Key &) = default;
+        friend size_t qHash(const Key &key, size_t seed = 0) noexcept { return key.first ^ seed; }
+    };
+    static Key key(const AddressTableModel &table, int row);
 
-    void insert(const QByteArray &key, const GeocodingOutcome &outcome,
+    void insert(const Key &key, const GeocodingOutcome &outcome,
                 const QList<AnswerCandidate> &candidates);
 
-    QHash<QByteArray, GeocodingOutcome> m_outcomes;
-    QHash<QByteArray, QList<AnswerCandidate>> m_candidates;
+    QHash<Key, GeocodingOutcome> m_outcomes;
+    QHash<Key, QList<AnswerCandidate>> m_candidates;
     qsizetype m_needingLook = 0;
 };
