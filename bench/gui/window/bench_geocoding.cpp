@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStandardPaths>
@@ -147,6 +148,57 @@ void BM_GeocodingRunAll(benchmark::State &state) {
     if (pane)
         window.MapPaneMenue->trigger();
 }
+
+// "Selected" over the first rows of a long table, with and without the map pane, which then
+// follows a table of a million rows while only a few of them change. A first run, untimed, gives
+// every iteration the same table to start from.
+void BM_GeocodingRunSelected(benchmark::State &state) {
+    const int rows = int(state.range(0));
+    const int selected = int(state.range(1));
+    const bool pane = state.range(2) != 0;
+    Prefs_Modul::Prefs_PutValue(u"GeocodingService"_s, u"http://"_s + server().hostAndPort());
+    Prefs_Modul::Prefs_PutValue(u"AnswerStore"_s, u"off"_s);
+    NeueKarteWindow window;
+    window.show();
+    AddressTableModel *table = window.AdresslistBox->table();
+    table->replaceRows(addresses(rows));
+    window.AdresslistBox->selectionModel()->select(
+        QItemSelection(table->index(0, 0), table->index(selected - 1, 0)),
+        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (pane) {
+        window.MapPaneMenue->trigger();
+        if (!waitForMapPane(window.mapPane(),
+                            u"document.querySelector('.leaflet-container') !== null"_s)) {
+            state.SkipWithError("the map pane did not start");
+            return;
+        }
+    }
+    const auto run = [&] {
+        DialogAnswerer answerer({u"Selected"_s, u"OK"_s});
+        window.GeodatenBtn_Action();
+        while (answerer.remaining() > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    run();
+    const int asked = server().requestCount();
+    const DescendantCpu childStart;
+    for (auto _ : state)
+        run();
+    state.counters["child_cpu_ms"] =
+        DescendantCpu().secondsSince(childStart) / double(state.iterations()) * 1000;
+    if (server().requestCount() - asked != selected * int(state.iterations()))
+        state.SkipWithError("a run did not ask for every selected row");
+    if (pane)
+        window.MapPaneMenue->trigger();
+}
+BENCHMARK(BM_GeocodingRunSelected)
+    ->ArgNames({"rows", "selected", "pane"})
+    ->Args({1'000'000, 10'000, 0})
+    ->Args({1'000'000, 10'000, 1})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // The same run without a window: what a face other than the window pays.
 void BM_GeocodingEngineAll(benchmark::State &state) {

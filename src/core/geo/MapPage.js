@@ -444,8 +444,8 @@ const PlotfinchMap = (function () {
                 shown.replace(data);
             else
                 shown = show(data, mapElement, hooks);
-            // Once the frame that shows it is painted, so that the window knows what a map
-            // costs to draw and sends the next no sooner than it can afford.
+            // Once the frame that shows it is painted: the window sends the next map no sooner,
+            // and no more often than it can afford.
             requestAnimationFrame(() => setTimeout(() => pane.drawn()));
         });
         pane.selectionChanged.connect(json => shown?.select(JSON.parse(json)));

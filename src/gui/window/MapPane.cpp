@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -69,13 +70,18 @@ MapPane::MapPane(const AddressTableModel *table, std::function<std::vector<bool>
     connect(m_refreshTimer, &QTimer::timeout, this, &MapPane::refresh);
     connect(m_channel, &MapPaneChannel::pageReady, this, [this] {
         m_pageReady = true;
+        m_mapsDrawn = 0;
+        m_drawing.invalidate();
         refresh();
     });
-    // Drawing a map on the page (under software rendering most of its cost) counts as well.
+    // What the page takes to draw a map (under software rendering the most of its cost) counts
+    // as well; not so the first map, which makes the whole view and costs more than any after it.
     connect(m_channel, &MapPaneChannel::mapDrawn, this, [this] {
-        if (m_drawing.isValid())
+        if (m_drawing.isValid() && m_mapsDrawn++ > 0)
             followAfter(m_drawing.elapsed());
         m_drawing.invalidate();
+        if (std::exchange(m_followLater, false))
+            rowsChanged();
     });
 }
 
@@ -91,10 +97,12 @@ QString MapPane::message() const {
 
 void MapPane::showEvent(QShowEvent *event) {
     QDockWidget::showEvent(event);
-    if (!m_started)
+    if (!m_started) {
         start();
-    else
+    } else {
+        m_drawing.invalidate(); // a hidden page may not have drawn its last map
         refresh();
+    }
 }
 
 void MapPane::start() {
@@ -168,7 +176,14 @@ void MapPane::refresh() {
     m_refreshTimer->stop();
     if (!m_pageReady || !isVisible())
         return; // drawn when the pane shows again
-    m_drawing.start();
+    // The next map waits until the page has drawn the last, so that maps never pile up in a
+    // page that cannot keep up; a page that has not answered for long gets the next anyway.
+    if (m_drawing.isValid() && m_drawing.elapsed() < LongestFollowIntervalMs) {
+        m_followLater = true;
+        return;
+    }
+    QElapsedTimer took;
+    took.start();
     const std::vector<AddressRecord> &rows = m_table->records();
     m_looks = m_needsLook();
     std::optional<StepProgressWindow> progress;
@@ -182,12 +197,13 @@ void MapPane::refresh() {
         });
         Q_EMIT m_channel->dataChanged(
             QString::fromUtf8(MapPage::liveData(index, rows.size(), m_tiles)));
+        m_drawing = took;
     } catch (const StepCancelled &) {
         return; // the pane keeps its last picture until the table changes again
     }
     progress.reset();
     selectionChanged();
-    followAfter(m_drawing.elapsed());
+    followAfter(took.elapsed());
 }
 
 void MapPane::followAfter(qint64 took) {

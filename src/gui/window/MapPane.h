@@ -60,7 +60,9 @@ private:
     QLabel *m_message;
     QWebEngineView *m_view = nullptr;
     QTimer *m_refreshTimer;
-    QElapsedTimer m_drawing; // since the last map was begun, until the page has drawn it
+    QElapsedTimer m_drawing;    // since the last map was begun, until the page has drawn it
+    int m_mapsDrawn = 0;        // by the page since it was loaded
+    bool m_followLater = false; // the table changed while the page was drawing
     QString m_tiles;
     std::vector<bool> m_looks; // as the map was last drawn
     bool m_started = false;
