@@ -33,16 +33,25 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QByteArray Reply =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GeocodeResponse>\n <status>OK</status>\n"
-    " <result><geometry><location><lat>51.1656910</lat><lng>10.4515260</lng></location>"
-    "</geometry></result>\n</GeocodeResponse>\n";
+// A place in Germany, a new one for each request, so that the map pane has rows to draw.
+QByteArray reply() {
+    static quint32 seed = 1;
+    const auto next = [] { return seed = seed * 1664525u + 1013904223u; };
+    const QByteArray latitude = QByteArray::number(47.3 + (next() % 77'000) / 10'000.0, 'f', 7);
+    const QByteArray longitude = QByteArray::number(5.9 + (next() % 91'000) / 10'000.0, 'f', 7);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GeocodeResponse>\n <status>OK</status>\n"
+           " <result><geometry><location><lat>" +
+           latitude + "</lat><lng>" + longitude +
+           "</lng></location></geometry></result>\n</GeocodeResponse>\n";
+}
 
-// One service for both loops, answering every request at once with the same location.
+// One service for both loops, answering every request at once.
 TestHttpServer &server() {
     static TestHttpServer *instance = [] {
         auto *service = new TestHttpServer(qApp);
-        service->setFallback(TestHttpServer::Response::page(Reply));
+        service->setResponder([](const TestHttpServer::Request &) {
+            return TestHttpServer::Response::page(reply());
+        });
         return service;
     }();
     return *instance;
@@ -62,6 +71,19 @@ std::vector<AddressRecord> addresses(int rows) {
                                         u"Deutschland"_s});
     }
     return records;
+}
+
+const QString RowsDrawn = u"document.querySelector('.row-dot, .cluster-marker') !== null"_s;
+
+// Shows the map pane (the window opens without it: its preference is cleared before), false
+// where it did not start.
+bool showMapPane(NeueKarteWindow &window, benchmark::State &state) {
+    window.MapPaneMenue->trigger();
+    if (waitForMapPane(window.mapPane(),
+                       u"document.querySelector('.leaflet-container') !== null"_s))
+        return true;
+    state.SkipWithError("the map pane did not start");
+    return false;
 }
 
 // How a run meets the answer store.
@@ -124,16 +146,11 @@ void BM_GeocodingRunAll(benchmark::State &state) {
     const StoreFile store(use);
     Prefs_Modul::Prefs_PutValue(u"GeocodingService"_s, u"http://"_s + server().hostAndPort());
     Prefs_Modul::Prefs_PutValue(u"AnswerStore"_s, store.preference());
+    Prefs_Modul::Prefs_PutValue(u"MapPane"_s, {});
     NeueKarteWindow window;
     window.show();
-    if (pane) {
-        window.MapPaneMenue->trigger();
-        if (!waitForMapPane(window.mapPane(),
-                            u"document.querySelector('.leaflet-container') !== null"_s)) {
-            state.SkipWithError("the map pane did not start");
-            return;
-        }
-    }
+    if (pane && !showMapPane(window, state))
+        return;
     timeRuns(
         state, use, store, [&] { window.AdresslistBox->table()->replaceRows(addresses(rows)); },
         [&] {
@@ -145,19 +162,22 @@ void BM_GeocodingRunAll(benchmark::State &state) {
         });
     if (window.geodatenIndex() != rows)
         state.SkipWithError("the run did not reach the last row");
+    if (pane && !waitForMapPane(window.mapPane(), RowsDrawn))
+        state.SkipWithError("the map pane showed no row");
     if (pane)
         window.MapPaneMenue->trigger();
 }
 
 // "Selected" over the first rows of a long table, with and without the map pane, which then
 // follows a table of a million rows while only a few of them change. A first run, untimed, gives
-// every iteration the same table to start from.
+// every iteration the same table to start from, and the pane its first map of it.
 void BM_GeocodingRunSelected(benchmark::State &state) {
     const int rows = int(state.range(0));
     const int selected = int(state.range(1));
     const bool pane = state.range(2) != 0;
     Prefs_Modul::Prefs_PutValue(u"GeocodingService"_s, u"http://"_s + server().hostAndPort());
     Prefs_Modul::Prefs_PutValue(u"AnswerStore"_s, u"off"_s);
+    Prefs_Modul::Prefs_PutValue(u"MapPane"_s, {});
     NeueKarteWindow window;
     window.show();
     AddressTableModel *table = window.AdresslistBox->table();
@@ -165,14 +185,8 @@ void BM_GeocodingRunSelected(benchmark::State &state) {
     window.AdresslistBox->selectionModel()->select(
         QItemSelection(table->index(0, 0), table->index(selected - 1, 0)),
         QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    if (pane) {
-        window.MapPaneMenue->trigger();
-        if (!waitForMapPane(window.mapPane(),
-                            u"document.querySelector('.leaflet-container') !== null"_s)) {
-            state.SkipWithError("the map pane did not start");
-            return;
-        }
-    }
+    if (pane && !showMapPane(window, state))
+        return;
     const auto run = [&] {
         DialogAnswerer answerer({u"Selected"_s, u"OK"_s});
         window.GeodatenBtn_Action();
@@ -180,6 +194,10 @@ void BM_GeocodingRunSelected(benchmark::State &state) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     };
     run();
+    if (pane && !waitForMapPane(window.mapPane(), RowsDrawn)) {
+        state.SkipWithError("the map pane showed no row");
+        return;
+    }
     const int asked = server().requestCount();
     const DescendantCpu childStart;
     for (auto _ : state)
