@@ -13,10 +13,12 @@ bool lacks(const QString &coordinate) {
 
 } // namespace
 
-QList<GeocodingRow> of(const std::vector<AddressRecord> &records, const QList<qint32> &positions) {
+QList<GeocodingRow> of(const std::vector<AddressRecord> &records, const QList<qint32> &positions,
+                       const StepProgress &progress) {
     QList<GeocodingRow> rows;
     rows.reserve(positions.size());
     for (const qint32 position : positions) {
+        reportRow(progress, std::size_t(rows.size()), std::size_t(positions.size()));
         const AddressRecord &record = records[size_t(position)];
         rows.append({position, record.cell(AddressRecord::Street), record.cell(AddressRecord::Zip),
                      record.cell(AddressRecord::City), record.cell(AddressRecord::Country),

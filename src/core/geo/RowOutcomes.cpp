@@ -3,19 +3,25 @@
 #include "core/table/AddressTableModel.h"
 
 #include <QCryptographicHash>
+#include <QSet>
 
-// A digest of the nine cells, each with its length before it (so that no two rows' cells run
-// together alike): a million rows' keys cost little beside the rows.
-QByteArray RowOutcomes::key(const AddressTableModel &table, int row) {
+#include <array>
+
+// A digest of the nine cells as the row holds them, each cell's length before them all (so that
+// no two rows' cells run together alike): a million rows' keys cost little beside the rows.
+QByteArray RowOutcomes::key(const AddressRecord &record) {
+    std::array<quint32, AddressRecord::ColumnCount> lengths{};
+    for (int column = 0; column < AddressRecord::ColumnCount; ++column)
+        lengths[std::size_t(column)] = quint32(record.cellUtf8(column).size());
     QCryptographicHash hash(QCryptographicHash::Md5);
-    for (int column = 0; column < AddressRecord::ColumnCount; ++column) {
-        const QString cell = table.cell(row, column);
-        const qint64 length = cell.size();
-        hash.addData(QByteArrayView(reinterpret_cast<const char *>(&length), sizeof length));
-        hash.addData(QByteArrayView(reinterpret_cast<const char *>(cell.utf16()),
-                                    cell.size() * qsizetype(sizeof(char16_t))));
-    }
+    hash.addData(
+        QByteArrayView(reinterpret_cast<const char *>(lengths.data()), qsizetype(sizeof lengths)));
+    hash.addData(record.cellsUtf8());
     return hash.result();
+}
+
+QByteArray RowOutcomes::key(const AddressTableModel &table, int row) {
+    return key(table.record(row));
 }
 
 void RowOutcomes::insert(const QByteArray &rowKey, const GeocodingOutcome &outcome,
@@ -38,7 +44,10 @@ void RowOutcomes::record(const AddressTableModel &table, int row, const Geocodin
 void RowOutcomes::drop(const AddressTableModel &table, int row) {
     if (m_outcomes.isEmpty())
         return;
-    const QByteArray rowKey = key(table, row);
+    forget(key(table, row));
+}
+
+void RowOutcomes::forget(const QByteArray &rowKey) {
     if (const auto found = m_outcomes.constFind(rowKey); found != m_outcomes.cend()) {
         m_needingLook -= found->needsLook() ? 1 : 0;
         m_outcomes.erase(found);
@@ -71,15 +80,49 @@ std::vector<bool> RowOutcomes::approximateRows(const AddressTableModel &table) c
     return approximate;
 }
 
-void RowOutcomes::retain(const AddressTableModel &table) {
+std::vector<RowOutcomes::Entry> RowOutcomes::heldOnlyBy(const AddressTableModel &table,
+                                                        const RowRanges &ranges,
+                                                        const StepProgress &progress) const {
+    std::vector<Entry> held;
     if (m_outcomes.isEmpty())
-        return;
-    QHash<QByteArray, GeocodingOutcome> all = std::move(m_outcomes);
-    QHash<QByteArray, QList<AnswerCandidate>> candidates = std::move(m_candidates);
-    clear();
-    for (int row = 0; row < table.rowCountAll() && m_outcomes.size() < all.size(); ++row) {
-        const QByteArray rowKey = key(table, row);
-        if (const auto found = all.constFind(rowKey); found != all.cend())
-            insert(rowKey, *found, candidates.value(rowKey));
+        return held;
+    const std::vector<AddressRecord> &rows = table.records();
+    std::size_t read = 0;
+    QSet<QByteArray> keys;
+    for (const RowRange &range : ranges)
+        for (int row = range.first; row <= range.last; ++row) {
+            reportRow(progress, read++, rows.size());
+            if (QByteArray rowKey = key(rows[std::size_t(row)]); m_outcomes.contains(rowKey))
+                keys.insert(std::move(rowKey));
+        }
+    // A row left in the table keeps the outcome it shares with a row removed.
+    int next = 0;
+    for (qsizetype k = 0; k <= ranges.size() && !keys.isEmpty(); ++k) {
+        const int end = k < ranges.size() ? ranges[k].first : int(rows.size());
+        for (int row = next; row < end && !keys.isEmpty(); ++row) {
+            reportRow(progress, read++, rows.size());
+            keys.remove(key(rows[std::size_t(row)]));
+        }
+        if (k < ranges.size())
+            next = ranges[k].last + 1;
+    }
+    held.reserve(std::size_t(keys.size()));
+    for (const QByteArray &rowKey : std::as_const(keys))
+        held.push_back({rowKey, m_outcomes.value(rowKey), m_candidates.value(rowKey)});
+    return held;
+}
+
+void RowOutcomes::take(const std::vector<Entry> &entries, const StepProgress &progress) {
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        reportRow(progress, index, entries.size());
+        forget(entries[index].key);
+    }
+}
+
+void RowOutcomes::put(const std::vector<Entry> &entries, const StepProgress &progress) {
+    m_outcomes.reserve(m_outcomes.size() + qsizetype(entries.size()));
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        reportRow(progress, index, entries.size());
+        insert(entries[index].key, entries[index].outcome, entries[index].candidates);
     }
 }

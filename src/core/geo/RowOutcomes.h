@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/files/StepProgress.h"
 #include "core/geo/GeocodingOutcome.h"
 #include "core/store/AnswerCandidate.h"
+#include "core/table/RowRange.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -9,6 +11,7 @@
 
 #include <vector>
 
+class AddressRecord;
 class AddressTableModel;
 
 // The outcome of each row's last geocoding, kept beside the address table. An outcome is found by
@@ -16,6 +19,14 @@ class AddressTableModel;
 // gone or its cells changed (a later run over it records the new outcome).
 class RowOutcomes {
 public:
+    // An outcome with what it is found by: what a removal of rows takes away, and its undo puts
+    // back.
+    struct Entry {
+        QByteArray key;
+        GeocodingOutcome outcome;
+        QList<AnswerCandidate> candidates;
+    };
+
     void record(const AddressTableModel &table, int row, const GeocodingOutcome &outcome,
                 const QList<AnswerCandidate> &candidates = {});
     // Forgets the row's outcome and candidates (before its cells change).
@@ -27,8 +38,14 @@ public:
     // For each row of the table, whether its outcome is a find that needs a look (a partial
     // match, an approximate place): what the map page shows in its second colour.
     std::vector<bool> approximateRows(const AddressTableModel &table) const;
-    // Drops the outcomes of rows that are no longer in the table.
-    void retain(const AddressTableModel &table);
+    // The outcomes that the rows of `ranges` hold and no other row of the table shares: what
+    // removing them leaves without a row. Reads the table only; `progress` hears of the rows read
+    // and may stop it (StepCancelled).
+    std::vector<Entry> heldOnlyBy(const AddressTableModel &table, const RowRanges &ranges,
+                                  const StepProgress &progress) const;
+    // Forgets the entries' outcomes, or records them again, telling `progress` how far it came.
+    void take(const std::vector<Entry> &entries, const StepProgress &progress);
+    void put(const std::vector<Entry> &entries, const StepProgress &progress);
     void clear() {
         m_outcomes.clear();
         m_candidates.clear();
@@ -41,8 +58,10 @@ public:
     bool needsLook(const AddressTableModel &table, int row) const;
 
 private:
+    static QByteArray key(const AddressRecord &record);
     static QByteArray key(const AddressTableModel &table, int row);
 
+    void forget(const QByteArray &key);
     void insert(const QByteArray &key, const GeocodingOutcome &outcome,
                 const QList<AnswerCandidate> &candidates);
 
