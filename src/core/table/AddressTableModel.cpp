@@ -63,8 +63,13 @@ void AddressTableModel::removeRows(QList<int> rows) {
     takeRows(rowRangesOf(std::move(rows)));
 }
 
-// One range is announced as its removal, which keeps the view's scroll position and the other
-// rows' selection; more as a reset.
+// A few rows in one range are announced as their removal, which keeps the view's scroll position
+// and the other rows' selection; more as a reset, which a view takes in a moment, where it
+// takes the removal of each row on its own.
+bool AddressTableModel::announcedOneByOne(const RowRanges &ranges) {
+    return ranges.size() == 1 && ranges.first().count() <= RowsAnnouncedOneByOne;
+}
+
 std::vector<AddressRecord> AddressTableModel::takeRows(const RowRanges &ranges) {
     std::vector<AddressRecord> taken;
     if (ranges.isEmpty())
@@ -74,7 +79,8 @@ std::vector<AddressRecord> AddressTableModel::takeRows(const RowRanges &ranges) 
         count += std::size_t(range.count());
     taken.reserve(count);
     ++m_generation;
-    if (ranges.size() == 1)
+    const bool oneByOne = announcedOneByOne(ranges);
+    if (oneByOne)
         beginRemoveRows({}, ranges.first().first, ranges.first().last);
     else
         beginResetModel();
@@ -88,7 +94,7 @@ std::vector<AddressRecord> AddressTableModel::takeRows(const RowRanges &ranges) 
     }
     out = std::move(in, m_rows.end(), out);
     m_rows.erase(out, m_rows.end());
-    if (ranges.size() == 1)
+    if (oneByOne)
         endRemoveRows();
     else
         endResetModel();
@@ -100,7 +106,8 @@ void AddressTableModel::putBackRows(const RowRanges &ranges, std::vector<Address
     if (ranges.isEmpty())
         return;
     ++m_generation;
-    if (ranges.size() == 1)
+    const bool oneByOne = announcedOneByOne(ranges);
+    if (oneByOne)
         beginInsertRows({}, ranges.first().first, ranges.first().last);
     else
         beginResetModel();
@@ -120,7 +127,7 @@ void AddressTableModel::putBackRows(const RowRanges &ranges, std::vector<Address
         back -= range.count();
         out = std::size_t(range.first);
     }
-    if (ranges.size() == 1)
+    if (oneByOne)
         endInsertRows();
     else
         endResetModel();

@@ -79,6 +79,9 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 private:
+    static constexpr int RowsAnnouncedOneByOne = 10'000;
+    static bool announcedOneByOne(const RowRanges &ranges);
+
     std::vector<AddressRecord> m_rows;
     QStringList m_headings;
     QStringList m_carriedHeaders;

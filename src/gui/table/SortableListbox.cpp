@@ -29,6 +29,10 @@ SortableListbox::SortableListbox(QWidget *parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSortIndicatorShown(false);
     horizontalHeader()->setStretchLastSection(true);
+    // The headings keep a selection of their own, always empty: painting a heading asks whether
+    // its column is wholly selected, and with the view's selection Qt answers that by asking
+    // every row, ten million of them after Ctrl+A.
+    horizontalHeader()->setSelectionModel(new QItemSelectionModel(m_table, horizontalHeader()));
 
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { Event_SortColumn(column); });
