@@ -444,6 +444,9 @@ const PlotfinchMap = (function () {
                 shown.replace(data);
             else
                 shown = show(data, mapElement, hooks);
+            // Once the frame that shows it is painted, so that the window knows what a map
+            // costs to draw and sends the next no sooner than it can afford.
+            requestAnimationFrame(() => setTimeout(() => pane.drawn()));
         });
         pane.selectionChanged.connect(json => shown?.select(JSON.parse(json)));
         pane.ready();

@@ -2,29 +2,30 @@
 
 #include "core/table/AddressTableModel.h"
 
-#include <QCryptographicHash>
 #include <QSet>
 
 #include <array>
 
-// A digest of the nine cells as the row holds them, each cell's length before them all (so that
-// no two rows' cells run together alike): a million rows' keys cost little beside the rows.
-QByteArray RowOutcomes::key(const AddressRecord &record) {
+// Two differently seeded hashes of the nine cells as stored, after their lengths (so that no two
+// rows' cells run together alike). Read straight from the row's block: the map pane asks for the
+// outcome of every row of the table each time it follows a run.
+RowOutcomes::Key RowOutcomes::key(const AddressRecord &record) {
     std::array<quint32, AddressRecord::ColumnCount> lengths{};
     for (int column = 0; column < AddressRecord::ColumnCount; ++column)
-        lengths[std::size_t(column)] = quint32(record.cellUtf8(column).size());
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    hash.addData(
-        QByteArrayView(reinterpret_cast<const char *>(lengths.data()), qsizetype(sizeof lengths)));
-    hash.addData(record.cellsUtf8());
-    return hash.result();
+        lengths[size_t(column)] = quint32(record.cellUtf8(column).size());
+    const QByteArrayView cells = record.cellsUtf8();
+    const auto hash = [&](size_t seed) {
+        return qHashBits(cells.data(), size_t(cells.size()),
+                         qHashBits(lengths.data(), sizeof lengths, seed));
+    };
+    return {hash(0x9e3779b97f4a7c15u), hash(0xc2b2ae3d27d4eb4fu)};
 }
 
-QByteArray RowOutcomes::key(const AddressTableModel &table, int row) {
-    return key(table.record(row));
+RowOutcomes::Key RowOutcomes::key(const AddressTableModel &table, int row) {
+    return key(table.records()[size_t(row)]);
 }
 
-void RowOutcomes::insert(const QByteArray &rowKey, const GeocodingOutcome &outcome,
+void RowOutcomes::insert(const Key &rowKey, const GeocodingOutcome &outcome,
                          const QList<AnswerCandidate> &candidates) {
     if (const auto found = m_outcomes.constFind(rowKey); found != m_outcomes.cend())
         m_needingLook -= found->needsLook() ? 1 : 0;
@@ -47,7 +48,7 @@ void RowOutcomes::drop(const AddressTableModel &table, int row) {
     forget(key(table, row));
 }
 
-void RowOutcomes::forget(const QByteArray &rowKey) {
+void RowOutcomes::forget(const Key &rowKey) {
     if (const auto found = m_outcomes.constFind(rowKey); found != m_outcomes.cend()) {
         m_needingLook -= found->needsLook() ? 1 : 0;
         m_outcomes.erase(found);
@@ -73,7 +74,8 @@ const GeocodingOutcome *RowOutcomes::find(const AddressTableModel &table, int ro
 
 std::vector<bool> RowOutcomes::approximateRows(const AddressTableModel &table) const {
     std::vector<bool> approximate(size_t(table.rowCountAll()));
-    for (int row = 0; row < table.rowCountAll() && !m_outcomes.isEmpty(); ++row) {
+    // An approximate find always needs a look: with none that does, no row is looked up.
+    for (int row = 0; row < table.rowCountAll() && m_needingLook > 0; ++row) {
         const GeocodingOutcome *outcome = find(table, row);
         approximate[size_t(row)] = outcome && outcome->approximate();
     }
@@ -88,12 +90,12 @@ std::vector<RowOutcomes::Entry> RowOutcomes::heldOnlyBy(const AddressTableModel 
         return held;
     const std::vector<AddressRecord> &rows = table.records();
     std::size_t read = 0;
-    QSet<QByteArray> keys;
+    QSet<Key> keys;
     for (const RowRange &range : ranges)
         for (int row = range.first; row <= range.last; ++row) {
             reportRow(progress, read++, rows.size());
-            if (QByteArray rowKey = key(rows[std::size_t(row)]); m_outcomes.contains(rowKey))
-                keys.insert(std::move(rowKey));
+            if (const Key rowKey = key(rows[std::size_t(row)]); m_outcomes.contains(rowKey))
+                keys.insert(rowKey);
         }
     // A row left in the table keeps the outcome it shares with a row removed.
     int next = 0;
@@ -107,7 +109,7 @@ std::vector<RowOutcomes::Entry> RowOutcomes::heldOnlyBy(const AddressTableModel 
             next = ranges[k].last + 1;
     }
     held.reserve(std::size_t(keys.size()));
-    for (const QByteArray &rowKey : std::as_const(keys))
+    for (const Key &rowKey : std::as_const(keys))
         held.push_back({rowKey, m_outcomes.value(rowKey), m_candidates.value(rowKey)});
     return held;
 }

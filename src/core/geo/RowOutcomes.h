@@ -5,7 +5,6 @@
 #include "core/store/AnswerCandidate.h"
 #include "core/table/RowRange.h"
 
-#include <QByteArray>
 #include <QHash>
 #include <QList>
 
@@ -19,10 +18,18 @@ class AddressTableModel;
 // gone or its cells changed (a later run over it records the new outcome).
 class RowOutcomes {
 public:
+    // 128 bits of the row's cells: two rows of a list of millions come out alike by chance
+    // practically never.
+    struct Key {
+        size_t first;
+        size_t second;
+        friend bool operator==(const Key &, const Key &) = default;
+        friend size_t qHash(const Key &key, size_t seed = 0) noexcept { return key.first ^ seed; }
+    };
     // An outcome with what it is found by: what a removal of rows takes away, and its undo puts
     // back.
     struct Entry {
-        QByteArray key;
+        Key key;
         GeocodingOutcome outcome;
         QList<AnswerCandidate> candidates;
     };
@@ -58,14 +65,14 @@ public:
     bool needsLook(const AddressTableModel &table, int row) const;
 
 private:
-    static QByteArray key(const AddressRecord &record);
-    static QByteArray key(const AddressTableModel &table, int row);
+    static Key key(const AddressRecord &record);
+    static Key key(const AddressTableModel &table, int row);
 
-    void forget(const QByteArray &key);
-    void insert(const QByteArray &key, const GeocodingOutcome &outcome,
+    void forget(const Key &key);
+    void insert(const Key &key, const GeocodingOutcome &outcome,
                 const QList<AnswerCandidate> &candidates);
 
-    QHash<QByteArray, GeocodingOutcome> m_outcomes;
-    QHash<QByteArray, QList<AnswerCandidate>> m_candidates;
+    QHash<Key, GeocodingOutcome> m_outcomes;
+    QHash<Key, QList<AnswerCandidate>> m_candidates;
     qsizetype m_needingLook = 0;
 };

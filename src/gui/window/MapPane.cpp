@@ -29,9 +29,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// How often at most the map follows the table.
-constexpr int FollowIntervalMs = 100;
-// The map of a large table waits this many times as long as it took to make before it is made
+// How often at most the map follows the table: each new map costs the web engine a frame and
+// the page a decoding, whatever the table's size.
+constexpr int FollowIntervalMs = 250;
+// The map waits this many times as long as the last one took to make and draw before it is made
 // again, so that following a run costs the run a tenth of its time at most.
 constexpr int FollowSlowdown = 9;
 // A table this long may take more than a moment to draw: the progress window then shows, and
@@ -69,6 +70,12 @@ MapPane::MapPane(const AddressTableModel *table, std::function<std::vector<bool>
     connect(m_channel, &MapPaneChannel::pageReady, this, [this] {
         m_pageReady = true;
         refresh();
+    });
+    // Drawing a map on the page (under software rendering most of its cost) counts as well.
+    connect(m_channel, &MapPaneChannel::mapDrawn, this, [this] {
+        if (m_drawing.isValid())
+            followAfter(m_drawing.elapsed());
+        m_drawing.invalidate();
     });
 }
 
@@ -161,8 +168,7 @@ void MapPane::refresh() {
     m_refreshTimer->stop();
     if (!m_pageReady || !isVisible())
         return; // drawn when the pane shows again
-    QElapsedTimer took;
-    took.start();
+    m_drawing.start();
     const std::vector<AddressRecord> &rows = m_table->records();
     m_looks = m_needsLook();
     std::optional<StepProgressWindow> progress;
@@ -181,8 +187,12 @@ void MapPane::refresh() {
     }
     progress.reset();
     selectionChanged();
-    m_refreshTimer->setInterval(int(std::clamp<qint64>(FollowSlowdown * took.elapsed(),
-                                                       FollowIntervalMs, LongestFollowIntervalMs)));
+    followAfter(m_drawing.elapsed());
+}
+
+void MapPane::followAfter(qint64 took) {
+    m_refreshTimer->setInterval(
+        int(std::clamp<qint64>(FollowSlowdown * took, FollowIntervalMs, LongestFollowIntervalMs)));
 }
 
 void MapPane::selectionChanged() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QList>
 
 #include <functional>
@@ -15,7 +16,8 @@ class QWebEngineView;
 
 // The map pane beside the table: the map of "All rows on a map..." in a web view, fed with the
 // table's rows through a web channel. It follows the table (rows added, changed, sorted, removed,
-// at most ten times a second, less often when the index of a large table takes long to make) and
+// at most four times a second, less often when the map of a large table takes long to make or
+// draw) and
 // its selection; a click on a row's marker and a row put on the map go to the window through
 // channel(). The web view starts only when the pane is first shown; where it cannot start, the
 // pane says so and the window works on.
@@ -45,6 +47,8 @@ protected:
 private:
     void start();
     void refresh();
+    // The map follows the table no sooner than FollowSlowdown times `took` after it was made.
+    void followAfter(qint64 took);
     void showMessage(const QString &text);
     QString texts(const QVariantList &rows) const;
 
@@ -56,6 +60,7 @@ private:
     QLabel *m_message;
     QWebEngineView *m_view = nullptr;
     QTimer *m_refreshTimer;
+    QElapsedTimer m_drawing; // since the last map was begun, until the page has drawn it
     QString m_tiles;
     std::vector<bool> m_looks; // as the map was last drawn
     bool m_started = false;

@@ -17,6 +17,10 @@ void MapPaneChannel::ready() {
     Q_EMIT pageReady();
 }
 
+void MapPaneChannel::drawn() {
+    Q_EMIT mapDrawn();
+}
+
 QString MapPaneChannel::texts(const QVariantList &rows) const {
     return m_texts(rows);
 }

@@ -25,6 +25,8 @@ public:
 
     // For the page.
     Q_INVOKABLE void ready();
+    // The map of the last data is on the screen.
+    Q_INVOKABLE void drawn();
     Q_INVOKABLE QString texts(const QVariantList &rows) const;
     Q_INVOKABLE void rowClicked(int row);
     Q_INVOKABLE void putRow(int row, double latitude, double longitude);
@@ -36,6 +38,7 @@ Q_SIGNALS:
     void selectionChanged(const QString &json);
     // To the window.
     void pageReady();
+    void mapDrawn();
     void rowChosen(int row);
     void rowPut(int row, double latitude, double longitude);
     void candidatesAsked(int row);
