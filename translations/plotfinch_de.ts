@@ -1052,6 +1052,18 @@ Schreiben Sie die Spaltennamen in seine erste Zeile oder wählen Sie ein anderes
             <translation>%L1 Zeilen sind zu prüfen</translation>
         </message>
         <message>
+            <source>removing rows(hit ESC to cancel)...</source>
+            <translation>Zeilen werden entfernt (Esc bricht ab)...</translation>
+        </message>
+        <message>
+            <source>removing rows...</source>
+            <translation>Zeilen werden entfernt...</translation>
+        </message>
+        <message>
+            <source>putting rows back...</source>
+            <translation>Zeilen werden zurückgestellt...</translation>
+        </message>
+        <message>
             <source>looking up the answer store(hit ESC to skip)...</source>
             <translation>Antwortspeicher wird durchsucht (Esc überspringt)...</translation>
         </message>

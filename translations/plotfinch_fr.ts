@@ -1052,6 +1052,18 @@ Mettez les noms des colonnes dans sa première ligne, ou choisissez une autre fe
             <translation>%L1 lignes à vérifier</translation>
         </message>
         <message>
+            <source>removing rows(hit ESC to cancel)...</source>
+            <translation>Suppression des lignes (Échap pour annuler)...</translation>
+        </message>
+        <message>
+            <source>removing rows...</source>
+            <translation>Suppression des lignes...</translation>
+        </message>
+        <message>
+            <source>putting rows back...</source>
+            <translation>Remise en place des lignes...</translation>
+        </message>
+        <message>
             <source>looking up the answer store(hit ESC to skip)...</source>
             <translation>Recherche dans le cache des réponses (Échap pour passer)...</translation>
         </message>

@@ -9,6 +9,11 @@
 // touched; it reports the best of FirstLoadRuns runs, the table's resident bytes and the process's
 // peak, beside `cat` and `iconv` timed on the same file in the same run.
 //
+// RemoveRowsUndoRedo removes rows of a ten-million-row table through "Remove row(s)..." (all
+// rows, the first half, or every other block of 50,000), undoes the removal and redoes it, each
+// step timed on its own. GeocodingRowsOf builds the rows "Fetch geocoordinates..." counts and
+// asks from the same ten million rows.
+//
 // `bench_files --write-lists ROWS FOLDER` writes the list of ROWS rows in both character sets into
 // FOLDER and prints their paths: the files bench/whole_process.sh times whole processes on.
 
@@ -17,6 +22,7 @@
 #include "core/files/KmlWriter.h"
 #include "core/files/PlacemarkTableWriter.h"
 #include "core/files/SaveFile.h"
+#include "core/geo/GeocodingRows.h"
 #include "core/table/AddressTableModel.h"
 #include "gui/prefs/Prefs_Modul.h"
 #include "gui/table/SortableListbox.h"
@@ -29,15 +35,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QItemSelection>
+#include <QItemSelectionModel>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QUndoStack>
 
 #include <memory>
-#include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
@@ -48,8 +57,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -62,6 +73,8 @@ constexpr int LargeRowCount = 5'000'000;
 constexpr int HugeRowCount = 10'000'000;
 constexpr int FirstLoadRuns = 3;
 constexpr int RowsPerWrite = 10'000;
+constexpr const char *ListHeader =
+    "#\tname\tdescription\tstreet\tzip\tcity\tcountry\tlatitude\tlongitude\n";
 
 // A plausible address line: umlauts in names, streets and cities, zips with leading zeros,
 // coordinates with seven decimals.
@@ -101,7 +114,7 @@ struct ListPair {
             qFatal("cannot write the benchmark's list");
         QStringEncoder toUtf8(QStringConverter::Utf8);
         QStringEncoder toLatin("windows-1252");
-        QString text = u"#\tname\tdescription\tstreet\tzip\tcity\tcountry\tlatitude\tlongitude\n"_s;
+        QString text = QString::fromLatin1(ListHeader);
         quint32 seed = 12345;
         for (int i = 1; i <= rows; ++i) {
             text += listLine(i, seed);
@@ -420,6 +433,91 @@ void saveTabFileWritesRows(benchmark::State &state) {
     state.SetLabel(QGuiApplication::platformName().toStdString());
 }
 
+// The rows of the list as a load leaves them, built from the text in memory.
+std::vector<AddressRecord> rowsAsLoaded(int rows) {
+    QStringEncoder toUtf8(QStringConverter::Utf8);
+    QByteArray bytes = ListHeader;
+    QString text;
+    quint32 seed = 12345;
+    for (int i = 1; i <= rows; ++i) {
+        text += listLine(i, seed);
+        if (i % RowsPerWrite == 0 || i == rows) {
+            bytes += toUtf8.encode(text);
+            text.clear();
+        }
+    }
+    return AddressListReader::read(bytes, TextEncoding::Utf8);
+}
+
+double secondsOf(const std::function<void()> &step) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// "Remove row(s)..." answered OK, then Undo and Redo, on HugeRowCount rows; the selection's
+// shape is the argument: 0 all rows, 1 the first half, 2 every other block of 50,000 rows.
+void removeRowsUndoRedo(benchmark::State &state) {
+    constexpr int Block = 50'000;
+    const int shape = int(state.range(0));
+    const std::unique_ptr<NeueKarteWindow> shown = shownWindow(state);
+    NeueKarteWindow &window = *shown;
+    AddressTableModel *table = window.AdresslistBox->table();
+    table->replaceRows(rowsAsLoaded(HugeRowCount));
+    QItemSelection selection;
+    const auto rows = [&](int first, int last) {
+        selection.select(table->index(first, 0),
+                         table->index(last, AddressRecord::ColumnCount - 1));
+    };
+    if (shape == 0)
+        rows(0, HugeRowCount - 1);
+    else if (shape == 1)
+        rows(0, HugeRowCount / 2 - 1);
+    else
+        for (int first = 0; first < HugeRowCount; first += 2 * Block)
+            rows(first, first + Block - 1);
+    const int removed = shape == 0 ? HugeRowCount : HugeRowCount / 2;
+    double remove = 0;
+    double undo = 0;
+    double redo = 0;
+    for (auto _ : state) {
+        window.AdresslistBox->selectionModel()->select(selection,
+                                                       QItemSelectionModel::ClearAndSelect);
+        remove = secondsOf([&] {
+            DialogAnswerer answerer({u"OK"_s});
+            window.DeleteBtn->click();
+        });
+        if (table->rowCountAll() != HugeRowCount - removed)
+            state.SkipWithError("the rows were not removed");
+        undo = secondsOf([&] { window.undoStack()->undo(); });
+        if (table->rowCountAll() != HugeRowCount)
+            state.SkipWithError("the rows did not come back");
+        redo = secondsOf([&] { window.undoStack()->redo(); });
+        window.undoStack()->undo();
+        window.undoStack()->clear();
+        state.SetIterationTime(remove + undo + redo);
+    }
+    state.counters["remove_s"] = remove;
+    state.counters["undo_s"] = undo;
+    state.counters["redo_s"] = redo;
+    state.counters["load1"] = loadAverage();
+    state.SetLabel(QGuiApplication::platformName().toStdString());
+}
+
+void BM_GeocodingRowsOf(benchmark::State &state) {
+    const std::vector<AddressRecord> rows = rowsAsLoaded(HugeRowCount);
+    QList<qint32> all(HugeRowCount);
+    std::iota(all.begin(), all.end(), 0);
+    for (auto _ : state) {
+        const QList<GeocodingRow> asked = GeocodingRows::of(rows, all);
+        state.PauseTiming();
+        if (asked.size() != HugeRowCount)
+            state.SkipWithError("wrong row count");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * HugeRowCount);
+}
+
 void BM_ImportUtf8(benchmark::State &state) {
     importList(state, TextEncoding::Utf8);
 }
@@ -444,6 +542,9 @@ void BM_ChooseFileShowsRows(benchmark::State &state) {
 void BM_SaveTabFileWritesRows(benchmark::State &state) {
     saveTabFileWritesRows(state);
 }
+void BM_RemoveRowsUndoRedo(benchmark::State &state) {
+    removeRowsUndoRedo(state);
+}
 } // namespace
 
 BENCHMARK(BM_ImportUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -467,6 +568,13 @@ BENCHMARK(BM_SaveTabFileWritesRows)
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_GeocodingRowsOf)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RemoveRowsUndoRedo)
+    ->ArgName("shape")
+    ->DenseRange(0, 2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 int main(int argc, char **argv) {
     if (argc == 4 && std::strcmp(argv[1], "--first-load") == 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/StepProgress.h"
 #include "core/geo/GeocodingEngine.h"
 #include "core/table/AddressRecord.h"
 
@@ -11,8 +12,10 @@
 // and its four address texts (and its region) as they stand now.
 namespace GeocodingRows {
 
-// The rows at `positions` (each below records.size()), in that order.
-QList<GeocodingRow> of(const std::vector<AddressRecord> &records, const QList<qint32> &positions);
+// The rows at `positions` (each below records.size()), in that order. Ten million rows take
+// seconds: `progress` hears of them and may stop it (StepCancelled).
+QList<GeocodingRow> of(const std::vector<AddressRecord> &records, const QList<qint32> &positions,
+                       const StepProgress &progress = {});
 
 // Whether every address text of the row is blank: there is nothing to ask.
 bool isBlank(const GeocodingRow &row);

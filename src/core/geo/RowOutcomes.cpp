@@ -2,13 +2,14 @@
 
 #include "core/table/AddressTableModel.h"
 
+#include <QSet>
+
 #include <array>
 
 // Two differently seeded hashes of the nine cells as stored, after their lengths (so that no two
 // rows' cells run together alike). Read straight from the row's block: the map pane asks for the
 // outcome of every row of the table each time it follows a run.
-RowOutcomes::Key RowOutcomes::key(const AddressTableModel &table, int row) {
-    const AddressRecord &record = table.records()[size_t(row)];
+RowOutcomes::Key RowOutcomes::key(const AddressRecord &record) {
     std::array<quint32, AddressRecord::ColumnCount> lengths{};
     for (int column = 0; column < AddressRecord::ColumnCount; ++column)
         lengths[size_t(column)] = quint32(record.cellUtf8(column).size());
@@ -18,6 +19,10 @@ RowOutcomes::Key RowOutcomes::key(const AddressTableModel &table, int row) {
                          qHashBits(lengths.data(), sizeof lengths, seed));
     };
     return {hash(0x9e3779b97f4a7c15u), hash(0xc2b2ae3d27d4eb4fu)};
+}
+
+RowOutcomes::Key RowOutcomes::key(const AddressTableModel &table, int row) {
+    return key(table.records()[size_t(row)]);
 }
 
 void RowOutcomes::insert(const Key &rowKey, const GeocodingOutcome &outcome,
@@ -40,7 +45,10 @@ void RowOutcomes::record(const AddressTableModel &table, int row, const Geocodin
 void RowOutcomes::drop(const AddressTableModel &table, int row) {
     if (m_outcomes.isEmpty())
         return;
-    const Key rowKey = key(table, row);
+    forget(key(table, row));
+}
+
+void RowOutcomes::forget(const Key &rowKey) {
     if (const auto found = m_outcomes.constFind(rowKey); found != m_outcomes.cend()) {
         m_needingLook -= found->needsLook() ? 1 : 0;
         m_outcomes.erase(found);
@@ -74,15 +82,49 @@ std::vector<bool> RowOutcomes::approximateRows(const AddressTableModel &table) c
     return approximate;
 }
 
-void RowOutcomes::retain(const AddressTableModel &table) {
+std::vector<RowOutcomes::Entry> RowOutcomes::heldOnlyBy(const AddressTableModel &table,
+                                                        const RowRanges &ranges,
+                                                        const StepProgress &progress) const {
+    std::vector<Entry> held;
     if (m_outcomes.isEmpty())
-        return;
-    QHash<Key, GeocodingOutcome> all = std::move(m_outcomes);
-    QHash<Key, QList<AnswerCandidate>> candidates = std::move(m_candidates);
-    clear();
-    for (int row = 0; row < table.rowCountAll() && m_outcomes.size() < all.size(); ++row) {
-        const Key rowKey = key(table, row);
-        if (const auto found = all.constFind(rowKey); found != all.cend())
-            insert(rowKey, *found, candidates.value(rowKey));
+        return held;
+    const std::vector<AddressRecord> &rows = table.records();
+    std::size_t read = 0;
+    QSet<Key> keys;
+    for (const RowRange &range : ranges)
+        for (int row = range.first; row <= range.last; ++row) {
+            reportRow(progress, read++, rows.size());
+            if (const Key rowKey = key(rows[std::size_t(row)]); m_outcomes.contains(rowKey))
+                keys.insert(rowKey);
+        }
+    // A row left in the table keeps the outcome it shares with a row removed.
+    int next = 0;
+    for (qsizetype k = 0; k <= ranges.size() && !keys.isEmpty(); ++k) {
+        const int end = k < ranges.size() ? ranges[k].first : int(rows.size());
+        for (int row = next; row < end && !keys.isEmpty(); ++row) {
+            reportRow(progress, read++, rows.size());
+            keys.remove(key(rows[std::size_t(row)]));
+        }
+        if (k < ranges.size())
+            next = ranges[k].last + 1;
+    }
+    held.reserve(std::size_t(keys.size()));
+    for (const Key &rowKey : std::as_const(keys))
+        held.push_back({rowKey, m_outcomes.value(rowKey), m_candidates.value(rowKey)});
+    return held;
+}
+
+void RowOutcomes::take(const std::vector<Entry> &entries, const StepProgress &progress) {
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        reportRow(progress, index, entries.size());
+        forget(entries[index].key);
+    }
+}
+
+void RowOutcomes::put(const std::vector<Entry> &entries, const StepProgress &progress) {
+    m_outcomes.reserve(m_outcomes.size() + qsizetype(entries.size()));
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        reportRow(progress, index, entries.size());
+        insert(entries[index].key, entries[index].outcome, entries[index].candidates);
     }
 }

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "core/files/StepProgress.h"
 #include "core/geo/GeocodingOutcome.h"
 #include "core/store/AnswerCandidate.h"
+#include "core/table/RowRange.h"
 
 #include <QHash>
 #include <QList>
 
 #include <vector>
 
+class AddressRecord;
 class AddressTableModel;
 
 // The outcome of each row's last geocoding, kept beside the address table. An outcome is found by
@@ -15,6 +18,22 @@ class AddressTableModel;
 // gone or its cells changed (a later run over it records the new outcome).
 class RowOutcomes {
 public:
+    // 128 bits of the row's cells: two rows of a list of millions come out alike by chance
+    // practically never.
+    struct Key {
+        size_t first;
+        size_t second;
+        friend bool operator==(const Key &, const Key &) = default;
+        friend size_t qHash(const Key &key, size_t seed = 0) noexcept { return key.first ^ seed; }
+    };
+    // An outcome with what it is found by: what a removal of rows takes away, and its undo puts
+    // back.
+    struct Entry {
+        Key key;
+        GeocodingOutcome outcome;
+        QList<AnswerCandidate> candidates;
+    };
+
     void record(const AddressTableModel &table, int row, const GeocodingOutcome &outcome,
                 const QList<AnswerCandidate> &candidates = {});
     // Forgets the row's outcome and candidates (before its cells change).
@@ -26,8 +45,14 @@ public:
     // For each row of the table, whether its outcome is a find that needs a look (a partial
     // match, an approximate place): what the map page shows in its second colour.
     std::vector<bool> approximateRows(const AddressTableModel &table) const;
-    // Drops the outcomes of rows that are no longer in the table.
-    void retain(const AddressTableModel &table);
+    // The outcomes that the rows of `ranges` hold and no other row of the table shares: what
+    // removing them leaves without a row. Reads the table only; `progress` hears of the rows read
+    // and may stop it (StepCancelled).
+    std::vector<Entry> heldOnlyBy(const AddressTableModel &table, const RowRanges &ranges,
+                                  const StepProgress &progress) const;
+    // Forgets the entries' outcomes, or records them again, telling `progress` how far it came.
+    void take(const std::vector<Entry> &entries, const StepProgress &progress);
+    void put(const std::vector<Entry> &entries, const StepProgress &progress);
     void clear() {
         m_outcomes.clear();
         m_candidates.clear();
@@ -40,16 +65,10 @@ public:
     bool needsLook(const AddressTableModel &table, int row) const;
 
 private:
-    // 128 bits of the row's cells: two rows of a list of millions come out alike by chance
-    // practically never.
-    struct Key {
-        size_t first;
-        size_t second;
-        friend bool operator==(const Key &, const Key &) = default;
-        friend size_t qHash(const Key &key, size_t seed = 0) noexcept { return key.first ^ seed; }
-    };
+    static Key key(const AddressRecord &record);
     static Key key(const AddressTableModel &table, int row);
 
+    void forget(const Key &key);
     void insert(const Key &key, const GeocodingOutcome &outcome,
                 const QList<AnswerCandidate> &candidates);
 

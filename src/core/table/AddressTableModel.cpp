@@ -3,6 +3,7 @@
 #include "core/table/HugePages.h"
 
 #include <algorithm>
+#include <iterator>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -59,49 +60,77 @@ void AddressTableModel::replaceList(AddressList list) {
 }
 
 void AddressTableModel::removeRows(QList<int> rows) {
-    if (rows.isEmpty())
-        return;
-    ++m_generation;
-    std::sort(rows.begin(), rows.end());
-    const bool contiguous = rows.last() - rows.first() + 1 == rows.size();
-    if (contiguous) {
-        // One range keeps the view's scroll position and the other rows' selection.
-        beginRemoveRows({}, rows.first(), rows.last());
-        m_rows.erase(m_rows.begin() + rows.first(), m_rows.begin() + rows.last() + 1);
-        endRemoveRows();
-        return;
-    }
-    beginResetModel();
-    size_t out = size_t(rows.first());
-    qsizetype next = 0;
-    for (size_t in = out; in < m_rows.size(); ++in) {
-        if (next < rows.size() && size_t(rows[next]) == in) {
-            ++next;
-            continue;
-        }
-        m_rows[out++] = std::move(m_rows[in]);
-    }
-    m_rows.resize(out);
-    endResetModel();
+    takeRows(rowRangesOf(std::move(rows)));
 }
 
-void AddressTableModel::insertRecords(std::vector<std::pair<int, AddressRecord>> rows) {
-    if (rows.empty())
+// A few rows in one range are announced as their removal, which keeps the view's scroll position
+// and the other rows' selection; more as a reset, which a view takes in a moment, where it
+// takes the removal of each row on its own.
+bool AddressTableModel::announcedOneByOne(const RowRanges &ranges) {
+    return ranges.size() == 1 && ranges.first().count() <= RowsAnnouncedOneByOne;
+}
+
+std::vector<AddressRecord> AddressTableModel::takeRows(const RowRanges &ranges) {
+    std::vector<AddressRecord> taken;
+    if (ranges.isEmpty())
+        return taken;
+    std::size_t count = 0;
+    for (const RowRange &range : ranges)
+        count += std::size_t(range.count());
+    taken.reserve(count);
+    ++m_generation;
+    const bool oneByOne = announcedOneByOne(ranges);
+    if (oneByOne)
+        beginRemoveRows({}, ranges.first().first, ranges.first().last);
+    else
+        beginResetModel();
+    const auto begin = m_rows.begin();
+    auto out = begin + ranges.first().first;
+    auto in = out;
+    for (const RowRange &range : ranges) {
+        out = std::move(in, begin + range.first, out);
+        in = begin + range.last + 1;
+        std::move(begin + range.first, in, std::back_inserter(taken));
+    }
+    out = std::move(in, m_rows.end(), out);
+    m_rows.erase(out, m_rows.end());
+    if (oneByOne)
+        endRemoveRows();
+    else
+        endResetModel();
+    return taken;
+}
+
+// From the back, so that every row moves once, straight to its place.
+void AddressTableModel::putBackRows(const RowRanges &ranges, std::vector<AddressRecord> rows) {
+    if (ranges.isEmpty())
         return;
     ++m_generation;
-    beginResetModel();
-    std::vector<AddressRecord> merged;
-    merged.reserve(m_rows.size() + rows.size());
-    size_t from = 0;
-    for (auto &[position, record] : rows) {
-        while (merged.size() < size_t(position) && from < m_rows.size())
-            merged.push_back(std::move(m_rows[from++]));
-        merged.push_back(std::move(record));
+    const bool oneByOne = announcedOneByOne(ranges);
+    if (oneByOne)
+        beginInsertRows({}, ranges.first().first, ranges.first().last);
+    else
+        beginResetModel();
+    const std::size_t kept = m_rows.size();
+    m_rows.resize(kept + rows.size());
+    const auto begin = m_rows.begin();
+    std::size_t out = m_rows.size(); // the rows from here on are in place
+    std::size_t in = kept;           // the table's rows before this wait for their place
+    auto back = rows.end();          // and so do the given rows before this
+    for (qsizetype k = ranges.size() - 1; k >= 0; --k) {
+        const RowRange &range = ranges[k];
+        const std::size_t after = std::size_t(range.last) + 1;
+        std::move_backward(begin + qsizetype(in - (out - after)), begin + qsizetype(in),
+                           begin + qsizetype(out));
+        in -= out - after;
+        std::move_backward(back - range.count(), back, begin + qsizetype(after));
+        back -= range.count();
+        out = std::size_t(range.first);
     }
-    while (from < m_rows.size())
-        merged.push_back(std::move(m_rows[from++]));
-    m_rows.swap(merged);
-    endResetModel();
+    if (oneByOne)
+        endInsertRows();
+    else
+        endResetModel();
 }
 
 void AddressTableModel::permuteRows(const std::vector<int> &order) {

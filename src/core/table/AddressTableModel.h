@@ -2,6 +2,7 @@
 
 #include "core/table/AddressList.h"
 #include "core/table/AddressRecord.h"
+#include "core/table/RowRange.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -40,8 +41,12 @@ public:
     // Removes the given rows (any order, no duplicates); the others close up in their order.
     void removeRows(QList<int> rows);
     using QAbstractTableModel::removeRows; // the model interface's, which removes nothing
-    // Puts rows back where they were before a removal: each at its position then, ascending.
-    void insertRecords(std::vector<std::pair<int, AddressRecord>> rows);
+    // Takes the rows of `ranges` out of the table and hands them over, in their order; the
+    // others close up in theirs. One pass over the rows, each moved, none copied.
+    std::vector<AddressRecord> takeRows(const RowRanges &ranges);
+    // Puts rows that takeRows took back where they were: `ranges` as takeRows had them, on the
+    // table as takeRows left it.
+    void putBackRows(const RowRanges &ranges, std::vector<AddressRecord> rows);
     // Puts the rows in the order given by `order` (new position -> old position). Row positions
     // keep their identity, so a selection held by position stays where it is.
     void permuteRows(const std::vector<int> &order);
@@ -74,6 +79,9 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 private:
+    static constexpr int RowsAnnouncedOneByOne = 10'000;
+    static bool announcedOneByOne(const RowRanges &ranges);
+
     std::vector<AddressRecord> m_rows;
     QStringList m_headings;
     QStringList m_carriedHeaders;

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <utility>
 
-StepProgressWindow::StepProgressWindow(QString title, QWidget *owner)
-    : m_title(std::move(title)), m_owner(owner) {
+StepProgressWindow::StepProgressWindow(QString title, QWidget *owner, Stop stop)
+    : m_title(std::move(title)), m_owner(owner), m_stoppable(stop) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The cursor changes once the window system hears of it; the step itself runs no events.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -28,10 +28,12 @@ bool StepProgressWindow::report(qint64 done, qint64 total) {
     const qint64 elapsed = m_clock.elapsed();
     if (!m_window && elapsed >= ShowAfterMs) {
         m_window = new StatusBarWindow(m_owner);
-        QObject::connect(m_window, &StatusBarWindow::closeRequested, m_window,
-                         [this] { m_stop = true; });
-        m_escape = QObject::connect(EscapeKey::Instance(), &EscapeKey::pressed,
-                                    EscapeKey::Instance(), [this] { m_stop = true; });
+        if (m_stoppable == Stop::OnEscape) {
+            QObject::connect(m_window, &StatusBarWindow::closeRequested, m_window,
+                             [this] { m_stop = true; });
+            m_escape = QObject::connect(EscapeKey::Instance(), &EscapeKey::pressed,
+                                        EscapeKey::Instance(), [this] { m_stop = true; });
+        }
         m_window->Initialize(m_title, BarSteps);
     }
     if (m_window) {

@@ -29,6 +29,10 @@ SortableListbox::SortableListbox(QWidget *parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSortIndicatorShown(false);
     horizontalHeader()->setStretchLastSection(true);
+    // The headings keep a selection of their own, always empty: painting a heading asks whether
+    // its column is wholly selected, and with the view's selection Qt answers that by asking
+    // every row, ten million of them after Ctrl+A.
+    horizontalHeader()->setSelectionModel(new QItemSelectionModel(m_table, horizontalHeader()));
 
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { Event_SortColumn(column); });
@@ -50,20 +54,18 @@ int SortableListbox::rowCount() const {
     return m_table->rowCountAll();
 }
 
-bool SortableListbox::selected(int row) const {
-    return selectionModel()->isRowSelected(row);
-}
-
-QList<QPair<int, int>> SortableListbox::selectedRowRanges() const {
-    QList<QPair<int, int>> ranges;
+RowRanges SortableListbox::selectedRowRanges() const {
+    RowRanges ranges;
     for (const QItemSelectionRange &range : selectionModel()->selection())
         ranges.append({range.top(), range.bottom()});
-    std::sort(ranges.begin(), ranges.end());
+    std::sort(ranges.begin(), ranges.end(), [](const RowRange &one, const RowRange &other) {
+        return std::pair(one.first, one.last) < std::pair(other.first, other.last);
+    });
     // Ranges of a selection may overlap; merge them so that every row counts once.
-    QList<QPair<int, int>> merged;
-    for (const auto &range : ranges) {
-        if (!merged.isEmpty() && range.first <= merged.last().second + 1)
-            merged.last().second = std::max(merged.last().second, range.second);
+    RowRanges merged;
+    for (const RowRange &range : std::as_const(ranges)) {
+        if (!merged.isEmpty() && range.first <= merged.last().last + 1)
+            merged.last().last = std::max(merged.last().last, range.last);
         else
             merged.append(range);
     }
@@ -72,20 +74,20 @@ QList<QPair<int, int>> SortableListbox::selectedRowRanges() const {
 
 int SortableListbox::selectionCount() const {
     int count = 0;
-    for (const auto &range : selectedRowRanges())
-        count += range.second - range.first + 1;
+    for (const RowRange &range : selectedRowRanges())
+        count += range.count();
     return count;
 }
 
 int SortableListbox::selectedIndex() const {
-    const auto ranges = selectedRowRanges();
+    const RowRanges ranges = selectedRowRanges();
     return ranges.isEmpty() ? -1 : ranges.first().first;
 }
 
 QList<int> SortableListbox::selectedRows() const {
     QList<int> rows;
-    for (const auto &range : selectedRowRanges())
-        for (int row = range.first; row <= range.second; ++row)
+    for (const RowRange &range : selectedRowRanges())
+        for (int row = range.first; row <= range.last; ++row)
             rows.append(row);
     return rows;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/table/RowRange.h"
+
 #include <QList>
-#include <QPair>
 #include <QPointer>
 #include <QTableView>
 
@@ -31,10 +32,10 @@ public:
 
     // Row, selection and heading operations by 0-based position.
     int rowCount() const;
-    bool selected(int row) const;
     int selectionCount() const;
     int selectedIndex() const;       // first selected row, -1 when none
     QList<int> selectedRows() const; // ascending
+    RowRanges selectedRowRanges() const;
     int headingIndex() const { return m_headingIndex; }
     int sortedColumn() const { return m_sortedColumn; }
     void setSortedColumn(int column);
@@ -45,7 +46,6 @@ Q_SIGNALS:
     void selectionChangedByUser(); // after every change of the selection
 
 private:
-    QList<QPair<int, int>> selectedRowRanges() const; // merged, ascending
     void aSort(qint32 first, qint32 last, qint32 direction, qint32 column);
     void nSort(qint32 first, qint32 last, qint32 direction, qint32 column);
     QString p_ConvertDate(const QString &text);

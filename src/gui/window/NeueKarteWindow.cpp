@@ -166,15 +166,10 @@ void NeueKarteWindow::GoogleBtn_Open() {
 
 void NeueKarteWindow::DeleteBtn_Action() {
     Guarded(u"Exception in RemoveRows"_s, [this] {
-        const int rowCount = AdresslistBox->rowCount();
         WarnWindow::Ask(1, tr("Really remove selected rows?"), tr("OK"), tr("Abbrechen"));
         if (GlobalModule::WarnWindowResult != 1)
             return;
-        QList<int> rows;
-        for (int row = rowCount - 1; row >= 0; --row)
-            if (AdresslistBox->selected(row))
-                rows.append(row);
-        p_RemoveRows(rows);
+        p_RemoveRows(AdresslistBox->selectedRowRanges());
         AdresslistBox_Change();
     });
 }

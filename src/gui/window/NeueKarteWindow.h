@@ -15,6 +15,7 @@
 #include "core/geo/RowOutcomes.h"
 #include "core/table/AddressList.h"
 #include "core/table/AddressRecord.h"
+#include "core/table/RowRange.h"
 #include "gui/dialogs/ColumnChoiceDialog.h"
 
 class QLabel;
@@ -195,6 +196,10 @@ private:
     quint64 m_geocodingTableGeneration = 0;
     bool m_geocodingCancelRequested = false;
     QMetaObject::Connection m_escapeConnection;
+    // The rows the question counted, all and the selected ones, kept for the run that follows:
+    // building them takes seconds for ten million rows.
+    QList<GeocodingRow> m_countedRows;
+    QList<GeocodingRow> m_countedSelectedRows;
     RowOutcomes m_rowOutcomes;
 
     // Review and fix.
@@ -215,19 +220,19 @@ private:
     void p_NoteOutcomesChanged();
     void p_FollowOutcomes();
     void p_ClearUndo();
-    void p_RemoveRows(const QList<int> &rows);
+    void p_RemoveRows(const RowRanges &ranges);
 
     static GeocodingSettings p_ReadGeocodingSettings();
-    // The coordinate cells show their row's outcome; a new list or a removal drops outcomes.
+    // The coordinate cells show their row's outcome; a new list drops them.
     void p_ShowGeodatenOutcomes();
     void p_DropGeodatenOutcomes();
-    void p_DropGeodatenOutcomesOfRemovedRows();
     void p_ConnectGeoSocket(GeocodingEngine *socket,
                             void (NeueKarteWindow::*pageReceived)(const GeocodingRowResult &),
                             void (NeueKarteWindow::*error)(const GeocodingSummary &));
     QString p_GeodatenQuestion();
     void p_GeodatenStart(GeocodingEngine *socket, qint32 maximum);
     void p_GeodatenRun(const QList<qint32> &rows);
+    QList<GeocodingRow> p_RowsToAsk(const QList<qint32> &positions);
     void p_GeodatenWrite(const GeocodingRowResult &result);
     void p_GeodatenCancelRequested();
     void p_GeodatenEnd(const GeocodingSummary &summary);

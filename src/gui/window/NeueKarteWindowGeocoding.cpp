@@ -15,6 +15,7 @@
 #include "gui/table/GeocodingOutcomeDelegate.h"
 #include "gui/table/SortableListbox.h"
 
+#include <algorithm>
 #include <numeric>
 #include <utility>
 
@@ -33,11 +34,6 @@ void NeueKarteWindow::p_ShowGeodatenOutcomes() {
 
 void NeueKarteWindow::p_DropGeodatenOutcomes() {
     m_rowOutcomes.clear();
-    p_NoteOutcomesChanged();
-}
-
-void NeueKarteWindow::p_DropGeodatenOutcomesOfRemovedRows() {
-    m_rowOutcomes.retain(*AdresslistBox->table());
     p_NoteOutcomesChanged();
 }
 
@@ -81,6 +77,8 @@ void NeueKarteWindow::GeodatenBtn_Action() {
     default:
         break;
     }
+    m_countedRows.clear();
+    m_countedSelectedRows.clear();
 }
 
 // The question, then what a run over all rows will cost, and over the selected ones where they
@@ -92,23 +90,30 @@ QString NeueKarteWindow::p_GeodatenQuestion() {
     const std::vector<AddressRecord> &records = AdresslistBox->table()->records();
     QList<qint32> all(AdressCount);
     std::iota(all.begin(), all.end(), 0);
+    const QList<qint32> selected = AdresslistBox->selectedRows();
+    const bool someSelected = !selected.isEmpty() && selected.size() < AdressCount;
     StepProgressWindow progress(tr("counting the requests(hit ESC to skip)..."), this);
+    const StepProgress report = progress.progress();
+    // The rows are built to the end, for the run as well: Escape then skips the count after them.
+    const StepProgress building = [&report](qint64 done, qint64 total) {
+        report(done, total);
+        return true;
+    };
+    m_countedRows = GeocodingRows::of(records, all, building);
+    if (someSelected)
+        m_countedSelectedRows = GeocodingRows::of(records, selected, building);
     try {
-        const std::optional<GeocodingCost> cost =
-            GeocodingEngine::cost(GeocodingRows::of(records, all), settings,
-                                  GeocodingEngine::StoredAnswers::Take, progress.progress());
+        const std::optional<GeocodingCost> cost = GeocodingEngine::cost(
+            m_countedRows, settings, GeocodingEngine::StoredAnswers::Take, report);
         if (!cost)
             return question;
         QString lines = u'\n' + cost->line();
-        const QList<qint32> selected = AdresslistBox->selectedRows();
-        if (!selected.isEmpty() && selected.size() < AdressCount)
-            lines +=
-                u'\n' +
-                tr("Selected, %1")
-                    .arg(GeocodingEngine::cost(GeocodingRows::of(records, selected), settings,
-                                               GeocodingEngine::StoredAnswers::AskNotFoundAgain,
-                                               progress.progress())
-                             ->line());
+        if (someSelected)
+            lines += u'\n' + tr("Selected, %1")
+                                 .arg(GeocodingEngine::cost(
+                                          m_countedSelectedRows, settings,
+                                          GeocodingEngine::StoredAnswers::AskNotFoundAgain, report)
+                                          ->line());
         return question + lines;
     } catch (const StepCancelled &) {
         return question;
@@ -153,10 +158,20 @@ void NeueKarteWindow::p_GeodatenRun(const QList<qint32> &rows) {
     m_geocodingTableGeneration = table->generation();
     // Rows the user picked are worth another try where the store says "not found".
     m_geocodingRunId = m_geocodingEngine->start(
-        GeocodingRows::of(table->records(), rows), p_ReadGeocodingSettings(),
+        p_RowsToAsk(rows), p_ReadGeocodingSettings(),
         [this] { return EscapeKey::IsDown() || m_geocodingCancelRequested; },
         m_geocodingEngine == GeoSocketMarkierte ? GeocodingEngine::StoredAnswers::AskNotFoundAgain
                                                 : GeocodingEngine::StoredAnswers::Take);
+}
+
+// The rows at `positions` as the question counted them, or, where it counted others, as they
+// stand now.
+QList<GeocodingRow> NeueKarteWindow::p_RowsToAsk(const QList<qint32> &positions) {
+    for (QList<GeocodingRow> *counted : {&m_countedRows, &m_countedSelectedRows})
+        if (std::equal(counted->cbegin(), counted->cend(), positions.cbegin(), positions.cend(),
+                       [](const GeocodingRow &row, qint32 position) { return row.id == position; }))
+            return std::exchange(*counted, {});
+    return GeocodingRows::of(AdresslistBox->table()->records(), positions);
 }
 
 void NeueKarteWindow::GeoSocket_PageReceived(const GeocodingRowResult &result) {

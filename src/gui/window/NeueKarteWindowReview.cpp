@@ -296,31 +296,41 @@ void NeueKarteWindow::p_LookUpOutcomes() {
     p_NoteOutcomesChanged();
 }
 
-// Removes the rows (positions, any order) as one undoable step: undone, they are back where they
-// were, with their outcomes.
-void NeueKarteWindow::p_RemoveRows(const QList<int> &rows) {
-    const AddressTableModel *table = AdresslistBox->table();
-    QList<int> positions = rows;
-    std::sort(positions.begin(), positions.end());
-    auto removed = std::make_shared<std::vector<std::pair<int, AddressRecord>>>();
-    auto outcomes =
-        std::make_shared<QList<std::tuple<int, GeocodingOutcome, QList<AnswerCandidate>>>>();
-    for (const int row : std::as_const(positions)) {
-        removed->emplace_back(row, table->record(row));
-        if (const GeocodingOutcome *outcome = m_rowOutcomes.find(*table, row))
-            outcomes->append({row, *outcome, m_rowOutcomes.candidates(*table, row)});
+// Removes the rows of `ranges` as one undoable step: undone, they are back where they were, with
+// their outcomes. The rows move into the step and back, never copied. Working out which outcomes
+// go with them only reads the table, so Escape there leaves everything as it was; moving rows and
+// outcomes is never stopped halfway.
+void NeueKarteWindow::p_RemoveRows(const RowRanges &ranges) {
+    struct Removal {
+        RowRanges ranges;
+        std::vector<AddressRecord> rows;
+        std::vector<RowOutcomes::Entry> outcomes;
+    };
+    if (ranges.isEmpty())
+        return;
+    auto removal = std::make_shared<Removal>();
+    removal->ranges = ranges;
+    try {
+        StepProgressWindow progress(tr("removing rows(hit ESC to cancel)..."), this);
+        removal->outcomes =
+            m_rowOutcomes.heldOnlyBy(*AdresslistBox->table(), ranges, progress.progress());
+    } catch (const StepCancelled &) {
+        return;
     }
     m_undoStack->push(new TableEditCommand(
         u"Remove rows"_s,
-        [this, positions] {
-            AdresslistBox->table()->removeRows(positions);
-            p_DropGeodatenOutcomesOfRemovedRows();
+        [this, removal] {
+            StepProgressWindow progress(tr("removing rows..."), this,
+                                        StepProgressWindow::Stop::Never);
+            removal->rows = AdresslistBox->table()->takeRows(removal->ranges);
+            m_rowOutcomes.take(removal->outcomes, progress.progress());
+            p_NoteOutcomesChanged();
         },
-        [this, removed, outcomes] {
-            AddressTableModel *model = AdresslistBox->table();
-            model->insertRecords(*removed);
-            for (const auto &[row, outcome, candidates] : std::as_const(*outcomes))
-                m_rowOutcomes.record(*model, row, outcome, candidates);
+        [this, removal] {
+            StepProgressWindow progress(tr("putting rows back..."), this,
+                                        StepProgressWindow::Stop::Never);
+            AdresslistBox->table()->putBackRows(removal->ranges, std::move(removal->rows));
+            m_rowOutcomes.put(removal->outcomes, progress.progress());
             p_NoteOutcomesChanged();
         }));
 }

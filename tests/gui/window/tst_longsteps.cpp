@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUndoStack>
 
 #include <functional>
 
@@ -165,6 +166,44 @@ private Q_SLOTS:
         if (escape.title().isEmpty())
             QSKIP("The rows were counted before their progress window was due.");
         QCOMPARE(answerer.texts(), QStringList{GeocodingRun::Question.toString()});
+    }
+
+    // Removing many rows first works out which outcomes go with them, reading the table only:
+    // Escape there leaves the table, its outcomes and the undo steps as they were.
+    void escapeDuringRemovalKeepsTheTable() {
+        std::vector<AddressRecord> rows;
+        rows.reserve(LongListRows);
+        for (int row = 1; row <= LongListRows; ++row)
+            rows.push_back(AddressRecord{QString::number(row),
+                                         u"Shop"_s,
+                                         {},
+                                         u"Hauptstrasse 1"_s,
+                                         u"01067"_s,
+                                         u"Dresden"_s,
+                                         u"DE"_s});
+        table()->replaceRows(std::move(rows));
+        window->undoStack()->clear();
+        // An outcome, which removing rows looks for; the position by hand goes into a store of
+        // the test's own, so that later loads find none.
+        const QTemporaryDir own;
+        Prefs_Modul::Prefs_PutValue(u"AnswerStore"_s, own.filePath(u"answers.sqlite"_s));
+        window->p_PutRow(LongListRows - 1, 51.05, 13.74);
+        Prefs_Modul::Prefs_PutValue(u"AnswerStore"_s, {});
+        QCOMPARE(window->undoStack()->count(), 1);
+
+        window->AdresslistBox->selectAll();
+        DialogAnswerer answerer({u"OK"_s});
+        const QString removing = u"removing rows(hit ESC to cancel)..."_s;
+        EscapeInProgressWindow escape(removing);
+        window->DeleteBtn->click();
+
+        if (escape.title().isEmpty() && table()->rowCountAll() == 0)
+            QSKIP("The rows were removed before their progress window was due.");
+        QCOMPARE(escape.title(), removing);
+        QCOMPARE(table()->rowCountAll(), LongListRows);
+        QCOMPARE(table()->cell(0, 0), u"1"_s);
+        QCOMPARE(window->undoStack()->count(), 1);
+        QVERIFY(window->rowOutcomes().find(*table(), LongListRows - 1));
     }
 
     // A list cut short while it is read: the notice says so after its first line, and the table

@@ -13,10 +13,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -33,6 +35,8 @@ using Response = TestHttpServer::Response;
 namespace {
 
 constexpr int RunTimeoutMs = 10000;
+
+using Ranges = QList<QPair<int, int>>; // first and last row of each
 
 AddressRecord address(int number, const QString &latitude = {}, const QString &longitude = {}) {
     const QString n = QString::number(number);
@@ -55,6 +59,8 @@ private Q_SLOTS:
     void editThroughTheKeyboard();
     void rowsThatNeedALook();
     void undoAndRedo();
+    void removalUndoneAndRedone_data();
+    void removalUndoneAndRedone();
     void handPositionSurvivesRerun();
     void outcomesAfterSaveAndLoad();
     void otherCandidates();
@@ -339,6 +345,119 @@ void TestReview::undoAndRedo() {
     }
     QTest::keySequence(m_window.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     QCOMPARE(toolTip(2).section(u'\n', 0, 0), u"Set by hand"_s);
+}
+
+void TestReview::removalUndoneAndRedone_data() {
+    QTest::addColumn<Ranges>("selected");
+    QTest::addColumn<bool>("sorted"); // by street before the removal
+    Ranges scattered{{0, 0}, {6, 6}, {12, 40}, {2999, 2999}};
+    for (int row = 100; row < 2990; row += 3)
+        scattered.append({row, row});
+    QTest::newRow("one range") << Ranges{{100, 2099}} << false;
+    QTest::newRow("scattered") << scattered << false;
+    QTest::newRow("all rows") << Ranges{{0, 2999}} << false;
+    QTest::newRow("one of two twins") << Ranges{{6, 6}, {2500, 2500}} << false;
+    QTest::newRow("after a sort") << scattered << true;
+}
+
+// Removing many rows of a table whose rows have outcomes, some rows alike in every cell: the rows
+// left and their outcomes are as they were, an outcome going only with the last row that had it;
+// undone, the table, its order and every row's outcome are back exactly; redone, as after the
+// removal.
+void TestReview::removalUndoneAndRedone() {
+    QFETCH(Ranges, selected);
+    QFETCH(bool, sorted);
+    constexpr int Rows = 3000;
+    AddressTableModel *table = m_window->AdresslistBox->table();
+    std::vector<AddressRecord> rows;
+    for (int at = 0; at < Rows; ++at) {
+        const QString n = QString::number(at + 1);
+        rows.push_back(AddressRecord{n, u"Name "_s + n, QString(), u"Street %1"_s.arg(at % 5),
+                                     u"01067"_s, u"Town"_s, u"Land"_s});
+    }
+    rows[7] = rows[6]; // twins: alike in every cell, one outcome between them
+    rows[2500] = rows[12];
+    rows[20] = AddressRecord{u"21"_s, u"No address"_s};
+    table->replaceRows(std::move(rows));
+    for (const QByteArray &reply :
+         {place("51", "11.5", "Town", "ROOFTOP"), place("52", "12", "Town", "APPROXIMATE"),
+          statusOnly("ZERO_RESULTS"), place("53", "13", "Town", "ROOFTOP", true),
+          place("54", "14", "Town", "ROOFTOP")})
+        m_server->enqueue(Response::page(reply));
+    run({u"All"_s, u"OK"_s});
+    QCOMPARE(m_window->rowOutcomes().size(), Rows - 2);
+    if (sorted)
+        m_window->AdresslistBox->SortIt(AddressRecord::Street);
+
+    // The table as it stands: its rows, each row's outcome, and the outcomes' counts.
+    struct State {
+        std::vector<AddressRecord> rows;
+        QStringList outcomes;
+        qsizetype kept = 0;
+        qsizetype needingLook = 0;
+    };
+    const auto now = [&] {
+        return State{table->records(),
+                     [&] {
+                         QStringList outcomes;
+                         for (int at = 0; at < table->rowCountAll(); ++at)
+                             outcomes.append(toolTip(at));
+                         return outcomes;
+                     }(),
+                     m_window->rowOutcomes().size(), m_window->rowOutcomes().needingLook()};
+    };
+    const State before = now();
+    QSet<int> removed;
+    for (const auto &[first, last] : std::as_const(selected))
+        for (int at = first; at <= last; ++at)
+            removed.insert(at);
+    // What is left: the other rows as they were, and one outcome for each kind of row among them.
+    const auto cells = [](const AddressRecord &record) {
+        QStringList texts;
+        for (int column = 0; column < AddressRecord::ColumnCount; ++column)
+            texts.append(record.cell(column));
+        return texts.join(u'\t');
+    };
+    State after;
+    QSet<QString> kept;
+    QSet<QString> needingLook;
+    for (int at = 0; at < Rows; ++at) {
+        if (removed.contains(at))
+            continue;
+        const AddressRecord &record = before.rows[size_t(at)];
+        after.rows.push_back(record);
+        after.outcomes.append(before.outcomes[at]);
+        if (!before.outcomes[at].isEmpty())
+            kept.insert(cells(record));
+        if (m_window->rowOutcomes().needsLook(*table, at))
+            needingLook.insert(cells(record));
+    }
+    after.kept = kept.size();
+    after.needingLook = needingLook.size();
+    const auto compare = [&](const State &expected) {
+        const State state = now();
+        QCOMPARE(state.outcomes, expected.outcomes);
+        QCOMPARE(state.kept, expected.kept);
+        QCOMPARE(state.needingLook, expected.needingLook);
+        QVERIFY(state.rows == expected.rows);
+    };
+
+    QItemSelection selection;
+    for (const auto &[first, last] : std::as_const(selected))
+        selection.select(table->index(first, 0), table->index(last, AddressRecord::Longitude));
+    m_window->AdresslistBox->selectionModel()->select(selection,
+                                                      QItemSelectionModel::ClearAndSelect);
+    DialogAnswerer answerer({u"OK"_s});
+    m_window->DeleteBtn->click();
+    QCOMPARE(answerer.remaining(), 0);
+    QCOMPARE(m_window->undoStack()->count(), 1);
+    compare(after);
+    for (int cycle = 0; cycle < 2 && !QTest::currentTestFailed(); ++cycle) {
+        m_window->undoStack()->undo();
+        compare(before);
+        m_window->undoStack()->redo();
+        compare(after);
+    }
 }
 
 // A position by hand is the answer for its address from then on: a second run in the window and
