@@ -84,10 +84,10 @@ int SortableListbox::selectedIndex() const {
     return ranges.isEmpty() ? -1 : ranges.first().first;
 }
 
-QList<int> SortableListbox::selectedRows() const {
+QList<int> SortableListbox::selectedRows(int most) const {
     QList<int> rows;
     for (const RowRange &range : selectedRowRanges())
-        for (int row = range.first; row <= range.last; ++row)
+        for (int row = range.first; row <= range.last && rows.size() < most; ++row)
             rows.append(row);
     return rows;
 }

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <limits>
+
 class AddressTableModel;
 class StatusBarWindow;
 
@@ -33,8 +35,9 @@ public:
     // Row, selection and heading operations by 0-based position.
     int rowCount() const;
     int selectionCount() const;
-    int selectedIndex() const;       // first selected row, -1 when none
-    QList<int> selectedRows() const; // ascending
+    int selectedIndex() const; // first selected row, -1 when none
+    // Ascending; the first `most` of them.
+    QList<int> selectedRows(int most = std::numeric_limits<int>::max()) const;
     RowRanges selectedRowRanges() const;
     int headingIndex() const { return m_headingIndex; }
     int sortedColumn() const { return m_sortedColumn; }

@@ -42,7 +42,7 @@ constexpr int FollowSlowdown = 9;
 constexpr std::size_t LongTableRows = 250'000;
 constexpr qint64 LongestFollowIntervalMs = 60'000;
 // The most selected rows the map highlights; the rest of a selection of a million rows is left out.
-constexpr qsizetype HighlightedRows = 1000;
+constexpr int HighlightedRows = 1000;
 // The most rows whose texts the page may ask for at once (a pop-up asks for a few dozen).
 constexpr qsizetype TextRows = 1000;
 // The client script of the web channel, which Qt WebChannel holds in its resources.
@@ -51,9 +51,10 @@ constexpr char16_t ChannelScript[] = u":/qtwebchannel/qwebchannel.js";
 } // namespace
 
 MapPane::MapPane(const AddressTableModel *table, std::function<std::vector<bool>()> needsLook,
-                 std::function<QList<int>()> selectedRows, QWidget *parent)
+                 std::function<QList<int>(int most)> selectedRows,
+                 std::function<int()> selectionCount, QWidget *parent)
     : QDockWidget(tr("Map pane"), parent), m_table(table), m_needsLook(std::move(needsLook)),
-      m_selectedRows(std::move(selectedRows)),
+      m_selectedRows(std::move(selectedRows)), m_selectionCount(std::move(selectionCount)),
       m_channel(new MapPaneChannel([this](const QVariantList &rows) { return texts(rows); }, this)),
       m_stack(new QStackedWidget(this)), m_message(new QLabel(m_stack)),
       m_refreshTimer(new QTimer(this)) {
@@ -214,9 +215,8 @@ void MapPane::followAfter(qint64 took) {
 void MapPane::selectionChanged() {
     if (!m_pageReady || !isVisible())
         return;
-    const QList<int> selected = m_selectedRows();
     QJsonArray rows;
-    for (const int row : selected.first(std::min(selected.size(), HighlightedRows))) {
+    for (const int row : m_selectedRows(HighlightedRows)) {
         if (row < 0 || row >= m_table->rowCountAll())
             continue;
         const AddressRecord &record = m_table->records()[size_t(row)];
@@ -227,7 +227,7 @@ void MapPane::selectionChanged() {
         }
         rows.append(entry);
     }
-    const QJsonObject selection{{u"count"_s, selected.size()}, {u"rows"_s, rows}};
+    const QJsonObject selection{{u"count"_s, m_selectionCount()}, {u"rows"_s, rows}};
     Q_EMIT m_channel->selectionChanged(
         QString::fromUtf8(QJsonDocument(selection).toJson(QJsonDocument::Compact)));
 }

@@ -25,9 +25,11 @@ class MapPane : public QDockWidget {
     Q_OBJECT
 public:
     // `needsLook` tells for each row of the table whether the map shows it in its second colour;
-    // `selectedRows` gives the rows selected in the table, ascending.
+    // `selectedRows(most)` gives the first `most` rows selected in the table, ascending, and
+    // `selectionCount` how many are.
     MapPane(const AddressTableModel *table, std::function<std::vector<bool>()> needsLook,
-            std::function<QList<int>()> selectedRows, QWidget *parent = nullptr);
+            std::function<QList<int>(int most)> selectedRows, std::function<int()> selectionCount,
+            QWidget *parent = nullptr);
     ~MapPane() override;
 
     MapPaneChannel *channel() const { return m_channel; }
@@ -54,7 +56,8 @@ private:
 
     const AddressTableModel *m_table;
     std::function<std::vector<bool>()> m_needsLook;
-    std::function<QList<int>()> m_selectedRows;
+    std::function<QList<int>(int most)> m_selectedRows;
+    std::function<int()> m_selectionCount;
     MapPaneChannel *m_channel;
     QStackedWidget *m_stack;
     QLabel *m_message;

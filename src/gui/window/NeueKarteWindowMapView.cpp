@@ -155,7 +155,8 @@ void NeueKarteWindow::p_SetUpMapPane() {
     AddressTableModel *table = AdresslistBox->table();
     m_mapPane = new MapPane(
         table, [this] { return m_rowOutcomes.approximateRows(*AdresslistBox->table()); },
-        [this] { return AdresslistBox->selectedRows(); }, this);
+        [this](int most) { return AdresslistBox->selectedRows(most); },
+        [this] { return AdresslistBox->selectionCount(); }, this);
     p_SetUpDock(m_mapPane, MapPaneMenue, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
 
     const auto follow = [this] { m_mapPane->rowsChanged(); };
