@@ -2,13 +2,15 @@
 
 #include <QList>
 
+#include <compare>
+
 // Rows `first` to `last` of a table, both included.
 struct RowRange {
     int first = 0;
     int last = -1;
 
     int count() const { return last - first + 1; }
-    friend bool operator==(const RowRange &, const RowRange &) = default;
+    friend auto operator<=>(const RowRange &, const RowRange &) = default;
 };
 
 // Ranges in ascending order, none empty and none touching the next: a selection of rows, as

@@ -58,9 +58,7 @@ RowRanges SortableListbox::selectedRowRanges() const {
     RowRanges ranges;
     for (const QItemSelectionRange &range : selectionModel()->selection())
         ranges.append({range.top(), range.bottom()});
-    std::sort(ranges.begin(), ranges.end(), [](const RowRange &one, const RowRange &other) {
-        return std::pair(one.first, one.last) < std::pair(other.first, other.last);
-    });
+    std::sort(ranges.begin(), ranges.end());
     // Ranges of a selection may overlap; merge them so that every row counts once.
     RowRanges merged;
     for (const RowRange &range : std::as_const(ranges)) {
